@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the build, test and demo dependencies with apt-get. Safe to run again:
+# only packages that are missing are installed.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-serialport-dev libgl-dev
+  libcurl4-openssl-dev libcups2-dev libcrypt-dev libssl-dev
+  libgtest-dev libgmock-dev
+  libcpp-httplib-dev
+  libbenchmark-dev nlohmann-json3-dev rapidjson-dev
+  clang-14 libclang-rt-14-dev
+  xvfb xdotool cups printer-driver-cups-pdf socat
+  xauth fonts-dejavu-core openssl ca-certificates
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then
+  sudo_cmd=(sudo)
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

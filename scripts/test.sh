@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with AddressSanitizer and UBSan,
+# builds the fuzz targets with clang, and runs every test with ctest.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+build=${VENDARIA_BUILD_DIR:-$root/build-test}
+fuzzbuild=${VENDARIA_FUZZ_BUILD_DIR:-$root/build-fuzz}
+
+# The fuzz targets need clang's libFuzzer; they get a build directory of their own.
+fuzz_args=()
+if [[ -f fuzz/CMakeLists.txt ]]; then
+  cmake -S . -B "$fuzzbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DVENDARIA_BUILD_FUZZ=ON -DVENDARIA_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$fuzzbuild" --target fuzz_json_reader -j "$jobs"
+  fuzz_args+=("-DVENDARIA_FUZZER=$fuzzbuild/fuzz/fuzz_json_reader")
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVENDARIA_SANITIZE=ON \
+  "${fuzz_args[@]}" >/dev/null
+cmake --build "$build" -j "$jobs"
+
+# Services that the tests use are started by the tests' own fixtures.
+cd "$build"
+ctest --output-on-failure -j "$jobs" "$@"
