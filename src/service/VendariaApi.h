@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "InstallationConfig.h"
+#include "JsonValue.h"
+#include "Prompt.h"
+#include "SettingsLocations.h"
+#include "UserSettings.h"
+
+namespace service {
+
+class CommandCapture;
+class RequestLog;
+
+// The answer object of every service operation: status ("ok" means success), message,
+// data and code.
+using ServiceAnswer = JsonObject;
+
+// Limits of one HTTP exchange (a dead service must not freeze the till for good).
+struct HttpLimits {
+    long connectTimeoutSeconds = 60;
+    long stallSeconds = 30;
+};
+
+// The client of the voucher service: the request dispatcher with its session handling and
+// the device, session, card and transaction operations. No operation throws; every failure
+// comes back as an answer whose status is not "ok".
+// The seams passed in must outlive the object.
+class VendariaApi {
+public:
+    // locations: the per-user store, the machine-wide store and the installation config.
+    VendariaApi(platform::SettingsLocations locations, const RequestLog& log,
+                const CommandCapture& hashTool, platform::Prompt& prompt, HttpLimits limits = {});
+
+    // Sends one request: method "GET", "PUT" or "DELETE" (anything else goes as "POST"), path
+    // below the base URL ("{token}" is replaced by the session token), parameters in sending
+    // order. Opens a session first when needed and logs in again on an expired session.
+    ServiceAnswer ApiRequest(const QString& method, QString path, JsonObject params);
+
+    // Device and session.
+    bool deviceregister(const QString& deviceId, const QString& companyPin);
+    bool deviceCheck();
+    ServiceAnswer OpenSession();
+    void CloseSession();
+    std::optional<ServiceAnswer> PingSession();
+    QString getToken() const { return sessionToken; }
+    QString GetBaseUrl() const;
+
+    // Card and transaction.
+    ServiceAnswer cardgetinfo(const QString& cardNumber);
+    ServiceAnswer CardActiviete(const QString& cardNumber, const QString& user, double amount,
+                                bool reserve, const QString& additional);
+    ServiceAnswer CardRedeem(const QString& cardNumber, const QString& user, double amount,
+                             bool reserve, const QString& additional);
+    ServiceAnswer Transactionecommit(const QString& transactionId, const QString& user,
+                                     const QString& additional);
+
+    // "api_version": major, minor and revision digits followed by ".0" (1.5.0 -> "150.0").
+    static QString apiVersion();
+    // Shortest decimal text of an amount (at most 15 significant digits, decimal point).
+    static QString amountText(double amount);
+    // A card number or transaction id as a single path segment: "/", "\", "?", "#", "%",
+    // blanks and control characters, and a "." or ".." segment, are percent-encoded.
+    static QString pathSegment(const QString& value);
+
+    // Texts of the answers the dispatcher builds itself.
+    static QString unreadableAnswerMessage(const QString& parseErrors);
+    static QString connectionFailureMessage(int number, const QString& description);
+
+private:
+    ServiceAnswer sendAttempts(const QString& method, const QString& path, JsonObject& params);
+    QString sendOnce(const QString& method, const QString& path, const JsonObject& params) const;
+    void logRequestLine(const QString& path, const JsonObject& params) const;
+    void logRawAnswer(const QString& raw) const;
+    ServiceAnswer booking(const QString& path, const QString& amountName, const QString& user,
+                          double amount, bool reserve, const QString& additional);
+    QString deviceTokenHash() const;
+    QString hashOf(const QString& value) const;
+
+    platform::SettingsLocations m_locations;
+    settings::UserSettings m_settings;
+    settings::InstallationConfig m_config;
+    const RequestLog& m_log;
+    const CommandCapture& m_hashTool;
+    platform::Prompt& m_prompt;
+    HttpLimits m_limits;
+    bool m_loggingIn = false;  // inside OpenSession: a login never logs in again
+
+    QString sessionToken;
+};
+
+}  // namespace service
