@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "ProcessRunner.h"
+
+namespace service {
+
+class RequestLog;
+
+// A new, empty, uniquely named file "Ven<unique>.tmp" (mode 0600) in the user's temporary
+// folder, and its full path; "" when no file can be created there.
+QString GetTempFile();
+// The same in the given folder.
+QString GetTempFileIn(const QString& folder);
+
+// An outside program run without any shell: the program and its arguments as a list, and
+// what it reads from standard input.
+struct ShellCommand {
+    QString program;
+    QStringList arguments;
+    QByteArray standardInput;
+};
+
+// Runs outside programs and takes what they print. The runner and the log must outlive it.
+class CommandCapture {
+public:
+    // programFolder: the folder of the terminal's executable, which holds bCryptHash.
+    CommandCapture(QString programFolder, platform::ProcessRunner& runner, const RequestLog& log);
+
+    // Runs the command with its standard output in a capture file from GetTempFile and
+    // returns everything it printed (Windows-1252). The capture file is always removed.
+    // A program that cannot be started or does not end in time gives "" and a log entry.
+    QString ShellRun(const ShellCommand& command) const;
+
+    // The bcrypt hash of value as printed by bCryptHash, with line ends and surrounding
+    // blanks removed. The value goes to the tool's standard input as Windows-1252 bytes,
+    // never on its command line. A missing or failing tool or an empty output gives "" and
+    // a log entry.
+    QString RunHashTool(const QString& value) const;
+
+    QString hashToolPath() const;
+
+    static constexpr int kTimeoutMs = 15000;
+
+private:
+    QString m_programFolder;
+    platform::ProcessRunner& m_runner;
+    const RequestLog& m_log;
+};
+
+}  // namespace service

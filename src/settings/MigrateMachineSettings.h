@@ -1,0 +1,11 @@
+#pragma once
+
+#include "SettingsLocations.h"
+
+namespace settings {
+
+// Copies the machine-wide device settings into the per-user store of a user who has no
+// token yet while the machine-wide key holds one. A user with a token is left untouched.
+void MigrateMachineSettings(const platform::SettingsLocations& where);
+
+}  // namespace settings

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include "SettingsLocations.h"
+
+namespace settings {
+
+// The per-user settings store: section "RetailerApp" of the INI file
+// <user config dir>/Vendaria/Vendaria.ini, private to the user (file 0600, folder 0700).
+// Every call opens the file anew, so a change by another instance is seen at once.
+// The device token is written in protected form (user scope) and read back as plain text;
+// a token stored in plain form is read unchanged; every other key is stored as it is.
+class UserSettings {
+public:
+    explicit UserSettings(platform::SettingsLocations locations);
+
+    // The stored text, or the key's default when the key is absent:
+    // "touch", "close", "log", "confighelp" -> "0"; "token", "system", "printer" -> "";
+    // "apikey" -> the apikey of the installation config ("" without one); others -> "".
+    QString read(const QString& key) const;
+    // The stored text, or defaultValue when the key is absent.
+    QString read(const QString& key, const QString& defaultValue) const;
+    // Creates or replaces the value. A token that cannot be protected is not written.
+    void write(const QString& key, const QString& text) const;
+    // Removes the value; false when it was absent or the store cannot be changed.
+    bool remove(const QString& key) const;
+
+    // The table default of a key (see read).
+    QString defaultOf(const QString& key) const;
+    QString filePath() const;
+
+private:
+    platform::SettingsLocations m_locations;
+};
+
+}  // namespace settings
