@@ -1,0 +1,51 @@
+#include "FrameKeyboard.h"
+
+#include "roLabel.h"
+
+namespace input {
+
+namespace {
+
+struct KeyPlace {
+    int index;
+    const char* caption;
+};
+
+// Row by row from the top, left to right.
+constexpr std::array<KeyPlace, 12> keyLayout{{{7, "7"},
+                                              {8, "8"},
+                                              {9, "9"},
+                                              {4, "4"},
+                                              {5, "5"},
+                                              {6, "6"},
+                                              {1, "1"},
+                                              {2, "2"},
+                                              {3, "3"},
+                                              {0, "00"},
+                                              {10, "0"},
+                                              {11, "C"}}};
+
+constexpr int keySize = 1750;
+constexpr int keyPitch = 1800;
+constexpr int keyOrigin = 120;
+
+}  // namespace
+
+FrameKeyboard::FrameKeyboard(QWidget* parent)
+    : Panel(QStringLiteral("FrameKeyboard"), 5745, 7395, parent) {
+    for (int position = 0; position < static_cast<int>(keyLayout.size()); ++position) {
+        const KeyPlace& key = keyLayout[position];
+        const int row = position / 3;
+        const int column = position % 3;
+        roLabel* label =
+            addLabel(QStringLiteral("numtouch_%1").arg(key.index), QString::fromLatin1(key.caption),
+                     {keyOrigin + column * keyPitch, keyOrigin + row * keyPitch, keySize, keySize},
+                     true, 24);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFrameShape(QFrame::Box);
+        label->setWordWrap(false);
+        numtouch[key.index] = label;
+    }
+}
+
+}  // namespace input

@@ -1,0 +1,50 @@
+#include "Panel.h"
+
+#include <QLineEdit>
+
+#include "Twips.h"
+#include "roCommand.h"
+#include "roLabel.h"
+
+Panel::Panel(const QString& objectName, int widthTwips, int heightTwips, QWidget* parent)
+    : QFrame(parent), m_widthTwips(widthTwips), m_heightTwips(heightTwips) {
+    setObjectName(objectName);
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setFixedSize(twips::size(widthTwips, heightTwips));
+    hide();
+}
+
+roLabel* Panel::addLabel(const QString& name, const QString& caption, Box box, bool bold,
+                         int pointSize) {
+    auto* label = new roLabel(name, caption, this);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setBold(bold);
+    if (pointSize > 0) {
+        font.setPointSize(pointSize);
+    }
+    label->setFont(font);
+    place(label, box);
+    return label;
+}
+
+roCommand* Panel::addButton(const QString& name, const QString& caption, Box box) {
+    auto* button = new roCommand(name, caption, this);
+    place(button, box);
+    return button;
+}
+
+QLineEdit* Panel::addTextBox(const QString& name, Box box) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    place(edit, box);
+    return edit;
+}
+
+void Panel::place(QWidget* control, Box box) {
+    control->setGeometry(twips::rect(box.left, box.top, box.width, box.height));
+}

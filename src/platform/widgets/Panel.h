@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class QLineEdit;
+class roCommand;
+class roLabel;
+
+// A panel of the main window: flat, borderless and white, with its design size in twips.
+// The helpers create its controls at their design positions (twips, relative to the panel).
+class Panel : public QFrame {
+    Q_OBJECT
+
+public:
+    Panel(const QString& objectName, int widthTwips, int heightTwips, QWidget* parent = nullptr);
+
+    int widthTwips() const { return m_widthTwips; }
+    int heightTwips() const { return m_heightTwips; }
+
+    struct Box {
+        int left;
+        int top;
+        int width;
+        int height;
+    };
+
+protected:
+    roLabel* addLabel(const QString& name, const QString& caption, Box box, bool bold = false,
+                      int pointSize = 0);
+    roCommand* addButton(const QString& name, const QString& caption, Box box);
+    QLineEdit* addTextBox(const QString& name, Box box);
+    void place(QWidget* control, Box box);
+
+private:
+    int m_widthTwips;
+    int m_heightTwips;
+};

@@ -1,0 +1,23 @@
+#include "BookingPanel.h"
+
+#include "PanelStyle.h"
+#include "roCommand.h"
+
+namespace workflows {
+
+BookingPanel::ButtonRow BookingPanel::addButtonRow(int top, const QString& backName,
+                                                   int keypadIndex, const QString& nextName,
+                                                   const QString& nextCaption) {
+    ButtonRow row{};
+    row.back = addButton(backName, QStringLiteral("Zurück"), {120, top, 1695, 735});
+    row.keypad = addButton(QStringLiteral("roCommandShowKeyboard_%1").arg(keypadIndex), {},
+                           {2400, top, 855, 735});
+    row.keypad->setIcon(keypadIcon());
+    row.next = addButton(nextName, nextCaption, {3840, top, 1695, 735});
+    for (roCommand* button : {row.back, row.keypad, row.next}) {
+        button->setEnabled(false);
+    }
+    return row;
+}
+
+}  // namespace workflows

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Panel.h"
+
+namespace workflows {
+
+// A booking panel whose bottom row holds "Zurück", the keypad button and the Next button.
+class BookingPanel : public Panel {
+    Q_OBJECT
+
+public:
+    using Panel::Panel;
+
+protected:
+    struct ButtonRow {
+        roCommand* back;
+        roCommand* keypad;
+        roCommand* next;
+    };
+
+    // Creates the row at the given top; keypadIndex names roCommandShowKeyboard(index).
+    // The buttons stay disabled until the booking workflow connects its handlers.
+    ButtonRow addButtonRow(int top, const QString& backName, int keypadIndex,
+                           const QString& nextName, const QString& nextCaption);
+};
+
+}  // namespace workflows

@@ -1,0 +1,26 @@
+#include "FrameCommit.h"
+
+#include "roCommand.h"
+#include "roLabel.h"
+
+namespace workflows {
+
+FrameCommit::FrameCommit(QWidget* parent)
+    : Panel(QStringLiteral("FrameCommit"), 5655, 6615, parent) {
+    Label17 = addLabel(QStringLiteral("Label17"), QStringLiteral("Code"), {120, 600, 1500, 375});
+    LabelCommitCard = addLabel(QStringLiteral("LabelCommitCard"),
+                               QStringLiteral("1234 5678 9012 3456"), {1680, 600, 3855, 375}, true);
+    LabelComitAction = addLabel(QStringLiteral("LabelComitAction"), QStringLiteral("Betrag"),
+                                {120, 1440, 1500, 495}, true, 14);
+    LabelCommitAmount = addLabel(QStringLiteral("LabelCommitAmount"), QStringLiteral("25,00 Euro"),
+                                 {1680, 1440, 3855, 495}, true, 14);
+    roCommandCommitBack = addButton(QStringLiteral("roCommandCommitBack"), QStringLiteral("Zurück"),
+                                    {120, 5640, 1695, 735});
+    roCommandCommitFinish = addButton(QStringLiteral("roCommandCommitFinish"),
+                                      QStringLiteral("Verkaufen"), {3840, 5640, 1695, 735});
+    // The commit is not connected yet; its back button stays disabled. (The window enables the
+    // commit button whenever it shows this panel.)
+    roCommandCommitBack->setEnabled(false);
+}
+
+}  // namespace workflows

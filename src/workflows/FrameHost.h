@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include "BookingState.h"
+
+namespace workflows {
+
+// The panels of the main window, identified by their names.
+enum class Frame {
+    FrameRegister,
+    FrameConnect,
+    FrameScan,
+    FrameProcessing,
+    FrameCreate,
+    FrameCardDetailsFix,
+    FrameUser,
+    FrameCommit,
+    FrameKeyboard,
+};
+
+QString frameName(Frame frame);
+
+// What the booking workflows need of the main window. The window implements it, so the
+// workflows reach it without depending on the shell.
+class FrameHost {
+public:
+    virtual ~FrameHost() = default;
+
+    // Shows exactly this panel, sizes the window to it and moves the focus into it.
+    virtual void ShowFrame(Frame frame) = 0;
+    // Lets the window handle its pending events once (painting, timer ticks, input).
+    virtual void processPendingEvents() = 0;
+    virtual BookingState& bookingState() = 0;
+    virtual bool compactScreen() const = 0;
+    // Ends the program: closes the main window.
+    virtual void endProgram() = 0;
+};
+
+}  // namespace workflows

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+
+class QLineEdit;
+class roLabel;
+
+namespace workflows {
+
+// Grey (128, 128, 128) in which an amount box shows an amount the program suggests.
+inline const QColor hintColour{128, 128, 128};
+
+void setTextColour(QLineEdit* box, const QColor& colour);
+// Every typed character shows as "#".
+void maskWithHash(QLineEdit* box);
+// Boxes of one character group: centred, larger type.
+void styleCodeBox(QLineEdit* box);
+// The red test-card marker, hidden until a card check finds a test card.
+void styleTestMarker(roLabel* label);
+// The keypad buttons' icon: a small grid of keys.
+QIcon keypadIcon();
+
+}  // namespace workflows
