@@ -1,0 +1,165 @@
+#include "JsonWriter.h"
+
+#include <vector>
+
+#include "cStringBuilder.h"
+
+namespace JSON {
+
+namespace {
+
+// The sign written after a backslash for the eight characters with a short escape, else 0.
+char16_t shortEscape(char16_t c) {
+    switch (c) {
+        case u'"':
+            return u'"';
+        case u'\\':
+            return u'\\';
+        case u'/':
+            return u'/';
+        case u'\b':
+            return u'b';
+        case u'\f':
+            return u'f';
+        case u'\n':
+            return u'n';
+        case u'\r':
+            return u'r';
+        case u'\t':
+            return u't';
+        default:
+            return 0;
+    }
+}
+
+bool isWrittenAsIs(char16_t c) {
+    return c >= 0x20 && c <= 0x7E && c != u'"' && c != u'\\' && c != u'/';
+}
+
+void appendEscape(cStringBuilder& out, char16_t c) {
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    if (const char16_t sign = shortEscape(c)) {
+        const char16_t escape[] = {u'\\', sign};
+        out.Append(QStringView(escape, 2));
+        return;
+    }
+    const char16_t escape[] = {
+        u'\\',        u'u', kHex[(c >> 12) & 0xF], kHex[(c >> 8) & 0xF], kHex[(c >> 4) & 0xF],
+        kHex[c & 0xF]};
+    out.Append(QStringView(escape, 6));
+}
+
+// Plain runs go into the builder in one piece; every other character as its escape.
+void appendEscaped(cStringBuilder& out, QStringView text) {
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.data());
+    const qsizetype length = text.size();
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (isWrittenAsIs(chars[i])) {
+            continue;
+        }
+        out.Append(QStringView(chars + runStart, i - runStart));
+        appendEscape(out, chars[i]);
+        runStart = i + 1;
+    }
+    out.Append(QStringView(chars + runStart, length - runStart));
+}
+
+class Writer {
+public:
+    explicit Writer(cStringBuilder& out) : m_out(out) {}
+
+    // Writes with a stack of open objects and arrays, so any depth is fine.
+    void write(const JsonValue& root) {
+        writeOrOpen(root);
+        while (!m_open.empty()) {
+            Open& top = m_open.back();
+            const int index = top.next++;
+            if (const JsonObject* object = top.value->asObject()) {
+                if (index == object->count()) {
+                    m_out.Append(QChar(u'}'));
+                    m_open.pop_back();
+                    continue;
+                }
+                writeSeparator(index);
+                m_out.Append(QChar(u'"'));
+                m_out.Append(object->keyAt(index));
+                m_out.Append(QStringView(u"\":"));
+                writeOrOpen(object->valueAt(index));
+            } else {
+                const JsonArray* array = top.value->asArray();
+                if (index == array->count()) {
+                    m_out.Append(QChar(u']'));
+                    m_open.pop_back();
+                    continue;
+                }
+                writeSeparator(index);
+                writeOrOpen(array->item(index + 1));
+            }
+        }
+    }
+
+private:
+    struct Open {
+        const JsonValue* value;
+        int next;
+    };
+
+    void writeSeparator(int index) {
+        if (index > 0) {
+            m_out.Append(QChar(u','));
+        }
+    }
+
+    // Writes a scalar whole; an object or array gets its opening sign and is left open.
+    void writeOrOpen(const JsonValue& value) {
+        switch (value.kind()) {
+            case JsonValue::Kind::Unset:
+                break;
+            case JsonValue::Kind::Null:
+                m_out.Append(QStringView(u"null"));
+                break;
+            case JsonValue::Kind::Boolean:
+                m_out.Append(value.toBool() ? QStringView(u"true") : QStringView(u"false"));
+                break;
+            case JsonValue::Kind::Number: {
+                char16_t digits[Decimal::kMaxTextLength];
+                const int length = value.toNumber().toChars(digits);
+                m_out.Append(QStringView(digits, length));
+                break;
+            }
+            case JsonValue::Kind::Text:
+                m_out.Append(QChar(u'"'));
+                appendEscaped(m_out, value.toText());
+                m_out.Append(QChar(u'"'));
+                break;
+            case JsonValue::Kind::Object:
+                m_out.Append(QChar(u'{'));
+                m_open.push_back({&value, 0});
+                break;
+            case JsonValue::Kind::Array:
+                m_out.Append(QChar(u'['));
+                m_open.push_back({&value, 0});
+                break;
+        }
+    }
+
+    cStringBuilder& m_out;
+    std::vector<Open> m_open;
+};
+
+}  // namespace
+
+QString WriteJson(const JsonValue& value) {
+    cStringBuilder out;
+    Writer(out).write(value);
+    return out.toString();
+}
+
+QString EscapeJsonText(const QString& text) {
+    cStringBuilder out;
+    appendEscaped(out, text);
+    return out.toString();
+}
+
+}  // namespace JSON
