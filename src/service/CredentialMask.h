@@ -6,7 +6,7 @@
 namespace service {
 
 // Credential values never reach the request log; each is replaced by this text.
-inline constexpr QStringView kCredentialMask = u"*****";
+inline const QString kCredentialMask = QStringLiteral("*****");
 
 // Whether a request parameter of this name carries a credential:
 // device_pin, company_pin, api_key, device, user (exact names).

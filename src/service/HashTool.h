@@ -27,8 +27,12 @@ struct ShellCommand {
 // Runs outside programs and takes what they print. The runner and the log must outlive it.
 class CommandCapture {
 public:
+    static constexpr int kTimeoutMs = 15000;
+
     // programFolder: the folder of the terminal's executable, which holds bCryptHash.
-    CommandCapture(QString programFolder, platform::ProcessRunner& runner, const RequestLog& log);
+    // A program still running after timeoutMs is stopped.
+    CommandCapture(QString programFolder, platform::ProcessRunner& runner, const RequestLog& log,
+                   int timeoutMs = kTimeoutMs);
 
     // Runs the command with its standard output in a capture file from GetTempFile and
     // returns everything it printed (Windows-1252). The capture file is always removed.
@@ -43,12 +47,11 @@ public:
 
     QString hashToolPath() const;
 
-    static constexpr int kTimeoutMs = 15000;
-
 private:
     QString m_programFolder;
     platform::ProcessRunner& m_runner;
     const RequestLog& m_log;
+    int m_timeoutMs;
 };
 
 }  // namespace service

@@ -1,0 +1,15 @@
+#include "MachineId.h"
+
+#include <QFile>
+
+namespace platform {
+
+QByteArray ReadMachineId(const QString& machineIdFile) {
+    QFile file(machineIdFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readLine(256).trimmed();
+}
+
+}  // namespace platform

@@ -1,0 +1,180 @@
+#include "PosixProcessRunner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+QString systemError(const char* what, int error) {
+    return QStringLiteral("%1: %2").arg(QLatin1String(what),
+                                        QString::fromLocal8Bit(std::strerror(error)));
+}
+
+int millisecondsLeft(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 60 * 60 * 1000));
+}
+
+// Closes the descriptor on every path out of run().
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd = -1) {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// Writes the input without blocking past the deadline and without SIGPIPE when the program
+// does not read it; the program then sees the end of its input.
+void sendInput(int fd, const QByteArray& input, Clock::time_point deadline) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    qsizetype sent = 0;
+    while (sent < input.size()) {
+        const ssize_t n = ::send(fd, input.constData() + sent,
+                                 static_cast<size_t>(input.size() - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            const int wait = millisecondsLeft(deadline);
+            if (wait == 0 || ::poll(&p, 1, wait) <= 0 || (p.revents & (POLLERR | POLLHUP))) {
+                break;
+            }
+            continue;
+        }
+        break;  // the program closed its input
+    }
+    ::shutdown(fd, SHUT_WR);
+}
+
+// Waits for the child until the deadline; kills and reaps it when the deadline passes.
+ProcessResult awaitChild(pid_t pid, Clock::time_point deadline) {
+    ProcessResult result;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            result.outcome = ProcessResult::Outcome::Finished;
+            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (WIFSIGNALED(status)) {
+                result.error = QStringLiteral("ended by signal %1").arg(WTERMSIG(status));
+            }
+            return result;
+        }
+        if (done < 0 && errno != EINTR) {
+            result.outcome = ProcessResult::Outcome::Finished;
+            result.error = systemError("waitpid", errno);
+            return result;
+        }
+        if (Clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            result.outcome = ProcessResult::Outcome::TimedOut;
+            result.error = QStringLiteral("no end after the time-out; killed");
+            return result;
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(
+            pause, std::chrono::milliseconds(millisecondsLeft(deadline) + 1)));
+        pause = std::min<std::chrono::milliseconds>(pause * 2, std::chrono::milliseconds(20));
+    }
+}
+
+}  // namespace
+
+ProcessResult PosixProcessRunner::run(const ProcessRequest& request) {
+    ProcessResult notStarted;
+    const QByteArray outputPath = QFile::encodeName(request.standardOutputFile);
+    Descriptor output(::open(outputPath.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
+    if (output.get() < 0) {
+        notStarted.error = systemError("output file", errno);
+        return notStarted;
+    }
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        notStarted.error = systemError("socketpair", errno);
+        return notStarted;
+    }
+    Descriptor input(pair[0]);
+    Descriptor childInput(pair[1]);
+
+    std::vector<QByteArray> encoded;
+    encoded.push_back(QFile::encodeName(request.program));
+    for (const QString& argument : request.arguments) {
+        encoded.push_back(argument.toLocal8Bit());
+    }
+    std::vector<char*> argv;
+    for (QByteArray& item : encoded) {
+        argv.push_back(item.data());
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, childInput.get(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output.get(), STDOUT_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, request.timeoutMs));
+    pid_t pid = -1;
+    const int spawned =
+        ::posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    childInput.reset();
+    output.reset();
+    if (spawned != 0) {
+        notStarted.error = systemError("start", spawned);
+        return notStarted;
+    }
+    sendInput(input.get(), request.standardInput, deadline);
+    input.reset();
+    return awaitChild(pid, deadline);
+}
+
+}  // namespace platform

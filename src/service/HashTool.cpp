@@ -1,0 +1,92 @@
+#include "HashTool.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "RequestLog.h"
+#include "SettingsKeys.h"
+#include "Windows1252.h"
+
+namespace service {
+
+QString GetTempFile() {
+    return GetTempFileIn(QDir::tempPath());
+}
+
+QString GetTempFileIn(const QString& folder) {
+    QByteArray pattern = QFile::encodeName(folder + QStringLiteral("/VenXXXXXX.tmp"));
+    const int fd = ::mkstemps(pattern.data(), 4);
+    if (fd < 0) {
+        return {};
+    }
+    ::close(fd);
+    return QFile::decodeName(pattern);
+}
+
+CommandCapture::CommandCapture(QString programFolder, platform::ProcessRunner& runner,
+                               const RequestLog& log, int timeoutMs)
+    : m_programFolder(std::move(programFolder)),
+      m_runner(runner),
+      m_log(log),
+      m_timeoutMs(timeoutMs) {}
+
+QString CommandCapture::hashToolPath() const {
+    return m_programFolder + QStringLiteral("/bCryptHash");
+}
+
+QString CommandCapture::ShellRun(const ShellCommand& command) const {
+    const QString capture = GetTempFile();
+    if (capture.isEmpty()) {
+        m_log.WriteLog(QStringLiteral("ERROR: no capture file in %1 for %2")
+                           .arg(QDir::tempPath(), command.program));
+        return {};
+    }
+    const platform::ProcessResult result = m_runner.run(
+        {command.program, command.arguments, command.standardInput, capture, m_timeoutMs});
+    QString output;
+    QFile file(capture);
+    if (result.outcome == platform::ProcessResult::Outcome::Finished &&
+        file.open(QIODevice::ReadOnly)) {
+        output = Windows1252::decode(file.readAll());
+        file.close();
+    }
+    file.remove();
+    switch (result.outcome) {
+        case platform::ProcessResult::Outcome::NotStarted:
+            m_log.WriteLog(QStringLiteral("ERROR: %1 could not be started: %2")
+                               .arg(command.program, result.error));
+            break;
+        case platform::ProcessResult::Outcome::TimedOut:
+            m_log.WriteLog(QStringLiteral("ERROR: %1 did not end within %2 ms and was stopped")
+                               .arg(command.program)
+                               .arg(m_timeoutMs));
+            break;
+        case platform::ProcessResult::Outcome::Finished:
+            if (result.exitCode != 0) {
+                const QString why = result.error.isEmpty()
+                                        ? QStringLiteral("exit code %1").arg(result.exitCode)
+                                        : result.error;
+                m_log.WriteLog(QStringLiteral("ERROR: %1 failed: %2").arg(command.program, why));
+            }
+            break;
+    }
+    return output;
+}
+
+QString CommandCapture::RunHashTool(const QString& value) const {
+    QString output = ShellRun({hashToolPath(), {}, Windows1252::encode(value)});
+    // The tool ends its line as this platform does (LF); CR LF pairs go first.
+    output.remove(QStringLiteral("\r\n"));
+    output.remove(u'\n');
+    output = settings::TrimSpaces(output);
+    if (output.isEmpty()) {
+        m_log.WriteLog(
+            QStringLiteral("ERROR: the hashing tool %1 printed no hash").arg(hashToolPath()));
+    }
+    return output;
+}
+
+}  // namespace service

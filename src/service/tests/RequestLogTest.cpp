@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "RequestLog.h"
+#include "ServiceTestSupport.h"
+
+using service::RequestLog;
+
+namespace {
+
+const QByteArray kIndent(20, ' ');
+
+class RequestLogTest : public ::testing::Test {
+protected:
+    LogLocations temp;
+    FixedClock clock;
+    RequestLog log{temp.where(), clock};
+};
+
+class LogSwitchedOff : public RequestLogTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LogSwitchedOff, WritesNothingAndCreatesNoFolder) {
+    if (GetParam() != nullptr) {
+        temp.setLog(QString::fromLatin1(GetParam()));
+    }
+    log.WriteLog(QStringLiteral("===== Request ====="));
+    EXPECT_FALSE(QFile::exists(temp.dataFolder()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, LogSwitchedOff, ::testing::Values(nullptr, "0", " 0 ", "   0"));
+
+class LogSwitchedOn : public RequestLogTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LogSwitchedOn, AppendsOneTimeStampedLine) {
+    temp.setLog(QString::fromLatin1(GetParam()));
+    log.WriteLog(QStringLiteral("===== Request ====="));
+    EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 ===== Request =====\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, LogSwitchedOn, ::testing::Values("1", "", "yes", "\t0", "00"));
+
+TEST_F(RequestLogTest, LogFileIsInTheConfiguredDataFolder) {
+    EXPECT_EQ(log.filePath(), temp.logFile());
+    LogLocations defaults;
+    QFile::remove(defaults.where().systemConfigDirs.first() + "/Vendaria/terminal.conf");
+    EXPECT_EQ(RequestLog(defaults.where(), clock).filePath(), "/var/lib/vendaria/VendariaLog.txt");
+}
+
+TEST_F(RequestLogTest, TimeStampHasHourWithoutLeadingZero) {
+    temp.setLog(QStringLiteral("1"));
+    log.WriteLog(QStringLiteral("a"));
+    clock.set(QDateTime(QDate(2024, 3, 5), QTime(19, 7, 2)));
+    log.WriteLog(QStringLiteral("b"));
+    clock.set(QDateTime(QDate(2025, 12, 31), QTime(0, 0, 9)));
+    log.WriteLog(QStringLiteral("c"));
+    EXPECT_EQ(temp.logContent(),
+              "2024-03-05 9:07:02 a\r\n"
+              "2024-03-05 19:07:02 b\r\n"
+              "2025-12-31 0:00:09 c\r\n");
+}
+
+TEST_F(RequestLogTest, ContinuationLinesAreIndentedBy20Spaces) {
+    temp.setLog(QStringLiteral("1"));
+    log.WriteLog(QStringLiteral("sessions\r\ndevice=*****\r\napi_version=150%2E0"));
+    EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 sessions\r\n" + kIndent + "device=*****\r\n" +
+                                     kIndent + "api_version=150%2E0\r\n");
+}
+
+TEST_F(RequestLogTest, OnlyBlanksAtBothEndsAreRemoved) {
+    temp.setLog(QStringLiteral("1"));
+    log.WriteLog(QStringLiteral("   inner  spaces stay   "));
+    log.WriteLog(QStringLiteral("\tlone\nfeed\r\n"));
+    EXPECT_EQ(temp.logContent(),
+              "2024-03-05 9:07:02 inner  spaces stay\r\n"
+              "2024-03-05 9:07:02 \tlone\nfeed\r\n" +
+                  kIndent + "\r\n");
+}
+
+TEST_F(RequestLogTest, WrittenInWindows1252) {
+    temp.setLog(QStringLiteral("1"));
+    log.WriteLog(QStringLiteral("Gerät 5 € ł"));
+    EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 Ger\xe4t 5 \x80 ?\r\n");
+}
+
+TEST_F(RequestLogTest, SettingIsReadOnEveryCall) {
+    temp.setLog(QStringLiteral("1"));
+    log.WriteLog(QStringLiteral("one"));
+    temp.setLog(QStringLiteral("0"));
+    log.WriteLog(QStringLiteral("two"));
+    temp.setLog(QStringLiteral("1"));
+    log.WriteLog(QStringLiteral("three"));
+    EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 one\r\n2024-03-05 9:07:02 three\r\n");
+}
+
+TEST_F(RequestLogTest, OnlyEverAppends) {
+    temp.setLog(QStringLiteral("1"));
+    QDir().mkpath(temp.dataFolder());
+    {
+        QFile file(temp.logFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier entries\r\n");
+    }
+    log.WriteLog(QStringLiteral("new"));
+    EXPECT_EQ(temp.logContent(), "earlier entries\r\n2024-03-05 9:07:02 new\r\n");
+}
+
+TEST_F(RequestLogTest, FolderThatCannotBeCreatedLosesTheEntrySilently) {
+    temp.setLog(QStringLiteral("1"));
+    QFile blocker(temp.root() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TempSettingsLocations::writeTerminalConf(
+        temp.where().systemConfigDirs.first(),
+        "[Paths]\ndata=" + (temp.root() + "/blocker/vendaria").toUtf8());
+    log.WriteLog(QStringLiteral("lost"));
+    EXPECT_EQ(QFileInfo(temp.root() + "/blocker").size(), 0);
+    EXPECT_EQ(log.filePath(), temp.root() + "/blocker/vendaria/VendariaLog.txt");
+}
+
+TEST_F(RequestLogTest, LogFileThatCannotBeOpenedLosesTheEntrySilently) {
+    temp.setLog(QStringLiteral("1"));
+    QDir().mkpath(temp.logFile());  // a folder where the file should be
+    log.WriteLog(QStringLiteral("lost"));
+    EXPECT_TRUE(QFileInfo(temp.logFile()).isDir());
+}
+
+// A write-protected log file. Root may write any file, so as root the entry is written by a
+// child process that has given up root first.
+TEST_F(RequestLogTest, WriteProtectedLogFileLosesTheEntrySilently) {
+    temp.setLog(QStringLiteral("1"));
+    log.WriteLog(QStringLiteral("before"));
+    const QByteArray before = temp.logContent();
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_EQ(::chmod(QFile::encodeName(temp.logFile()).constData(), 0444), 0);
+    if (::geteuid() != 0) {
+        log.WriteLog(QStringLiteral("refused"));
+        EXPECT_EQ(temp.logContent(), before);
+        return;
+    }
+    // The child must still read its settings: hand the temp tree to the unprivileged user.
+    const uid_t nobody = 65534;
+    for (const QString& path : temp.allFiles() + QStringList{temp.root()}) {
+        if (path != temp.logFile()) {
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody, nobody), 0);
+        }
+    }
+    QDirIterator dirs(temp.root(), QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (dirs.hasNext()) {
+        ASSERT_EQ(::chown(QFile::encodeName(dirs.next()).constData(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(temp.logFile()).constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(temp.dataFolder()).constData(), 0555), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+            ::_exit(3);
+        }
+        if (settings::UserSettings(temp.where()).read(settings::Key::log) != "1") {
+            ::_exit(4);  // the child could not read the setting: the test would prove nothing
+        }
+        log.WriteLog(QStringLiteral("refused"));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(temp.logContent(), before);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "CredentialMask.h"
+#include "GVUtilities.h"
+#include "HashTool.h"
+#include "MigrateMachineSettings.h"
+#include "PosixProcessRunner.h"
+#include "RequestLog.h"
+#include "ServiceTestSupport.h"
+
+namespace Key = settings::Key;
+using GVUtilities::RegRoot;
+
+namespace {
+
+// After registration, device check, login, a booking and saving the settings dialog, with
+// the log on and a second user migrated, no file written by the terminal holds a secret in
+// the clear: settings of both users, their key files, the machine-wide store and the log.
+TEST(SecretsAtRest, NoSecretInTheClearAfterAFullWriteCycle) {
+    const QString deviceToken = QStringLiteral("dT0k3nQx81Lm");
+    const QString portalPassword = QStringLiteral("P0rtalPw7z");
+    const QString employeeCode = QStringLiteral("7Q4z");
+    const QString apiKey = QStringLiteral("5e6f70a1b2c3d4e5f60718293a4b5c6d");
+    const QString sessionToken = QStringLiteral("s3ss10nTk9");
+
+    LogLocations temp;
+    const QString conf = temp.where().systemConfigDirs.first();
+    TempSettingsLocations::writeTerminalConf(
+        conf,
+        "[Service]\napikey=" + apiKey.toUtf8() + "\n[Paths]\ndata=" + temp.dataFolder().toUtf8());
+    temp.setLog(QStringLiteral("1"));
+    const ScopedTempFolder captures;
+
+    FixedClock clock;
+    platform::PosixProcessRunner runner;
+    const service::RequestLog log(temp.where(), clock);
+    const service::CommandCapture capture(QStringLiteral(VENDARIA_PROGRAM_DIR), runner, log);
+    const settings::UserSettings user(temp.where());
+    const auto machineWrite = [&](const QString& name, const QString& value) {
+        GVUtilities::WriteRegValue(temp.where(), RegRoot::LocalMachine, settings::kMachineKeyPath,
+                                   name, value);
+    };
+    const auto answer = [&](const QString& token) {
+        const QString text = QStringLiteral(R"({"status":"ok","data":{"token":"%1"}})").arg(token);
+        log.WriteLog(service::MaskAnswerTokens(text));  // raw answer
+        log.WriteLog(QStringLiteral("===== Response ====="));
+        log.WriteLog(service::MaskAnswerTokens(text));  // written back
+    };
+
+    // Registration.
+    user.write(Key::system, QStringLiteral("12"));
+    log.WriteLog(QStringLiteral("===== Request ====="));
+    log.WriteLog(service::MaskRequestLine("devices/register\r\ndevice_pin=ABCD\r\ncompany_pin=" +
+                                          portalPassword));
+    answer(deviceToken);
+    machineWrite(Key::system, QStringLiteral("12"));
+    machineWrite(Key::token, deviceToken);
+    user.write(Key::token, deviceToken);
+
+    // Device check and login with the hashed token.
+    const QString deviceHash = capture.RunHashTool(settings::TrimSpaces(user.read(Key::token)));
+    ASSERT_FALSE(deviceHash.isEmpty());
+    log.WriteLog(service::MaskRequestLine("devices/me\r\ndevice=" + deviceHash));
+    log.WriteLog(service::MaskRequestLine("sessions\r\ndevice=" + deviceHash + "\r\napi_key=" +
+                                          user.read(Key::apikey) + "\r\napi_version=150%2E0"));
+    answer(sessionToken);
+
+    // A booking confirmed with the employee code.
+    const QString userHash = capture.RunHashTool(employeeCode);
+    ASSERT_FALSE(userHash.isEmpty());
+    log.WriteLog(service::MaskRequestLine("cards/1234567890123456/activate\r\nuser=" + userHash +
+                                          "\r\nstate=reserve"));
+
+    // Saving the settings dialog, then a second user starting for the first time.
+    for (const QString& key : {Key::touch, Key::close, Key::printer, Key::confighelp}) {
+        user.write(key, QStringLiteral("1"));
+        machineWrite(key, QStringLiteral("1"));
+    }
+    settings::MigrateMachineSettings(temp.otherUser("second"));
+    EXPECT_EQ(settings::UserSettings(temp.otherUser("second")).read(Key::token), deviceToken);
+
+    const QByteArray logged = temp.logContent();
+    EXPECT_EQ(logged.count("*****"), 10) << logged.constData();
+    const QStringList secrets = {deviceToken,  portalPassword, employeeCode, apiKey,
+                                 sessionToken, deviceHash,     userHash};
+    int checked = 0;
+    for (const QString& file : temp.allFiles()) {
+        if (file == conf + "/Vendaria/terminal.conf") {
+            continue;  // the administrator's own file, which holds the API key by design
+        }
+        ++checked;
+        const QByteArray content = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        for (const QString& secret : secrets) {
+            EXPECT_FALSE(content.contains(secret.toUtf8()))
+                << file.toStdString() << " holds " << secret.toStdString();
+        }
+    }
+    // Both users' settings and key files, the machine-wide store, the log and the machine id.
+    EXPECT_EQ(checked, 7);
+    EXPECT_TRUE(captures.captureFiles().isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "Clock.h"
+#include "SettingsKeys.h"
+#include "TempSettingsLocations.h"
+#include "UserSettings.h"
+
+// A clock that always shows the same moment.
+class FixedClock final : public platform::Clock {
+public:
+    explicit FixedClock(QDateTime now = QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)))
+        : m_now(std::move(now)) {}
+    QDateTime currentLocalDateTime() const override { return m_now; }
+    void set(QDateTime now) { m_now = std::move(now); }
+
+private:
+    QDateTime m_now;
+};
+
+// Config folders whose installation config points the data folder into the temp tree.
+class LogLocations : public TempSettingsLocations {
+public:
+    LogLocations() {
+        writeTerminalConf(where().systemConfigDirs.first(),
+                          "[Paths]\ndata=" + dataFolder().toUtf8() + "\n");
+    }
+    QString dataFolder() const { return root() + QStringLiteral("/data/vendaria"); }
+    QString logFile() const { return dataFolder() + QStringLiteral("/VendariaLog.txt"); }
+    void setLog(const QString& value) const {
+        settings::UserSettings(where()).write(settings::Key::log, value);
+    }
+    QByteArray logContent() const {
+        QFile file(logFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+// A private temporary folder ($TMPDIR) for the capture files of one test.
+class ScopedTempFolder {
+public:
+    ScopedTempFolder() : m_previous(qgetenv("TMPDIR")) { qputenv("TMPDIR", m_dir.path().toUtf8()); }
+    ~ScopedTempFolder() { qputenv("TMPDIR", m_previous); }
+    QString path() const { return m_dir.path(); }
+    QStringList captureFiles() const {
+        return QDir(m_dir.path()).entryList({QStringLiteral("Ven*")}, QDir::Files | QDir::Hidden);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+};

@@ -1,0 +1,101 @@
+#include "UserSettings.h"
+
+#include <QSettings>
+#include <QStringList>
+#include <memory>
+
+#include "InstallationConfig.h"
+#include "PrivateFiles.h"
+#include "SettingsKeys.h"
+#include "TokenProtection.h"
+
+namespace settings {
+
+namespace {
+
+const QString kSection = QStringLiteral("RetailerApp");
+
+QString storeFolder(const platform::SettingsLocations& where) {
+    return where.userConfigDir + QStringLiteral("/Vendaria");
+}
+
+std::unique_ptr<QSettings> openSection(const QString& file) {
+    auto store = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    store->setFallbacksEnabled(false);
+    store->beginGroup(kSection);
+    return store;
+}
+
+// A hand-edited value with a comma reads as a list; it is meant as one text.
+QString asText(const QVariant& value) {
+    if (value.typeId() == QMetaType::QStringList) {
+        return value.toStringList().join(u',');
+    }
+    return value.toString();
+}
+
+}  // namespace
+
+UserSettings::UserSettings(platform::SettingsLocations locations)
+    : m_locations(std::move(locations)) {}
+
+QString UserSettings::filePath() const {
+    return storeFolder(m_locations) + QStringLiteral("/Vendaria.ini");
+}
+
+QString UserSettings::defaultOf(const QString& key) const {
+    if (key == Key::touch || key == Key::close || key == Key::log || key == Key::confighelp) {
+        return QStringLiteral("0");
+    }
+    if (key == Key::apikey) {
+        return InstallationConfig(m_locations).apiKey();
+    }
+    return {};
+}
+
+QString UserSettings::read(const QString& key) const {
+    return read(key, defaultOf(key));
+}
+
+QString UserSettings::read(const QString& key, const QString& defaultValue) const {
+    const auto store = openSection(filePath());
+    if (!store->contains(key)) {
+        return defaultValue;
+    }
+    const QString stored = asText(store->value(key));
+    if (IsProtectedKey(key)) {
+        return TokenProtection(m_locations).unprotect(stored, ProtectionScope::User);
+    }
+    return stored;
+}
+
+void UserSettings::write(const QString& key, const QString& text) const {
+    QString stored = text;
+    if (IsProtectedKey(key) && !text.isEmpty()) {
+        const auto protectedText =
+            TokenProtection(m_locations).protect(text, ProtectionScope::User);
+        if (!protectedText) {
+            return;
+        }
+        stored = *protectedText;
+    }
+    if (!MakePrivateFolder(storeFolder(m_locations)) || !MakePrivateFile(filePath())) {
+        return;
+    }
+    const auto store = openSection(filePath());
+    store->setValue(key, stored);
+    store->sync();
+    MakePrivateFile(filePath());
+}
+
+bool UserSettings::remove(const QString& key) const {
+    const auto store = openSection(filePath());
+    if (!store->contains(key)) {
+        return false;
+    }
+    store->remove(key);
+    store->sync();
+    return store->status() == QSettings::NoError;
+}
+
+}  // namespace settings

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <QSettings>
+
+#include "FileModes.h"
+#include "GVUtilities.h"
+#include "MigrateMachineSettings.h"
+#include "SettingsKeys.h"
+#include "TempSettingsLocations.h"
+#include "UserSettings.h"
+
+using GVUtilities::RegRoot;
+using settings::kMachineKeyPath;
+using settings::UserSettings;
+namespace Key = settings::Key;
+
+namespace {
+
+class MachineStoreTest : public ::testing::Test {
+protected:
+    QString read(const QString& name, const QString& fallback = QStringLiteral("default")) const {
+        return GVUtilities::ReadRegValue(temp.where(), RegRoot::LocalMachine, kMachineKeyPath, name,
+                                         fallback);
+    }
+    void write(const QString& name, const QString& text) const {
+        GVUtilities::WriteRegValue(temp.where(), RegRoot::LocalMachine, kMachineKeyPath, name,
+                                   text);
+    }
+    // Puts a value into the store as an installer with its own tools would.
+    void storeRaw(const QString& name, const QVariant& value) const {
+        QSettings raw(storeFile(), QSettings::IniFormat);
+        raw.setValue(QStringLiteral("Software/Vendaria/") + name, value);
+    }
+    QString storeFile() const {
+        return GVUtilities::RegStoreFile(temp.where(), RegRoot::LocalMachine);
+    }
+
+    TempSettingsLocations temp;
+};
+
+TEST_F(MachineStoreTest, StoreLivesInFirstSystemConfigFolder) {
+    EXPECT_EQ(storeFile(), temp.where().systemConfigDirs.first() + "/Vendaria/machine.ini");
+}
+
+TEST_F(MachineStoreTest, WrittenValueIsReadBack) {
+    write(Key::system, QStringLiteral("12"));
+    write(Key::printer, QStringLiteral("A2 Micro an COM3"));
+    EXPECT_EQ(read(Key::system), "12");
+    EXPECT_EQ(read(Key::printer), "A2 Micro an COM3");
+    write(Key::system, QStringLiteral("14"));
+    EXPECT_EQ(read(Key::system), "14");
+}
+
+TEST_F(MachineStoreTest, AbsentKeyOrValueGivesDefault) {
+    EXPECT_EQ(read(Key::touch), "default");  // no store at all
+    write(Key::system, QStringLiteral("12"));
+    EXPECT_EQ(read(Key::touch), "default");
+    EXPECT_EQ(GVUtilities::ReadRegValue(temp.where(), RegRoot::LocalMachine,
+                                        QStringLiteral("Software\\Other"), Key::system, "d"),
+              "d");
+}
+
+TEST_F(MachineStoreTest, EmptyNameIsTheKeysDefaultValue) {
+    EXPECT_EQ(read(QString()), "default");
+    write(QString(), QStringLiteral("key default"));
+    write(Key::system, QStringLiteral("12"));
+    EXPECT_EQ(read(QString()), "key default");
+    EXPECT_EQ(read(Key::system), "12");
+}
+
+TEST_F(MachineStoreTest, TextEndsAtFirstNulCharacter) {
+    write(Key::printer, QStringLiteral("before") + QChar(u'\0') + QStringLiteral("after"));
+    EXPECT_EQ(read(Key::printer), "before");
+    write(Key::printer, QStringLiteral("no nul at all"));
+    EXPECT_EQ(read(Key::printer), "no nul at all");
+}
+
+TEST_F(MachineStoreTest, ValueOfAnotherTypeGivesDefault) {
+    storeRaw(Key::touch, 1);  // a number, stored as @Variant, like a DWORD
+    storeRaw(Key::close, QByteArray("\x01\x02", 2));
+    storeRaw(Key::log, QStringLiteral("1"));
+    EXPECT_EQ(read(Key::touch), "default");
+    EXPECT_EQ(read(Key::close), "default");
+    EXPECT_EQ(read(Key::log), "1");
+}
+
+TEST_F(MachineStoreTest, DeleteRemovesTheWholeKeyOnly) {
+    write(Key::system, QStringLiteral("12"));
+    write(Key::touch, QStringLiteral("1"));
+    GVUtilities::WriteRegValue(temp.where(), RegRoot::LocalMachine,
+                               QStringLiteral("Software\\Other"), QStringLiteral("x"),
+                               QStringLiteral("kept"));
+    GVUtilities::DeleteRegKey(temp.where(), RegRoot::LocalMachine, kMachineKeyPath);
+    EXPECT_EQ(read(Key::system), "default");
+    EXPECT_EQ(read(Key::touch), "default");
+    EXPECT_EQ(GVUtilities::ReadRegValue(temp.where(), RegRoot::LocalMachine,
+                                        QStringLiteral("Software\\Other"), QStringLiteral("x"), {}),
+              "kept");
+    GVUtilities::DeleteRegKey(temp.where(), RegRoot::LocalMachine,
+                              kMachineKeyPath);  // again: no-op
+}
+
+TEST_F(MachineStoreTest, CreateMakesAStoreEveryUserCanRead) {
+    const ScopedUmask strict(077);
+    GVUtilities::CreateRegKey(temp.where(), RegRoot::LocalMachine, kMachineKeyPath);
+    EXPECT_TRUE(QFile::exists(storeFile()));
+    write(Key::system, QStringLiteral("12"));
+    EXPECT_EQ(FileMode(storeFile()), 0644);
+    EXPECT_EQ(FileMode(temp.where().systemConfigDirs.first() + "/Vendaria"), 0755);
+}
+
+TEST_F(MachineStoreTest, StoreThatCannotBeChangedFailsQuietly) {
+    WriteFile(temp.root() + "/blocker", "x");
+    temp.where().systemConfigDirs = {temp.root() + "/blocker/xdg"};
+    GVUtilities::CreateRegKey(temp.where(), RegRoot::LocalMachine, kMachineKeyPath);
+    write(Key::system, QStringLiteral("12"));
+    write(Key::token, QStringLiteral("secret"));
+    GVUtilities::DeleteRegKey(temp.where(), RegRoot::LocalMachine, kMachineKeyPath);
+    EXPECT_EQ(read(Key::system), "default");
+    EXPECT_EQ(FileContent(temp.root() + "/blocker"), "x");
+}
+
+TEST_F(MachineStoreTest, WithoutSystemConfigFoldersEverythingIsADefault) {
+    temp.where().systemConfigDirs.clear();
+    write(Key::system, QStringLiteral("12"));
+    EXPECT_EQ(read(Key::system), "default");
+    EXPECT_EQ(storeFile(), "");
+}
+
+// MigrateMachineSettings
+
+class MigrateTest : public MachineStoreTest {
+protected:
+    UserSettings user{temp.where()};
+};
+
+TEST_F(MigrateTest, NewUserGetsTheMachineValuesAndEmptyTextForMissingOnes) {
+    write(Key::token, QStringLiteral("machine-token"));
+    write(Key::system, QStringLiteral("12"));
+    write(Key::touch, QStringLiteral("1"));
+    settings::MigrateMachineSettings(temp.where());
+    EXPECT_EQ(user.read(Key::token), "machine-token");
+    EXPECT_EQ(user.read(Key::system), "12");
+    EXPECT_EQ(user.read(Key::touch), "1");
+    for (const QString& key : {Key::close, Key::log, Key::printer, Key::confighelp}) {
+        EXPECT_EQ(user.read(key, QStringLiteral("absent")), "") << key.toStdString();
+    }
+    // The copied token is protected for this user, not a copy of the machine's form.
+    EXPECT_FALSE(FileContent(user.filePath()).contains("machine-token"));
+}
+
+TEST_F(MigrateTest, CopiedValuesAreTrimmedOfBlanks) {
+    write(Key::token, QStringLiteral("  machine-token "));
+    write(Key::system, QStringLiteral(" 14 "));
+    settings::MigrateMachineSettings(temp.where());
+    EXPECT_EQ(user.read(Key::token), "machine-token");
+    EXPECT_EQ(user.read(Key::system), "14");
+}
+
+TEST_F(MigrateTest, MachineTokenOfBlanksCopiesNothing) {
+    write(Key::token, QStringLiteral("   "));
+    write(Key::system, QStringLiteral("12"));
+    settings::MigrateMachineSettings(temp.where());
+    EXPECT_EQ(user.read(Key::system, QStringLiteral("absent")), "absent");
+    EXPECT_FALSE(QFile::exists(user.filePath()));
+}
+
+TEST_F(MigrateTest, UserWithATokenIsNeverTouched) {
+    user.write(Key::token, QStringLiteral("own-token"));
+    user.write(Key::system, QStringLiteral("11"));
+    const QByteArray before = FileContent(user.filePath());
+    write(Key::token, QStringLiteral("machine-token"));
+    write(Key::system, QStringLiteral("12"));
+    write(Key::touch, QStringLiteral("1"));
+    settings::MigrateMachineSettings(temp.where());
+    EXPECT_EQ(FileContent(user.filePath()), before);
+    EXPECT_EQ(user.read(Key::token), "own-token");
+    EXPECT_EQ(user.read(Key::touch), "0");
+}
+
+TEST_F(MigrateTest, UserWithABlankTokenCountsAsHavingOne) {
+    user.write(Key::token, QStringLiteral(" "));  // read untrimmed: not empty
+    write(Key::token, QStringLiteral("machine-token"));
+    settings::MigrateMachineSettings(temp.where());
+    EXPECT_EQ(user.read(Key::token), " ");
+}
+
+TEST_F(MigrateTest, MachineValuesReachAUserOnlyThroughMigration) {
+    write(Key::token, QStringLiteral("machine-token"));
+    write(Key::touch, QStringLiteral("1"));
+    EXPECT_EQ(user.read(Key::token), "");
+    EXPECT_EQ(user.read(Key::touch), "0");
+    const UserSettings second(temp.otherUser("second"));
+    settings::MigrateMachineSettings(temp.otherUser("second"));
+    EXPECT_EQ(second.read(Key::token), "machine-token");
+    EXPECT_EQ(user.read(Key::token), "");  // the first user was not migrated
+}
+
+TEST_F(MigrateTest, CreatesTheMachineKeyWhenPermitted) {
+    settings::MigrateMachineSettings(temp.where());
+    EXPECT_TRUE(QFile::exists(storeFile()));
+    EXPECT_FALSE(QFile::exists(user.filePath()));
+}
+
+}  // namespace

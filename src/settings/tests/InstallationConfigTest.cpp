@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "FileModes.h"
+#include "InstallationConfig.h"
+#include "TempSettingsLocations.h"
+
+using settings::InstallationConfig;
+
+namespace {
+
+class InstallationConfigTest : public ::testing::Test {
+protected:
+    QString userDir() const { return temp.where().userConfigDir; }
+    QString systemDir(int i) const { return temp.where().systemConfigDirs.at(i); }
+
+    TempSettingsLocations temp;
+    InstallationConfig config{temp.where()};
+};
+
+TEST_F(InstallationConfigTest, WithoutFileEverythingIsBuiltIn) {
+    EXPECT_EQ(config.filePath(), "");
+    EXPECT_EQ(config.serviceUrl("11"), "https://demo.vendaria.example/api/");
+    EXPECT_EQ(config.serviceUrl("12"), "https://client12.vendaria.example/api/");
+    EXPECT_EQ(config.serviceUrl("14"), "https://client14.vendaria.example/api/");
+    EXPECT_EQ(config.apiKey(), "");
+    EXPECT_EQ(config.caFile(), "");
+    EXPECT_EQ(config.dataFolder(), "/var/lib/vendaria");
+    EXPECT_EQ(config.serialDevice(1), "/dev/ttyS0");
+    EXPECT_EQ(config.serialDevice(16), "/dev/ttyS15");
+}
+
+TEST_F(InstallationConfigTest, UnknownSystemCodesHaveNoUrl) {
+    TempSettingsLocations::writeTerminalConf(systemDir(0), "[Service]\nurl13=https://x/api/\n");
+    for (const char* code : {"13", "", " 12", "12 ", "1", "011"}) {
+        EXPECT_EQ(config.serviceUrl(QString::fromLatin1(code)), "") << code;
+    }
+    EXPECT_EQ(config.serialDevice(0), "");
+}
+
+TEST_F(InstallationConfigTest, ReadsEveryKeyWithCommentsAsDocumented) {
+    TempSettingsLocations::writeTerminalConf(
+        systemDir(0),
+        "; installed by the shop's administrator\r\n"
+        "# a comment of the other kind\r\n"
+        "[Service]\r\n"
+        "url11=https://127.0.0.1:8443/api/      ; base URL of system code 11\r\n"
+        "url12 = https://client-one-host/api/\r\n"
+        "url14=https://client-two-host/api#frag   # no slash: one is added\r\n"
+        "apikey=0123456789abcdef0123456789abcdef   ; used without a per-user apikey\r\n"
+        "cafile=\"/etc/vendaria/ca;1.pem\"\r\n"
+        "[Paths]\r\n"
+        "data=/srv/vendaria data\r\n"
+        "[Serial]\r\n"
+        "COM1=/dev/ttyUSB0\r\n"
+        "com3=/dev/pts/7\r\n");
+    EXPECT_EQ(config.filePath(), systemDir(0) + "/Vendaria/terminal.conf");
+    EXPECT_EQ(config.serviceUrl("11"), "https://127.0.0.1:8443/api/");
+    EXPECT_EQ(config.serviceUrl("12"), "https://client-one-host/api/");
+    EXPECT_EQ(config.serviceUrl("14"), "https://client-two-host/api#frag/");
+    EXPECT_EQ(config.apiKey(), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(config.caFile(), "/etc/vendaria/ca;1.pem");
+    EXPECT_EQ(config.dataFolder(), "/srv/vendaria data");
+    EXPECT_EQ(config.serialDevice(1), "/dev/ttyUSB0");
+    EXPECT_EQ(config.serialDevice(2), "/dev/ttyS1");
+    EXPECT_EQ(config.serialDevice(3), "/dev/pts/7");
+}
+
+TEST_F(InstallationConfigTest, KeysCountOnlyInTheirSection) {
+    TempSettingsLocations::writeTerminalConf(systemDir(0),
+                                             "apikey=outside\n[Paths]\napikey=wrong\nurl11=x\n");
+    EXPECT_EQ(config.apiKey(), "");
+    EXPECT_EQ(config.serviceUrl("11"), "https://demo.vendaria.example/api/");
+}
+
+TEST_F(InstallationConfigTest, LastOfTwiceGivenKeyCounts) {
+    TempSettingsLocations::writeTerminalConf(systemDir(0),
+                                             "[Service]\napikey=first\n[service]\nAPIKEY=second\n");
+    EXPECT_EQ(config.apiKey(), "second");
+}
+
+TEST_F(InstallationConfigTest, FirstFileFoundIsUsedWhole) {
+    TempSettingsLocations::writeTerminalConf(systemDir(1), "[Service]\napikey=second-dir\n");
+    EXPECT_EQ(config.apiKey(), "second-dir");
+    TempSettingsLocations::writeTerminalConf(systemDir(0), "[Paths]\ndata=/srv/first\n");
+    EXPECT_EQ(config.filePath(), systemDir(0) + "/Vendaria/terminal.conf");
+    EXPECT_EQ(config.apiKey(), "");  // files are not merged
+    TempSettingsLocations::writeTerminalConf(userDir(), "[Paths]\ndata=/srv/user\n");
+    EXPECT_EQ(config.dataFolder(), "/srv/user");
+}
+
+TEST_F(InstallationConfigTest, FileIsReadAnewOnEveryCall) {
+    TempSettingsLocations::writeTerminalConf(systemDir(0), "[Service]\napikey=one\n");
+    EXPECT_EQ(config.apiKey(), "one");
+    TempSettingsLocations::writeTerminalConf(systemDir(0), "[Service]\napikey=two\n");
+    EXPECT_EQ(config.apiKey(), "two");
+    QFile::remove(systemDir(0) + "/Vendaria/terminal.conf");
+    EXPECT_EQ(config.apiKey(), "");
+}
+
+TEST_F(InstallationConfigTest, EmptyValuesGiveTheBuiltInDefault) {
+    TempSettingsLocations::writeTerminalConf(systemDir(0),
+                                             "[Service]\nurl11=\n[Paths]\ndata=  ; none\n");
+    EXPECT_EQ(config.serviceUrl("11"), "https://demo.vendaria.example/api/");
+    EXPECT_EQ(config.dataFolder(), "/var/lib/vendaria");
+}
+
+TEST_F(InstallationConfigTest, UnreadableFileCountsAsMissing) {
+    // A folder in place of the file.
+    QDir().mkpath(systemDir(0) + "/Vendaria/terminal.conf");
+    TempSettingsLocations::writeTerminalConf(systemDir(1), "[Service]\napikey=next\n");
+    EXPECT_EQ(config.apiKey(), "next");
+}
+
+}  // namespace
