@@ -1,0 +1,328 @@
+// The HTTP transport against the voucher-service simulator, over HTTP and HTTPS.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <chrono>
+#include <string>
+
+#include "Http.h"
+#include "JsonValue.h"
+#include "SimulatorFixture.h"
+#include "Windows1252.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::RunningSimulator;
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+// ---- form encoding ----
+
+struct EncodeCase {
+    const char16_t* value;
+    const char* encoded;
+};
+
+class UrlEncodeTest : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(UrlEncodeTest, EncodesEverythingButLettersAndDigits) {
+    const EncodeCase& c = GetParam();
+    EXPECT_EQ(utf8(Http::UrlEncode(QString::fromUtf16(c.value))), c.encoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UrlEncodeTest,
+    ::testing::Values(EncodeCase{u"", ""}, EncodeCase{u"AZaz09", "AZaz09"},
+                      EncodeCase{u"a b", "a%20b"}, EncodeCase{u"12.5", "12%2E5"},
+                      EncodeCase{u"\t", "%09"}, EncodeCase{u"\u00e4", "%E4"},
+                      EncodeCase{u"-._~", "%2D%2E%5F%7E"},
+                      EncodeCase{u"/$+&=?", "%2F%24%2B%26%3D%3F"}, EncodeCase{u"\u20ac", "%80"},
+                      EncodeCase{u"\u0081", "%81"},
+                      // Outside Windows-1252: the code page's replacement character.
+                      EncodeCase{u"\u4e2d", "%3F"}, EncodeCase{u"x\U0001F600y", "x%3Fy"}));
+
+TEST(EncodeParamsTest, EmptyListGivesEmptyText) {
+    EXPECT_EQ(Http::EncodeParams(JsonObject()), QString());
+}
+
+TEST(EncodeParamsTest, JoinsMembersInOrderOfAdditionWithNamesUnencoded) {
+    JsonObject params;
+    params.add(QStringLiteral("state"), QStringLiteral("reserve"));
+    params.add(QStringLiteral("user"), QStringLiteral("a/b$c"));
+    params.add(QStringLiteral("odd name/x"), QStringLiteral(""));
+    params.add(QStringLiteral("amount"), *Decimal::parse(u"12.50"));
+    EXPECT_EQ(utf8(Http::EncodeParams(params)),
+              "state=reserve&user=a%2Fb%24c&odd name/x=&amount=12%2E5");
+}
+
+// ---- requests against the simulator ----
+
+const std::string kCard = "1000000000000001";
+
+JsonObject bookingParams() {
+    JsonObject params;
+    params.add(QStringLiteral("state"), QStringLiteral("reserve"));
+    params.add(QStringLiteral("user"), QStringLiteral("a/b$c"));
+    params.add(QStringLiteral("varioamount"), QStringLiteral("7.5"));
+    return params;
+}
+
+// Runs the simulator over plain HTTP or over HTTPS (parameter true).
+class HttpExchangeTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        sim::Options options;
+        if (GetParam()) {
+            options = testsupport::httpsOptions();
+        }
+        m_sim = std::make_unique<RunningSimulator>(options);
+    }
+
+    QString url(const std::string& resource) const {
+        return m_sim->baseUrl() + QString::fromStdString(resource);
+    }
+    Http::Options options() const {
+        Http::Options o;
+        o.caFile = m_sim->caFile();
+        o.logSink = [this](const QString& raw) { logged.append(raw); };
+        return o;
+    }
+    sim::JournalEntry onlyEntry() const {
+        const auto journal = (*m_sim)->journal();
+        EXPECT_EQ(journal.size(), 1u);
+        return journal.empty() ? sim::JournalEntry{} : journal.front();
+    }
+    void inject(const std::string& resource, const sim::Fault& fault) {
+        (*m_sim)->injectFault(resource, fault);
+    }
+
+    std::unique_ptr<RunningSimulator> m_sim;
+    mutable QStringList logged;
+};
+
+TEST_P(HttpExchangeTest, GetSendsQueryAsGivenWithItsUserAgentOverHttp10) {
+    const QString answer = Http::httpGetRequest(
+        url("cards/" + kCard) + QStringLiteral("?b=2&a=%2E&token=t"), options());
+
+    const sim::JournalEntry entry = onlyEntry();
+    EXPECT_EQ(entry.method, "GET");
+    EXPECT_EQ(entry.resource, "cards/" + kCard);
+    EXPECT_EQ(entry.rawQuery, "b=2&a=%2E&token=t");
+    EXPECT_EQ(entry.paramNames(), (std::vector<std::string>{"b", "a", "token"}));
+    EXPECT_EQ(entry.version, "HTTP/1.0");
+    EXPECT_EQ(entry.header("User-Agent"), "ORV:INET");
+    EXPECT_EQ(entry.tls, GetParam());
+    EXPECT_EQ(utf8(answer), entry.responseBody);
+    EXPECT_FALSE(answer.isEmpty());
+    EXPECT_TRUE(logged.isEmpty()) << "a GET answer is not logged by the transport";
+}
+
+TEST_P(HttpExchangeTest, EachVerbSendsTheFormBodyWithItsHeadersAndLogsTheRawAnswer) {
+    for (const char* verb : {"POST", "PUT", "DELETE"}) {
+        (*m_sim)->clearJournal();
+        logged.clear();
+        const QString body = Http::EncodeParams(bookingParams());
+        const QString answer = Http::httpPostRequest(url("cards/" + kCard + "/activate"), body,
+                                                     QString::fromLatin1(verb), options());
+
+        const sim::JournalEntry entry = onlyEntry();
+        EXPECT_EQ(entry.method, verb);
+        EXPECT_EQ(entry.path, "/api/cards/" + kCard + "/activate");
+        EXPECT_EQ(entry.body, "state=reserve&user=a%2Fb%24c&varioamount=7%2E5");
+        EXPECT_EQ(entry.paramNames(), (std::vector<std::string>{"state", "user", "varioamount"}));
+        EXPECT_EQ(entry.version, "HTTP/1.0");
+        EXPECT_EQ(entry.header("User-Agent"), "ORV Markthaus");
+        EXPECT_EQ(entry.header("Content-Type"), "application/x-www-form-urlencoded");
+        EXPECT_FALSE(entry.hasHeader("Expect"));
+        EXPECT_EQ(utf8(answer), entry.responseBody) << verb;
+        EXPECT_EQ(logged, QStringList{answer}) << verb;
+    }
+}
+
+TEST_P(HttpExchangeTest, HttpErrorStatusStillGivesTheBody) {
+    sim::Fault fault;
+    fault.kind = sim::FaultKind::CustomBody;
+    fault.body = "{\"status\":\"kaputt\"}";
+    fault.httpStatus = 500;
+    inject("sessions", fault);
+    EXPECT_EQ(
+        utf8(Http::httpPostRequest(url("sessions"), QString(), QStringLiteral("POST"), options())),
+        fault.body);
+}
+
+TEST_P(HttpExchangeTest, LargeAnswersArriveWhole) {
+    for (const std::size_t size : {std::size_t{5000}, std::size_t{1024 * 1024}}) {
+        (*m_sim)->clearJournal();
+        sim::Fault fault;
+        fault.kind = sim::FaultKind::LargeAnswer;
+        fault.size = size;
+        inject("cards/" + kCard, fault);
+
+        const QString answer = Http::httpGetRequest(url("cards/" + kCard) + '?', options());
+        EXPECT_EQ(std::size_t(answer.size()), size);
+        EXPECT_EQ(Windows1252::encode(answer).toStdString(), onlyEntry().responseBody);
+    }
+}
+
+TEST_P(HttpExchangeTest, Bytes80And81ComeBackAsTheSameCharactersAndBytes) {
+    sim::Fault fault;
+    fault.kind = sim::FaultKind::RawBytes;
+    inject("sessions", fault);
+
+    const QString answer =
+        Http::httpPostRequest(url("sessions"), QString(), QStringLiteral("POST"), options());
+    EXPECT_TRUE(answer.contains(QChar(0x20AC)));
+    EXPECT_TRUE(answer.contains(QChar(0x0081)));
+    const std::string sent = onlyEntry().responseBody;
+    EXPECT_NE(sent.find("\x80\x81"), std::string::npos);
+    EXPECT_EQ(Windows1252::encode(answer).toStdString(), sent);
+}
+
+TEST_P(HttpExchangeTest, BrokenOffAnswersGiveWhatArrived) {
+    struct Case {
+        sim::FaultKind kind;
+        bool partial;  // the first half of the answer arrives
+    };
+    for (const Case c :
+         {Case{sim::FaultKind::DropConnection, false}, Case{sim::FaultKind::EmptyAnswer, false},
+          Case{sim::FaultKind::CutOffTransfer, true}, Case{sim::FaultKind::CutOffAnswer, true}}) {
+        (*m_sim)->clearJournal();
+        logged.clear();
+        sim::Fault fault;
+        fault.kind = c.kind;
+        inject("sessions", fault);
+
+        const QString answer =
+            Http::httpPostRequest(url("sessions"), QString(), QStringLiteral("POST"), options());
+        const std::string full = onlyEntry().responseBody;
+        if (c.partial) {
+            ASSERT_FALSE(answer.isEmpty()) << int(c.kind);
+            EXPECT_LT(std::size_t(answer.size()), full.size());
+            EXPECT_EQ(full.rfind(utf8(answer), 0), 0u) << "a prefix of the answer";
+        } else {
+            EXPECT_TRUE(answer.isEmpty()) << int(c.kind);
+        }
+        EXPECT_EQ(logged, QStringList{answer});
+    }
+}
+
+TEST_P(HttpExchangeTest, AStalledAnswerEndsLikeABrokenConnection) {
+    sim::Fault stall;
+    stall.kind = sim::FaultKind::StallMidAnswer;
+    stall.delay = 4s;
+    inject("sessions", stall);
+    Http::Options o = options();
+    o.stallSeconds = 1;
+
+    const QString answer =
+        Http::httpPostRequest(url("sessions"), QString(), QStringLiteral("POST"), o);
+    const std::string full = onlyEntry().responseBody;
+    EXPECT_FALSE(answer.isEmpty());
+    EXPECT_LT(std::size_t(answer.size()), full.size());
+
+    sim::Fault silent;
+    silent.kind = sim::FaultKind::Delay;
+    silent.delay = 4s;
+    inject("cards/" + kCard, silent);
+    EXPECT_TRUE(Http::httpGetRequest(url("cards/" + kCard) + '?', o).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, HttpExchangeTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Https" : "Http"; });
+
+// ---- TLS checks ----
+
+struct TlsCase {
+    const char* name;
+    sim::CertificateVariant certificate;
+    const char* host;
+    bool passCaFile;
+    bool answered;
+};
+
+class HttpsTrustTest : public ::testing::TestWithParam<TlsCase> {};
+
+TEST_P(HttpsTrustTest, OnlyAVerifiedPeerIsAnswered) {
+    const TlsCase& c = GetParam();
+    RunningSimulator simulator(testsupport::httpsOptions(c.certificate));
+    Http::Options options;
+    if (c.passCaFile) {
+        options.caFile = simulator.caFile();
+    }
+    QStringList logged;
+    options.logSink = [&logged](const QString& raw) { logged.append(raw); };
+    const QString base = QString::fromStdString(simulator->baseUrl(c.host));
+
+    const QString get =
+        Http::httpGetRequest(base + QStringLiteral("cards/1000000000000001?"), options);
+    const QString post = Http::httpPostRequest(base + QStringLiteral("sessions"), QString(),
+                                               QStringLiteral("POST"), options);
+    EXPECT_EQ(!get.isEmpty(), c.answered);
+    EXPECT_EQ(!post.isEmpty(), c.answered);
+    EXPECT_EQ(logged, QStringList{post});
+    // A refused peer never sees a request.
+    EXPECT_EQ(simulator->journalSize(), c.answered ? 2u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Certificates, HttpsTrustTest,
+    ::testing::Values(
+        TlsCase{"ValidByAddress", sim::CertificateVariant::Valid, "127.0.0.1", true, true},
+        TlsCase{"ValidByName", sim::CertificateVariant::Valid, "localhost", true, true},
+        TlsCase{"SystemCasOnly", sim::CertificateVariant::Valid, "127.0.0.1", false, false},
+        TlsCase{"WrongCa", sim::CertificateVariant::OtherCa, "127.0.0.1", true, false},
+        TlsCase{"WrongHostName", sim::CertificateVariant::WrongHost, "127.0.0.1", true, false},
+        TlsCase{"Expired", sim::CertificateVariant::Expired, "127.0.0.1", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HttpsTrustTest, AnUnreadableCaFileTrustsNothingExtra) {
+    RunningSimulator simulator(testsupport::httpsOptions());
+    Http::Options options;
+    options.caFile = QStringLiteral("/nonexistent/ca.pem");
+    EXPECT_TRUE(
+        Http::httpGetRequest(simulator.baseUrl() + QStringLiteral("sessions?"), options).isEmpty());
+    EXPECT_EQ(simulator->journalSize(), 0u);
+}
+
+// ---- addresses that cannot be used ----
+
+TEST(HttpUnreachableTest, NoServiceGivesTheEmptyAnswerWithoutAnError) {
+    std::string closedBase;
+    {
+        RunningSimulator simulator;
+        closedBase = simulator->baseUrl();
+    }  // stopped: the port is closed now
+    const QString base = QString::fromStdString(closedBase);
+    QStringList logged;
+    Http::Options options;
+    options.logSink = [&logged](const QString& raw) { logged.append(raw); };
+
+    EXPECT_TRUE(Http::httpGetRequest(base + QStringLiteral("sessions?"), options).isEmpty());
+    EXPECT_TRUE(Http::httpPostRequest(base + QStringLiteral("sessions"), QStringLiteral("a=1"),
+                                      QStringLiteral("POST"), options)
+                    .isEmpty());
+    EXPECT_EQ(logged, QStringList{QString()});
+}
+
+TEST(HttpUnreachableTest, UnusableUrlsSendNothing) {
+    RunningSimulator simulator;
+    const QString hostOnly = simulator.baseUrl().section(QLatin1Char('/'), 0, 2);  // no path
+    const QStringList urls = {
+        QStringLiteral("cards/1000000000000001?"),  // no base URL: no system selected
+        QStringLiteral("ftp://127.0.0.1/api/sessions"),
+        hostOnly,
+    };
+    for (const QString& url : urls) {
+        EXPECT_TRUE(Http::httpPostRequest(url, QString(), QStringLiteral("POST")).isEmpty())
+            << utf8(url);
+    }
+    EXPECT_TRUE(Http::httpGetRequest(urls[0]).isEmpty());
+    EXPECT_TRUE(Http::httpGetRequest(urls[1]).isEmpty());
+    EXPECT_EQ(simulator->journalSize(), 0u);
+}
+
+}  // namespace
