@@ -1,0 +1,51 @@
+#include <QByteArray>
+#include <QFile>
+#include <cstdio>
+
+#include "JsonReader.h"
+#include "JsonWriter.h"
+#include "Windows1252.h"
+
+namespace {
+
+constexpr int kParseErrors = 1;
+constexpr int kUsageOrInputError = 2;
+
+bool readInput(int argc, char** argv, QByteArray& bytes) {
+    QFile input;
+    const bool opened =
+        argc == 2 ? (input.setFileName(QFile::decodeName(argv[1])), input.open(QIODevice::ReadOnly))
+                  : input.open(stdin, QIODevice::ReadOnly);
+    if (!opened) {
+        std::fprintf(stderr, "json-inspect: %s: %s\n", argv[1],
+                     qUtf8Printable(input.errorString()));
+        return false;
+    }
+    bytes = input.readAll();
+    return true;
+}
+
+}  // namespace
+
+// json-inspect [file]: reads the file (or standard input) as Windows-1252, writes the tree
+// as one line of JSON and, when the reader found problems, its error text. Output is UTF-8.
+// Exit code 0 without parse errors, 1 with, 2 when the input cannot be read.
+int main(int argc, char** argv) {
+    if (argc > 2) {
+        std::fputs("usage: json-inspect [file]\n", stderr);
+        return kUsageOrInputError;
+    }
+    QByteArray bytes;
+    if (!readInput(argc, argv, bytes)) {
+        return kUsageOrInputError;
+    }
+    const JsonValue value = JSON::ParseJson(Windows1252::decode(bytes));
+    const QString errors = JSON::GetParseErrors();
+
+    QByteArray out = JSON::WriteJson(value).toUtf8() + '\n';
+    if (!errors.isEmpty()) {
+        out += "--- parse errors ---\n" + errors.toUtf8();
+    }
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return errors.isEmpty() ? 0 : kParseErrors;
+}
