@@ -14,6 +14,10 @@ struct MaskCase {
     const char* expected;
 };
 
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string caseName(const ::testing::TestParamInfo<MaskCase>& info) {
     return info.param.name;
 }

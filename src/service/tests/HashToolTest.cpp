@@ -92,6 +92,10 @@ struct FakeTool {
     const char* logged;    // part of the log entry, or "" for none
 };
 
+void PrintTo(const FakeTool& tool, std::ostream* os) {
+    *os << tool.name;
+}
+
 class FakeHashTool : public HashToolTest, public ::testing::WithParamInterface<FakeTool> {
 protected:
     void install(const char* body) {

@@ -67,6 +67,10 @@ struct Corruption {
     QString (*damage)(const QString& stored);
 };
 
+void PrintTo(const Corruption& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CorruptToken : public TokenProtectionTest,
                      public ::testing::WithParamInterface<Corruption> {};
 

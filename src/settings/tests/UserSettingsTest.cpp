@@ -17,6 +17,10 @@ struct DefaultCase {
     const char* expected;
 };
 
+void PrintTo(const DefaultCase& c, std::ostream* os) {
+    *os << c.key;
+}
+
 class UserSettingsDefaults : public ::testing::TestWithParam<DefaultCase> {};
 
 TEST_P(UserSettingsDefaults, AbsentKeyGivesTableDefault) {
