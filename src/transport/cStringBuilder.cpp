@@ -28,6 +28,13 @@ void copyChars(char16_t* to, const QChar* from, qsizetype count) {
     }
 }
 
+// Overlap-safe move; an empty builder has no buffer at all.
+void moveChars(char16_t* to, const char16_t* from, qsizetype count) {
+    if (count > 0) {
+        std::memmove(to, from, size_t(count) * sizeof(char16_t));
+    }
+}
+
 }  // namespace
 
 StringBuilderError::StringBuilderError(int number)
@@ -36,7 +43,7 @@ StringBuilderError::StringBuilderError(int number)
 cStringBuilder::cStringBuilder(const cStringBuilder& other) : m_chunkSize(other.m_chunkSize) {
     if (other.m_capacity > 0) {
         reallocate(other.m_capacity);
-        std::memcpy(m_buffer, other.m_buffer, size_t(other.m_length) * sizeof(char16_t));
+        moveChars(m_buffer, other.m_buffer, other.m_length);
         m_length = other.m_length;
     }
 }
@@ -126,8 +133,7 @@ void cStringBuilder::Insert(int iIndex, QStringView sThis) {
     const QString piece = sThis.toString();
     const int added = int(piece.size());
     growTo(qint64(m_length) + added);
-    std::memmove(m_buffer + iIndex + added, m_buffer + iIndex,
-                 size_t(m_length - iIndex) * sizeof(char16_t));
+    moveChars(m_buffer + iIndex + added, m_buffer + iIndex, m_length - iIndex);
     copyChars(m_buffer + iIndex, piece.constData(), added);
     m_length += added;
 }
@@ -136,8 +142,7 @@ void cStringBuilder::Remove(int iIndex, int lLen) {
     if (iIndex < 0 || lLen < 0 || iIndex > m_length || qint64(iIndex) + lLen > m_length) {
         throw StringBuilderError(StringBuilderError::kSubscriptOutOfRange);
     }
-    std::memmove(m_buffer + iIndex, m_buffer + iIndex + lLen,
-                 size_t(m_length - iIndex - lLen) * sizeof(char16_t));
+    moveChars(m_buffer + iIndex, m_buffer + iIndex + lLen, m_length - iIndex - lLen);
     m_length -= lLen;
 }
 

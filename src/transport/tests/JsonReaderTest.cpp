@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"UnicodeEscapeSwallowsQuote", u"[\"\\u41\",1]", u"[\"A1]\"]",
                  u"Missing ']': [\"\\u41\",1]\r\n"},
         ReadCase{"UnterminatedTextInArray", u"[\"abc", u"[\"abc\"]", u"Missing ']': [\"abc\r\n"},
+        ReadCase{"UnterminatedEmptyText", u"[\"", u"[\"\"]", u"Missing ']': [\"\r\n"},
         ReadCase{"BackslashAtEnd", u"[\"abc\\", u"[\"abc\"]", u"Missing ']': [\"abc\\\r\n"},
         ReadCase{"EmptyTexts", u"{'a':'',\"b\":\"\"}", u"{\"a\":\"\",\"b\":\"\"}", u""}),
     caseName);

@@ -225,6 +225,15 @@ INSTANTIATE_TEST_SUITE_P(
                     FindCase{"EmptyContent", u"", u"a", 1, Mode::Binary, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(StringBuilder, RemovingNothingFromNewInstanceIsFine) {
+    cStringBuilder b;
+    b.Remove(0, 0);
+    b.Insert(0, u"");
+    EXPECT_EQ(b.Length(), 0);
+    EXPECT_EQ(b.Capacity(), 0);
+    expectError(9, [&] { b.Remove(0, 1); });
+}
+
 TEST(StringBuilder, FindIgnoresCharactersLeftBehindByRemove) {
     cStringBuilder b;
     b.Append(u"abc");

@@ -1,0 +1,48 @@
+// Fuzz target of the JSON reader and writer. For any bytes: decoding through Windows-1252
+// and encoding back gives the bytes; and when the reader finds no problem, reading the
+// written text again finds none either and gives the same tree and the same text.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "JsonReader.h"
+#include "JsonWriter.h"
+#include "Windows1252.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what, const QString& detail) {
+    std::fprintf(stderr, "%s\n%s\n", what, qUtf8Printable(detail));
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArrayView bytes(data, qsizetype(size));
+    const QString text = Windows1252::decode(bytes);
+    if (Windows1252::encode(text) != bytes) {
+        fail("Windows-1252 decode and encode changed the bytes", text);
+    }
+
+    const JsonValue first = JSON::ParseJson(text);
+    if (!JSON::GetParseErrors().isEmpty()) {
+        return 0;
+    }
+    const QString written = JSON::WriteJson(first);
+    const JsonValue second = JSON::ParseJson(written);
+    if (!JSON::GetParseErrors().isEmpty()) {
+        fail("reading the written text found problems", written + "\n" + JSON::GetParseErrors());
+    }
+    if (JSON::WriteJson(second) != written) {
+        fail("the written text changed on the second round", written);
+    }
+    if (!(second == first)) {
+        fail("the tree changed on the second round", written);
+    }
+    const JsonValue copy = first;
+    if (!(copy == first)) {
+        fail("a copy differs from its original", written);
+    }
+    return 0;
+}
