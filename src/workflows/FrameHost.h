@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 #include "BookingState.h"
@@ -33,6 +34,9 @@ public:
     virtual void processPendingEvents() = 0;
     virtual BookingState& bookingState() = 0;
     virtual bool compactScreen() const = 0;
+    // The window's outer size (title bar and borders included), in twips.
+    virtual QSize windowSizeTwips() const = 0;
+    virtual void setWindowSizeTwips(QSize outerSize) = 0;
     // Ends the program: closes the main window.
     virtual void endProgram() = 0;
 };

@@ -6,6 +6,7 @@ roLabel::roLabel(const QString& objectName, const QString& caption, QWidget* par
     : QLabel(caption, parent) {
     setObjectName(objectName);
     setFocusPolicy(Qt::NoFocus);
+    setTextFormat(Qt::PlainText);
 }
 
 void roLabel::mousePressEvent(QMouseEvent* event) {

@@ -1,0 +1,13 @@
+#include "PrimaryScreen.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace platform {
+
+int PrimaryScreen::heightPixels() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry().height() : 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#include "AboutBox.h"
+
+#include <QStringList>
+
+#include "Prompt.h"
+#include "Version.h"
+
+namespace shell {
+
+QString AboutText(ProgramVersion version, bool withSettingsHint) {
+    QStringList lines{
+        QStringLiteral("Vendaria Retailer App") + QString(39, QLatin1Char(' ')) +
+            QStringLiteral("Ver. %1.%2.%3")
+                .arg(version.major)
+                .arg(version.minor)
+                .arg(version.revision),
+        QString(),
+        QStringLiteral("Vendaria Gutscheinsysteme GmbH"),
+        QStringLiteral("Musterstraße 1"),
+        QStringLiteral("12345 Musterstadt"),
+        QString(),
+        QStringLiteral("Telefon: 01234 567890"),
+        QStringLiteral("E-Mail: info@vendaria.example"),
+    };
+    if (withSettingsHint) {
+        lines << QString() << QStringLiteral("Für das Einstellungsfenster [Strg] + [E] drücken.");
+        return lines.join(QStringLiteral("\r\n"));
+    }
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+void ShowAboutBox(platform::Prompt& prompt, const QString& confighelp) {
+    const ProgramVersion version{Version::major, Version::minor, Version::revision};
+    prompt.information(AboutText(version, confighelp != QStringLiteral("1")),
+                       QStringLiteral("Info"));
+}
+
+}  // namespace shell

@@ -1,0 +1,33 @@
+#include "FrameRegister.h"
+
+#include <QLineEdit>
+
+#include "roCommand.h"
+#include "roLabel.h"
+
+namespace shell {
+
+FrameRegister::FrameRegister(QWidget* parent)
+    : Panel(QStringLiteral("FrameRegister"), 5655, 8895, parent) {
+    Label1 = addLabel(QStringLiteral("Label1"),
+                      QStringLiteral("Dieses Gerät muss für das Vendaria Gutscheinsystem aktiviert "
+                                     "werden.   Eine Nutzung ist erst nach erfolgreicher "
+                                     "Aktivierung möglich. Bitte geben Sie die Gerätekennung und "
+                                     "ihr Portal-Kennwort aus dem Anschreiben ein."),
+                      {120, 120, 5415, 2400}, true);
+    Label2 = addLabel(QStringLiteral("Label2"), QStringLiteral("Gerätekennung"),
+                      {120, 2760, 5415, 375}, true);
+    TextRegisterDevice = addTextBox(QStringLiteral("TextRegisterDevice"), {120, 3180, 5415, 495});
+    Label3 = addLabel(QStringLiteral("Label3"), QStringLiteral("Portal-Kennwort"),
+                      {120, 3960, 5415, 375}, true);
+    TextRegisterPassword =
+        addTextBox(QStringLiteral("TextRegisterPassword"), {120, 4380, 5415, 495});
+    TextRegisterPassword->setEchoMode(QLineEdit::Password);
+    TextRegisterPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));
+    roCommandRegisterDevice = addButton(QStringLiteral("roCommandRegisterDevice"),
+                                        QStringLiteral("Weiter"), {3840, 7920, 1695, 735});
+    setTabOrder(TextRegisterDevice, TextRegisterPassword);
+    setTabOrder(TextRegisterPassword, roCommandRegisterDevice);
+}
+
+}  // namespace shell

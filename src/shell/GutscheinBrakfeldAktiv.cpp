@@ -1,0 +1,301 @@
+#include "GutscheinBrakfeldAktiv.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "AboutBox.h"
+#include "FrameCardDetailsFix.h"
+#include "FrameCommit.h"
+#include "FrameConnect.h"
+#include "FrameCreate.h"
+#include "FrameKeyboard.h"
+#include "FrameRegister.h"
+#include "FrameScan.h"
+#include "FrameUser.h"
+#include "LogoArea.h"
+#include "PanelStyle.h"
+#include "Registration.h"
+#include "ScreenMetrics.h"
+#include "SettingsKeys.h"
+#include "StartUp.h"
+#include "Twips.h"
+#include "UserSettings.h"
+#include "VendariaApi.h"
+#include "roCommand.h"
+#include "roLabel.h"
+
+namespace shell {
+
+using workflows::Frame;
+
+namespace {
+
+constexpr int kWindowWidth = 5760;
+constexpr int kPanelLeft = 120;
+constexpr int kLogoAreaHeight = 3280;  // window height above and below a panel with the logo
+constexpr int kPanelTopWithLogo = 2760;
+constexpr int kCompactExtraHeight = 520;
+constexpr int kCompactPanelTop = 140;
+
+// Starts a stopped timer or stops a running one; a running timer keeps its rhythm.
+void setRunning(QTimer* timer, bool running) {
+    if (!running) {
+        timer->stop();
+    } else if (!timer->isActive()) {
+        timer->start();
+    }
+}
+
+}  // namespace
+
+GutscheinBrakfeldAktiv::GutscheinBrakfeldAktiv(ShellServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_services(std::move(services)),
+      m_keepAlive([this] { m_services.api.PingSession(); }) {
+    setObjectName(QStringLiteral("GutscheinBrakfeldAktiv"));
+    setWindowTitle(initialTitle());
+    QFont font = this->font();
+    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
+    setFont(font);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    m_logos = std::make_unique<LogoArea>(this, [this] { showAboutBox(); });
+    createPanels();
+    createTimers();
+    m_startUp = std::make_unique<StartUp>(*this, m_services);
+    m_registration = std::make_unique<Registration>(*frameRegister, *this, m_services);
+    connect(frameRegister->roCommandRegisterDevice, &roCommand::Click, this,
+            [this] { m_registration->RegisterDevice(); });
+    connect(frameScan->roCommand5, &roCommand::Click, this,
+            [this] { m_registration->CancelAndClose(); });
+    connect(frameScan->Label5, &roLabel::DblClick, this, [this] {
+        if (m_compactScreen) {
+            showAboutBox();
+        }
+    });
+    Form_Load();
+}
+
+GutscheinBrakfeldAktiv::~GutscheinBrakfeldAktiv() = default;
+
+QString GutscheinBrakfeldAktiv::initialTitle() {
+    return QStringLiteral("Vendaria Gutscheinsystem Verion  2018/11/22");
+}
+
+void GutscheinBrakfeldAktiv::createPanels() {
+    frameRegister = new FrameRegister(this);
+    frameConnect = new FrameConnect(this);
+    frameScan = new workflows::FrameScan(this);
+    frameProcessing = new FrameProcessing(this);
+    frameCreate = new workflows::FrameCreate(this);
+    frameCardDetailsFix = new workflows::FrameCardDetailsFix(this);
+    frameUser = new workflows::FrameUser(this);
+    frameCommit = new workflows::FrameCommit(this);
+    frameKeyboard = new input::FrameKeyboard(this);
+    m_panels = {frameRegister,       frameConnect, frameScan,   frameProcessing, frameCreate,
+                frameCardDetailsFix, frameUser,    frameCommit, frameKeyboard};
+}
+
+void GutscheinBrakfeldAktiv::createTimers() {
+    auto makeTimer = [this](const QString& name, int intervalMs,
+                            void (GutscheinBrakfeldAktiv::*tick)()) {
+        auto* timer = new QTimer(this);
+        timer->setObjectName(name);
+        timer->setInterval(intervalMs);
+        connect(timer, &QTimer::timeout, this, tick);
+        return timer;
+    };
+    TimerConnect =
+        makeTimer(QStringLiteral("TimerConnect"), 300, &GutscheinBrakfeldAktiv::TimerConnect_Timer);
+    TimerProcessing = makeTimer(QStringLiteral("TimerProcessing"), 300,
+                                &GutscheinBrakfeldAktiv::TimerProcessing_Timer);
+    TimerVendariaKeepAlive = makeTimer(QStringLiteral("TimerVendariaKeepAlive"), 1000,
+                                       &GutscheinBrakfeldAktiv::TimerVendariaKeepAlive_Timer);
+    TimerVendariaKeepAlive->start();
+}
+
+void GutscheinBrakfeldAktiv::Form_Load() {
+    m_compactScreen = frameRegister->heightTwips() + kLogoAreaHeight >
+                      twips::fromPixels(m_services.screen.heightPixels());
+    m_activated = false;
+    setWindowSizeTwips({kWindowWidth, m_outerTwips.height()});
+    ShowFrame(Frame::FrameConnect);
+    processPendingEvents();
+    roLabel* connectLabel = frameConnect->LabelConnectLabel;
+    connectLabel->setText(connectLabel->text() + QStringLiteral("\r\n"));
+    frameKeyboard->numtouch[11]->setTag(QStringLiteral("0"));
+}
+
+Panel* GutscheinBrakfeldAktiv::panel(Frame frame) const {
+    const QString name = workflows::frameName(frame);
+    for (Panel* candidate : m_panels) {
+        if (candidate->objectName() == name) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+int GutscheinBrakfeldAktiv::systemLogoIndex() const {
+    return logoIndexOf(settings::UserSettings(m_services.locations).read(settings::Key::system));
+}
+
+void GutscheinBrakfeldAktiv::ShowFrame(Frame frame) {
+    const QString name = workflows::frameName(frame);
+    Panel* shown = nullptr;
+    for (Panel* candidate : m_panels) {
+        if (candidate->objectName() != name) {
+            candidate->hide();
+            continue;
+        }
+        shown = candidate;
+        shown->show();
+        if (m_compactScreen) {
+            placePanel(shown, kCompactPanelTop, kCompactExtraHeight);
+            m_logos->setLogoVisible(systemLogoIndex(), false);
+        } else {
+            placePanel(shown, kPanelTopWithLogo, kLogoAreaHeight);
+        }
+    }
+    setRunning(TimerProcessing, frame == Frame::FrameProcessing);
+    setRunning(TimerConnect, frame == Frame::FrameConnect);
+    processPendingEvents();
+
+    // From here on nothing may stop the panel change; every step is best effort.
+    const bool shortPanel = frame == Frame::FrameConnect || frame == Frame::FrameProcessing;
+    if (shown != nullptr && shortPanel && m_compactScreen) {
+        placePanel(shown, kPanelTopWithLogo, kLogoAreaHeight);
+        m_logos->setLogoVisible(systemLogoIndex(), true);
+    }
+    moveFocusInto(frame);
+}
+
+void GutscheinBrakfeldAktiv::placePanel(Panel* shown, int topTwips, int extraHeightTwips) {
+    setWindowSizeTwips({kWindowWidth, shown->heightTwips() + extraHeightTwips});
+    shown->move(twips::toPixels(kPanelLeft), twips::toPixels(topTwips));
+}
+
+void GutscheinBrakfeldAktiv::moveFocusInto(Frame frame) {
+    switch (frame) {
+        case Frame::FrameScan:
+            frameScan->TextScanCode[0]->setFocus();
+            break;
+        case Frame::FrameCreate:
+            frameCreate->roCommandCreateNext->setFocus();
+            break;
+        case Frame::FrameCardDetailsFix: {
+            QLineEdit* box = frameCardDetailsFix->TextCardDetailsFixAmount;
+            const QColor normal =
+                QApplication::palette(box).color(QPalette::Active, QPalette::Text);
+            const bool typed = box->palette().color(QPalette::Active, QPalette::Text) == normal;
+            if (typed && !box->text().isEmpty()) {
+                box->setFocus();
+                box->setCursorPosition(static_cast<int>(box->text().size()));
+            } else {
+                frameCardDetailsFix->roCommandCardDetailsFixNext->setFocus();
+            }
+            break;
+        }
+        case Frame::FrameUser:
+            frameUser->TextScanUser[0]->setFocus();
+            break;
+        case Frame::FrameCommit:
+            frameCommit->roCommandCommitFinish->setEnabled(true);
+            frameCommit->roCommandCommitFinish->setFocus();
+            break;
+        default:
+            break;
+    }
+}
+
+void GutscheinBrakfeldAktiv::processPendingEvents() {
+    QCoreApplication::processEvents();
+}
+
+void GutscheinBrakfeldAktiv::setWindowSizeTwips(QSize outerSize) {
+    m_outerTwips = outerSize;
+    applyOuterSize();
+}
+
+void GutscheinBrakfeldAktiv::applyOuterSize() {
+    // The design sizes include title bar and borders; Qt sizes the client area.
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    const QSize outer = twips::size(m_outerTwips.width(), m_outerTwips.height());
+    setFixedSize(outer - frameExtra);
+}
+
+void GutscheinBrakfeldAktiv::endProgram() {
+    close();
+}
+
+void GutscheinBrakfeldAktiv::TimerConnect_Timer() {
+    roLabel* label = frameConnect->LabelConnectLabel;
+    label->setText(connectingText(label->text(), m_connectDots.nextStep()));
+    processPendingEvents();
+}
+
+void GutscheinBrakfeldAktiv::TimerProcessing_Timer() {
+    frameProcessing->LabelProccessingLabel->setText(processingText(m_processingDots.nextStep()));
+    processPendingEvents();
+}
+
+void GutscheinBrakfeldAktiv::TimerVendariaKeepAlive_Timer() {
+    m_keepAlive.tick();
+}
+
+bool GutscheinBrakfeldAktiv::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        // Run outside the activation event itself: the start-up shows boxes and asks the
+        // service, which must not happen inside the window system's notification.
+        QMetaObject::invokeMethod(this, &GutscheinBrakfeldAktiv::Form_Activate,
+                                  Qt::QueuedConnection);
+    }
+    return QWidget::event(event);
+}
+
+void GutscheinBrakfeldAktiv::Form_Activate() {
+    // A box closed during the start-up activates the window again; that activation must not
+    // start a second start-up.
+    if (m_inActivation) {
+        return;
+    }
+    m_inActivation = true;
+    if (!m_activated) {
+        m_startUp->run();
+        m_activated = true;
+    }
+    if (m_compactScreen) {
+        m_logos->setLogoVisible(systemLogoIndex(), false);
+        m_logos->setLogoVisible(0, false);
+    }
+    if (frameRegister->isVisible()) {
+        frameRegister->TextRegisterDevice->setFocus();
+    }
+    if (frameScan->isVisible()) {
+        frameScan->TextScanCode[0]->setFocus();
+    }
+    m_inActivation = false;
+}
+
+void GutscheinBrakfeldAktiv::closeEvent(QCloseEvent* event) {
+    m_activated = false;
+    event->accept();
+}
+
+void GutscheinBrakfeldAktiv::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    applyOuterSize();
+}
+
+void GutscheinBrakfeldAktiv::showAboutBox() {
+    ShowAboutBox(m_services.prompt,
+                 settings::UserSettings(m_services.locations).read(settings::Key::confighelp));
+}
+
+}  // namespace shell

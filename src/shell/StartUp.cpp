@@ -1,0 +1,107 @@
+#include "StartUp.h"
+
+#include "FrameConnect.h"
+#include "GutscheinBrakfeldAktiv.h"
+#include "LogoArea.h"
+#include "MigrateMachineSettings.h"
+#include "PrinterSystem.h"
+#include "Prompt.h"
+#include "SettingsKeys.h"
+#include "UserSettings.h"
+#include "VendariaApi.h"
+#include "roLabel.h"
+
+namespace shell {
+
+namespace {
+
+const QString kBreak = QStringLiteral("\r\n");
+const QString kSerialPrinterMark = QStringLiteral("A2 Micro an COM");
+
+}  // namespace
+
+StartUp::StartUp(GutscheinBrakfeldAktiv& window, ShellServices services)
+    : m_window(window), m_services(std::move(services)) {}
+
+void StartUp::run() {
+    using workflows::Frame;
+    settings::MigrateMachineSettings(m_services.locations);
+    const settings::UserSettings store(m_services.locations);
+    if (settings::TrimSpaces(store.read(settings::Key::token)).isEmpty()) {
+        m_window.ShowFrame(Frame::FrameRegister);
+        m_window.processPendingEvents();
+        return;
+    }
+    m_window.ShowFrame(Frame::FrameConnect);
+    m_window.processPendingEvents();
+
+    const QString printer = store.read(settings::Key::printer);
+    if (!printer.isEmpty() && !printer.contains(kSerialPrinterMark)) {
+        checkPrinter(printer);
+    }
+    const QString system = store.read(settings::Key::system);
+    if (!system.isEmpty()) {
+        adaptToSystem(system);
+    }
+    if (m_services.api.deviceCheck()) {
+        m_window.ShowFrame(Frame::FrameScan);
+    } else {
+        m_window.ShowFrame(Frame::FrameRegister);
+        m_window.processPendingEvents();
+    }
+}
+
+void StartUp::checkPrinter(const QString& printer) {
+    if (!m_services.printers.pdfReaderPresent()) {
+        m_services.prompt.error(readerMissingText(), readerMissingTitle());
+    }
+    if (!m_services.printers.installedPrinters().contains(printer, Qt::CaseSensitive)) {
+        m_services.prompt.error(printerMissingText(printer), printerMissingTitle());
+    }
+}
+
+void StartUp::adaptToSystem(const QString& system) {
+    m_window.logos().setLogoVisible(logoIndexOf(system), true);
+    m_window.logos().setLogoVisible(0, false);
+
+    roLabel* connectLabel = m_window.frameConnect->LabelConnectLabel;
+    const QString vendaria = QStringLiteral("Vendaria");
+    if (system == QStringLiteral("11")) {
+        m_window.setWindowTitle(QStringLiteral("Vendaria Gutschein"));
+    } else if (system == QStringLiteral("12")) {
+        m_window.setWindowTitle(QStringLiteral("Brakfeld-Aktiv Gutschein"));
+        connectLabel->setText(
+            connectLabel->text().replace(vendaria, QStringLiteral("Brakfeld Aktiv")));
+    } else if (system == QStringLiteral("14")) {
+        m_window.setWindowTitle(QStringLiteral("waLDERSCHATZ Gutschein"));
+        connectLabel->setText(
+            connectLabel->text().replace(vendaria, QStringLiteral("waLDERSCHATZ ")));
+    }
+}
+
+QString StartUp::readerMissingTitle() {
+    return QStringLiteral("Adobe Acrobat Reader nicht gefunden");
+}
+
+QString StartUp::readerMissingText() {
+    return QStringLiteral("Es ist kein Adobe Acrobat Reader installiert.") + kBreak + kBreak +
+           QStringLiteral("Bitte installieren Sie die nötige Software.") + kBreak + kBreak +
+           readerDownloadAddress();
+}
+
+QString StartUp::printerMissingTitle() {
+    return QStringLiteral("Bon-Drucker nicht gefunden");
+}
+
+QString StartUp::printerMissingText(const QString& printer) {
+    return QStringLiteral("Der eingestellte Drucker") + kBreak + kBreak + QStringLiteral(" > > ") +
+           printer + QStringLiteral(" < < ") + kBreak + kBreak +
+           QStringLiteral("wurde nicht gefunden.");
+}
+
+QString StartUp::readerDownloadAddress() {
+    // On this platform the PDF receipts are printed through CUPS.
+    return QStringLiteral("https://openprinting.github.io/cups/");
+}
+
+}  // namespace shell

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include "ShellServices.h"
+
+namespace shell {
+
+class GutscheinBrakfeldAktiv;
+
+// The one-time start-up at the first activation of the main window: takes over the
+// machine-wide settings, checks the enrolment and the receipt printer, adapts title, texts and
+// logo to the system code, and asks the service whether it still knows this device.
+class StartUp {
+public:
+    StartUp(GutscheinBrakfeldAktiv& window, ShellServices services);
+
+    void run();
+
+    // Texts of the printer check.
+    static QString readerMissingTitle();
+    static QString readerMissingText();
+    static QString printerMissingTitle();
+    static QString printerMissingText(const QString& printer);
+    // Where the missing PDF printing software can be had.
+    static QString readerDownloadAddress();
+
+private:
+    void checkPrinter(const QString& printer);
+    void adaptToSystem(const QString& system);
+
+    GutscheinBrakfeldAktiv& m_window;
+    ShellServices m_services;
+};
+
+}  // namespace shell

@@ -1,0 +1,256 @@
+// Registration of the device, "Abbrechen" on the card number panel, the sign-off and the about
+// box, driven through real key and mouse events.
+
+#include <QStyle>
+
+#include "FrameRegister.h"
+#include "FrameScan.h"
+#include "GVUtilities.h"
+#include "LogoArea.h"
+#include "Registration.h"
+#include "ShellFixture.h"
+#include "SignOff.h"
+#include "roCommand.h"
+#include "roLabel.h"
+
+namespace shelltest {
+namespace {
+
+const QString kDeviceCode = QString::fromLatin1(sim::DemoData::deviceCode);
+const QString kPassword = QString::fromLatin1(sim::DemoData::portalPassword);
+
+class RegistrationTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        startWindow();
+        ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameRegister")});
+    }
+
+    void typeInto(QLineEdit* box, const QString& text) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClicks(box, text);
+    }
+
+    void clickWeiter() {
+        QTest::mouseClick(window->frameRegister->roCommandRegisterDevice, Qt::LeftButton);
+    }
+
+    QLineEdit* device() const { return window->frameRegister->TextRegisterDevice; }
+    QLineEdit* password() const { return window->frameRegister->TextRegisterPassword; }
+};
+
+TEST_F(RegistrationTest, BlanksAreRemovedAndTheCardNumberPanelFollows) {
+    typeInto(device(), QStringLiteral(" 11 4711 0815 "));
+    typeInto(password(), QStringLiteral("  ") + kPassword + QStringLiteral(" "));
+    clickWeiter();
+
+    EXPECT_EQ(device()->text(), kDeviceCode);
+    EXPECT_EQ(password()->text(), kPassword);
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+    EXPECT_EQ(requestCount("POST", "devices/register"), 1u);
+    EXPECT_EQ(setting(Key::system), QStringLiteral("11"));
+    EXPECT_FALSE(setting(Key::token).isEmpty());
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+    EXPECT_EQ(focusName(), QStringLiteral("TextScanCode_0"));
+}
+
+TEST_F(RegistrationTest, KeyboardAloneRegisters) {
+    QTest::keyClicks(device(), kDeviceCode);  // the focus is in the device box already
+    ASSERT_EQ(focusName(), QStringLiteral("TextRegisterDevice"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), kPassword);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(focusName(), QStringLiteral("roCommandRegisterDevice"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+}
+
+TEST_F(RegistrationTest, PasswordIsShownAsHashes) {
+    EXPECT_EQ(password()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(
+        password()->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password()),
+        '#');
+}
+
+struct EmptyCase {
+    const char* device;
+    const char* password;
+};
+
+void PrintTo(const EmptyCase& c, std::ostream* out) {
+    *out << '"' << c.device << "\" / \"" << c.password << '"';
+}
+
+class IncompleteRegistration : public RegistrationTest,
+                               public ::testing::WithParamInterface<EmptyCase> {};
+
+TEST_P(IncompleteRegistration, IsRefusedWithoutARequest) {
+    typeInto(device(), QString::fromLatin1(GetParam().device));
+    typeInto(password(), QString::fromLatin1(GetParam().password));
+    clickWeiter();
+
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes[0].title, QStringLiteral("Eingabe unvollständig"));
+    EXPECT_EQ(prompt.boxes[0].text,
+              QStringLiteral("Bitte überprüfen Sie Ihre Eingabe. Es muss sowohl die Gerätekennung "
+                             "als auch das Händlerkennwort eingeben werden."));
+    EXPECT_EQ(prompt.boxes[0].icon, platform::Prompt::Icon::Error);
+    EXPECT_TRUE(journal().empty());
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameRegister")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, IncompleteRegistration,
+                         ::testing::Values(EmptyCase{"", ""}, EmptyCase{"1147110815", ""},
+                                           EmptyCase{"1147110815", "   "},
+                                           EmptyCase{"", "Gutschein24"},
+                                           EmptyCase{"    ", "Gutschein24"}));
+
+TEST_F(RegistrationTest, RefusalKeepsThePanelAndTheInputAndEmptiesSystem) {
+    setting(Key::system, QStringLiteral("14"));
+    typeInto(device(), kDeviceCode);
+    typeInto(password(), QStringLiteral("falsch"));
+    clickWeiter();
+
+    ASSERT_FALSE(prompt.boxes.isEmpty());
+    EXPECT_EQ(prompt.boxes.last().title, QStringLiteral("Eingabe unvollständig"));
+    EXPECT_EQ(requestCount("POST", "devices/register"), 1u);
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameRegister")});
+    EXPECT_EQ(device()->text(), kDeviceCode);
+    EXPECT_EQ(password()->text(), QStringLiteral("falsch"));
+    EXPECT_EQ(setting(Key::system), QString());
+    EXPECT_TRUE(setting(Key::token).isEmpty());
+}
+
+TEST_F(RegistrationTest, AbbrechenAfterRegistrationEndsWithoutRequest) {
+    typeInto(device(), kDeviceCode);
+    typeInto(password(), kPassword);
+    clickWeiter();
+    ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+    const auto requests = journal().size();
+    QTest::mouseClick(window->frameScan->roCommand5, Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(journal().size(), requests) << "no session was open";
+}
+
+TEST_F(ShellTest, AbbrechenLogsTheSessionOutAndEndsTheProgram) {
+    enrol();
+    startWindow();
+    ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+    api().OpenSession();  // as the first card check does
+    ASSERT_EQ(simulator().openSessions().size(), 1u);
+    QTest::mouseClick(window->frameScan->roCommand5, Qt::LeftButton);
+    EXPECT_TRUE(simulator().openSessions().empty());
+    EXPECT_EQ(journal().back().method, "DELETE");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->activated());
+}
+
+class SignOffTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        for (const QString& key : settings::kDeviceKeys) {
+            setting(key, key == Key::token ? demoDeviceToken() : QStringLiteral("1"));
+        }
+        setting(Key::apikey, QStringLiteral("eigener-schluessel"));
+        GVUtilities::WriteRegValue(locations(), GVUtilities::RegRoot::LocalMachine,
+                                   settings::kMachineKeyPath, Key::token, demoDeviceToken());
+        createWindow();
+        window->show();
+    }
+
+    QString machineToken() const {
+        return GVUtilities::ReadRegValue(locations(), GVUtilities::RegRoot::LocalMachine,
+                                         settings::kMachineKeyPath, Key::token,
+                                         QStringLiteral("-"));
+    }
+};
+
+TEST_F(SignOffTest, QuestionHasItsTitleTextAndButtons) {
+    prompt.answers = {true, false};
+    EXPECT_TRUE(shell::AskSignOff(prompt));
+    EXPECT_FALSE(shell::AskSignOff(prompt));
+    ASSERT_EQ(prompt.boxes.size(), 2);
+    EXPECT_EQ(prompt.boxes[0].title, QStringLiteral("Gerät abmelden?"));
+    EXPECT_EQ(prompt.boxes[0].text,
+              QStringLiteral("Soll dieses Gerät wirklich vom Vendaria System abgemeldet werden?"
+                             "\r\n\r\nDieses Gerät kann bis zur nächsten Registrierung nicht mehr "
+                             "verwendet werden.\r\n\r\n!!! Dieser Vorgang kann nicht Rückgängig "
+                             "gemacht werden !!!"));
+    EXPECT_EQ(prompt.boxes[0].icon, platform::Prompt::Icon::Error);
+    EXPECT_TRUE(prompt.boxes[0].yesNo);
+}
+
+TEST_F(SignOffTest, YesForgetsTheDeviceAndEndsTheProgram) {
+    prompt.answers = {true};
+    shell::SignOffDevice(prompt, locations(), *window);
+    for (const QString& key : settings::kDeviceKeys) {
+        EXPECT_EQ(setting(key), settings::UserSettings(locations()).defaultOf(key))
+            << key.toStdString();
+    }
+    EXPECT_EQ(machineToken(), QStringLiteral("-"));
+    EXPECT_EQ(setting(Key::apikey), QStringLiteral("eigener-schluessel"));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(journal().empty()) << "the sign-off makes no service call";
+}
+
+TEST_F(SignOffTest, NoChangesNothingAndEndsTheProgram) {
+    prompt.answers = {false};
+    shell::SignOffDevice(prompt, locations(), *window);
+    EXPECT_EQ(setting(Key::token), demoDeviceToken());
+    EXPECT_EQ(setting(Key::touch), QStringLiteral("1"));
+    EXPECT_EQ(machineToken(), demoDeviceToken());
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ShellTest, SignedOffTerminalStartsWithRegistration) {
+    enrol();
+    createWindow();
+    prompt.answers = {true};
+    shell::SignOffDevice(prompt, locations(), *window);
+    prompt.boxes.clear();
+    startWindow();
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameRegister")});
+    EXPECT_TRUE(journal().empty());
+}
+
+const QString kHint = QStringLiteral("Für das Einstellungsfenster [Strg] + [E] drücken.");
+
+TEST_F(ShellTest, DoubleClickOnTheLogoShowsTheAboutBox) {
+    startWindow();
+    QTest::mouseDClick(window->logos().logo(0), Qt::LeftButton);
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes[0].title, QStringLiteral("Info"));
+    EXPECT_EQ(prompt.boxes[0].icon, platform::Prompt::Icon::Information);
+    EXPECT_FALSE(prompt.boxes[0].yesNo);
+    EXPECT_TRUE(prompt.boxes[0].text.startsWith(QStringLiteral("Vendaria Retailer App")));
+    EXPECT_TRUE(prompt.boxes[0].text.endsWith(QStringLiteral("\r\n\r\n") + kHint));
+}
+
+TEST_F(ShellTest, AboutBoxLeavesOutTheHintWhenConfighelpIsOne) {
+    enrol(QStringLiteral("14"));
+    setting(Key::confighelp, QStringLiteral("1"));
+    startWindow();
+    QTest::mouseDClick(window->logos().logo(14), Qt::LeftButton);
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_FALSE(prompt.boxes[0].text.contains(kHint));
+    EXPECT_TRUE(prompt.boxes[0].text.endsWith(QStringLiteral("\r\n")));
+}
+
+TEST_F(ShellTest, InstructionTextOpensTheAboutBoxOnlyOnACompactScreen) {
+    enrol();
+    startWindow(1080);
+    QTest::mouseDClick(window->frameScan->Label5, Qt::LeftButton);
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+    window.reset();
+
+    startWindow(768);
+    ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+    QTest::mouseDClick(window->frameScan->Label5, Qt::LeftButton);
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes[0].title, QStringLiteral("Info"));
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -1,0 +1,131 @@
+#pragma once
+
+// The real main window on the offscreen platform, with a recording prompt, a recording printer
+// system, a screen of chosen height, and the real service client talking HTTPS to the
+// in-process simulator through a terminal profile in a temporary folder.
+
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+#include "ApiTestProfile.h"
+#include "Clock.h"
+#include "GutscheinBrakfeldAktiv.h"
+#include "HashTool.h"
+#include "PosixProcessRunner.h"
+#include "RecordingPrinterSystem.h"
+#include "RecordingPrompt.h"
+#include "RequestLog.h"
+#include "SettingsKeys.h"
+#include "SimulatorFixture.h"
+#include "VendariaApi.h"
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+    *out << '{' << texts.join(QStringLiteral(", ")).toStdString() << '}';
+}
+
+namespace shelltest {
+
+namespace Key = settings::Key;
+
+class ShellTest : public testsupport::SimulatorFixture {
+protected:
+    sim::Options simulatorOptions() const override { return testsupport::httpsOptions(); }
+
+    void SetUp() override {
+        SimulatorFixture::SetUp();
+        m_profile.configure(baseUrl(), caFile(), demoApiKey());
+        m_log = std::make_unique<service::RequestLog>(m_profile.locations(), m_clock);
+        m_capture = std::make_unique<service::CommandCapture>(QStringLiteral(VENDARIA_TOOL_DIR),
+                                                              m_runner, *m_log);
+        m_api = std::make_unique<service::VendariaApi>(m_profile.locations(), *m_log, *m_capture,
+                                                       prompt);
+    }
+
+    void TearDown() override {
+        window.reset();
+        SimulatorFixture::TearDown();
+    }
+
+    // A terminal enrolled as the simulator's demo device on system code.
+    void enrol(const QString& system = QStringLiteral("11")) {
+        setting(Key::system, system);
+        setting(Key::token, demoDeviceToken());
+    }
+
+    void setting(const QString& key, const QString& value) const {
+        m_profile.settings().write(key, value);
+    }
+    QString setting(const QString& key) const { return m_profile.settings().read(key); }
+    const platform::SettingsLocations& locations() const { return m_profile.locations(); }
+    service::VendariaApi& api() const { return *m_api; }
+
+    // Creates the window on a screen of this height (pixels); does not show it.
+    shell::GutscheinBrakfeldAktiv& createWindow(int screenHeight = 1080) {
+        m_screen.height = screenHeight;
+        window = std::make_unique<shell::GutscheinBrakfeldAktiv>(
+            shell::ShellServices{prompt, printers, m_screen, m_profile.locations(), *m_api});
+        return *window;
+    }
+
+    // Creates the window, shows it and waits until its first activation has run.
+    shell::GutscheinBrakfeldAktiv& startWindow(int screenHeight = 1080) {
+        createWindow(screenHeight);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return window->activated(); }, 10000));
+        return *window;
+    }
+
+    // Journal entries of one resource and method.
+    std::size_t requestCount(const std::string& method, const std::string& resource) const {
+        std::size_t count = 0;
+        for (const auto& entry : journal()) {
+            count += entry.method == method && entry.resource == resource ? 1 : 0;
+        }
+        return count;
+    }
+
+    // The panel that is shown (exactly one is visible once the window is up).
+    QStringList visiblePanels() const {
+        QStringList names;
+        for (auto frame : kAllFrames) {
+            if (window->panel(frame)->isVisible()) {
+                names.append(workflows::frameName(frame));
+            }
+        }
+        return names;
+    }
+
+    QString focusName() const {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName() : QString();
+    }
+
+    static constexpr workflows::Frame kAllFrames[] = {
+        workflows::Frame::FrameRegister, workflows::Frame::FrameConnect,
+        workflows::Frame::FrameScan,     workflows::Frame::FrameProcessing,
+        workflows::Frame::FrameCreate,   workflows::Frame::FrameCardDetailsFix,
+        workflows::Frame::FrameUser,     workflows::Frame::FrameCommit,
+        workflows::Frame::FrameKeyboard};
+
+    testsupport::RecordingPrompt prompt;
+    testsupport::RecordingPrinterSystem printers;
+    std::unique_ptr<shell::GutscheinBrakfeldAktiv> window;
+
+private:
+    apitest::Profile m_profile;
+    platform::SystemClock m_clock;
+    platform::PosixProcessRunner m_runner;
+    testsupport::FixedScreen m_screen{1080};
+    std::unique_ptr<service::RequestLog> m_log;
+    std::unique_ptr<service::CommandCapture> m_capture;
+    std::unique_ptr<service::VendariaApi> m_api;
+};
+
+}  // namespace shelltest

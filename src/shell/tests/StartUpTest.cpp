@@ -1,0 +1,211 @@
+// The start-up at the first activation: enrolment decision, printer check, title, text and
+// logo by system code, the device check, and the steps of every later activation.
+
+#include "FrameConnect.h"
+#include "FrameRegister.h"
+#include "FrameScan.h"
+#include "GVUtilities.h"
+#include "LogoArea.h"
+#include "ShellFixture.h"
+#include "StartUp.h"
+#include "roLabel.h"
+
+namespace shelltest {
+namespace {
+
+QString firstLine(const QString& text) {
+    return text.left(text.indexOf(QLatin1Char('\n')) + 1);
+}
+
+QStringList boxTitles(const testsupport::RecordingPrompt& prompt) {
+    QStringList titles;
+    for (const auto& box : prompt.boxes) {
+        titles.append(box.title);
+    }
+    return titles;
+}
+
+struct SystemCase {
+    const char* system;
+    const char* title;
+    const char* connectLine;
+    int logo;  // -1: no logo at all
+    const char* panel;
+};
+
+void PrintTo(const SystemCase& c, std::ostream* out) {
+    *out << "system " << c.system;
+}
+
+class StartUpBySystem : public ShellTest, public ::testing::WithParamInterface<SystemCase> {};
+
+TEST_P(StartUpBySystem, AdaptsTitleTextAndLogoAndChecksTheDevice) {
+    const SystemCase& c = GetParam();
+    enrol(QString::fromLatin1(c.system));
+    startWindow();
+
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.title));
+    EXPECT_EQ(firstLine(window->frameConnect->LabelConnectLabel->text()),
+              QString::fromUtf8(c.connectLine));
+    for (int index : window->logos().indices()) {
+        EXPECT_EQ(window->logos().logo(index)->isVisible(), index == c.logo) << "logo " << index;
+    }
+    EXPECT_EQ(visiblePanels(), QStringList{QString::fromLatin1(c.panel)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, StartUpBySystem,
+    ::testing::Values(
+        SystemCase{"11", "Vendaria Gutschein",
+                   "Verbindung zum Vendaria Portal wird hergestellt.\r\n", 11, "FrameScan"},
+        SystemCase{"12", "Brakfeld-Aktiv Gutschein",
+                   "Verbindung zum Brakfeld Aktiv Portal wird hergestellt.\r\n", 12, "FrameScan"},
+        SystemCase{"14", "waLDERSCHATZ Gutschein",
+                   "Verbindung zum waLDERSCHATZ  Portal wird hergestellt.\r\n", 14, "FrameScan"},
+        // No logo and no service address of its own: the device check cannot succeed.
+        SystemCase{"13", "Vendaria Gutscheinsystem Verion  2018/11/22",
+                   "Verbindung zum Vendaria Portal wird hergestellt.\r\n", -1, "FrameRegister"}),
+    [](const auto& info) { return std::string("system") + info.param.system; });
+
+TEST_F(ShellTest, StartUpAsksTheServiceAboutTheDevice) {
+    enrol();
+    startWindow();
+    EXPECT_EQ(requestCount("GET", "devices/me"), 1u);
+    EXPECT_EQ(focusName(), QStringLiteral("TextScanCode_0"));
+}
+
+TEST_F(ShellTest, WithoutTokenTheRegistrationPanelComesAtOnce) {
+    setting(Key::system, QStringLiteral("11"));
+    setting(Key::printer, QStringLiteral("Nicht vorhanden"));
+    printers.readerPresent = false;
+    startWindow();
+
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameRegister")});
+    EXPECT_TRUE(journal().empty()) << "no device check";
+    EXPECT_EQ(printers.readerQueries + printers.printerQueries, 0) << "no printer check";
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+    EXPECT_EQ(window->windowTitle(), shell::GutscheinBrakfeldAktiv::initialTitle());
+    EXPECT_EQ(focusName(), QStringLiteral("TextRegisterDevice"));
+}
+
+TEST_F(ShellTest, BlankTokenCountsAsNoToken) {
+    setting(Key::token, QStringLiteral("   "));
+    startWindow();
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameRegister")});
+    EXPECT_TRUE(journal().empty());
+}
+
+TEST_F(ShellTest, MachineWideEnrolmentIsTakenOverByANewUser) {
+    const auto& where = locations();
+    GVUtilities::WriteRegValue(where, GVUtilities::RegRoot::LocalMachine, settings::kMachineKeyPath,
+                               Key::token, demoDeviceToken());
+    GVUtilities::WriteRegValue(where, GVUtilities::RegRoot::LocalMachine, settings::kMachineKeyPath,
+                               Key::system, QStringLiteral("11"));
+    startWindow();
+    EXPECT_EQ(setting(Key::token), demoDeviceToken());
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+}
+
+TEST_F(ShellTest, RefusedDeviceCheckLeadsToRegistration) {
+    setting(Key::system, QStringLiteral("11"));
+    setting(Key::token, QStringLiteral("unknown-device-token"));
+    startWindow();
+    EXPECT_EQ(requestCount("GET", "devices/me"), 1u);
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameRegister")});
+    EXPECT_EQ(focusName(), QStringLiteral("TextRegisterDevice"));
+}
+
+TEST_F(ShellTest, UnreachableServiceLeadsToRegistrationWithoutMessage) {
+    enrol();
+    simulator().stop();
+    startWindow();
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameRegister")});
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+}
+
+struct PrinterCase {
+    const char* name;
+    const char* printer;
+    QStringList installed;
+    bool readerPresent;
+    QStringList titles;
+};
+
+void PrintTo(const PrinterCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PrinterCheck : public ShellTest, public ::testing::WithParamInterface<PrinterCase> {};
+
+TEST_P(PrinterCheck, ShowsOnlyTheMessagesThatApplyAndGoesOn) {
+    const PrinterCase& c = GetParam();
+    enrol();
+    setting(Key::printer, QString::fromUtf8(c.printer));
+    printers.printers = c.installed;
+    printers.readerPresent = c.readerPresent;
+    startWindow();
+    EXPECT_EQ(boxTitles(prompt), c.titles);
+    for (const auto& box : prompt.boxes) {
+        EXPECT_EQ(box.icon, platform::Prompt::Icon::Error);
+        EXPECT_FALSE(box.yesNo);
+    }
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+    EXPECT_EQ(setting(Key::printer), QString::fromUtf8(c.printer)) << "the setting stays";
+}
+
+const QString kReader = QStringLiteral("Adobe Acrobat Reader nicht gefunden");
+const QString kPrinter = QStringLiteral("Bon-Drucker nicht gefunden");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrinterCheck,
+    ::testing::Values(PrinterCase{"NoPrinterSet", "", {}, false, {}},
+                      PrinterCase{"SerialPrinter", "A2 Micro an COM1", {}, false, {}},
+                      PrinterCase{"InstalledWithoutReader", "Bon", {"Bon"}, false, {kReader}},
+                      PrinterCase{"InstalledLaterInTheList", "Bon", {"Laser", "Bon"}, true, {}},
+                      PrinterCase{"OtherLetterCase", "bon", {"Bon"}, true, {kPrinter}},
+                      PrinterCase{
+                          "NeitherReaderNorPrinter", "Bon", {}, false, {kReader, kPrinter}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, PrinterMessagesCarryTheirTexts) {
+    enrol();
+    setting(Key::printer, QStringLiteral("Bon"));
+    printers.readerPresent = false;
+    startWindow();
+    ASSERT_EQ(prompt.boxes.size(), 2);
+    EXPECT_EQ(prompt.boxes[0].text,
+              QStringLiteral("Es ist kein Adobe Acrobat Reader installiert.\r\n\r\nBitte "
+                             "installieren Sie die nötige Software.\r\n\r\n") +
+                  shell::StartUp::readerDownloadAddress());
+    EXPECT_EQ(prompt.boxes[1].text,
+              QStringLiteral("Der eingestellte Drucker\r\n\r\n > > Bon < < \r\n\r\nwurde nicht "
+                             "gefunden."));
+}
+
+TEST_F(ShellTest, LaterActivationsDoNotStartAgainButPlaceTheFocus) {
+    enrol();
+    startWindow();
+    ASSERT_EQ(requestCount("GET", "devices/me"), 1u);
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window->frameScan->TextScanCode[2]->setFocus();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return focusName() == QStringLiteral("TextScanCode_0"); }));
+    EXPECT_EQ(requestCount("GET", "devices/me"), 1u);
+}
+
+TEST_F(ShellTest, ActivationOnACompactScreenHidesSchemeAndDefaultLogo) {
+    enrol(QStringLiteral("12"));
+    startWindow(768);
+    for (int index : window->logos().indices()) {
+        EXPECT_FALSE(window->logos().logo(index)->isVisible()) << "logo " << index;
+    }
+}
+
+}  // namespace
+}  // namespace shelltest
