@@ -126,7 +126,8 @@ ParamRule ruleFor(Op op) {
         case Op::Commit:
             return {{{"state"}, {"user", false}, {"additional", false}}, TokenRule::Trailing};
         case Op::Print:
-            return {{{"token"}, {"type", false}}, TokenRule::Listed};
+            // A missing token is a missing session, not a missing parameter.
+            return {{{"token", false}, {"type", false}}, TokenRule::Listed};
     }
     return {};
 }

@@ -263,14 +263,14 @@ void VoucherServiceSim::Impl::handle(const httplib::Request& req, httplib::Respo
     if (fault) {
         spoilReply(reply, *fault);
         entry.fault = FaultPlan::name(fault->kind);
-        if (fault->kind != FaultKind::StallMidAnswer && fault->delay.count() > 0) {
-            waitFor(fault->delay);
-        }
     }
     const FaultKind kind = fault ? fault->kind : FaultKind::Delay;
     entry.responseStatus = kind == FaultKind::DropConnection ? 0 : reply.httpStatus;
     entry.responseBody = reply.body;
-    record(entry);
+    record(entry);  // before any wait, so a test sees a request that is held back
+    if (fault && kind != FaultKind::StallMidAnswer && fault->delay.count() > 0) {
+        waitFor(fault->delay);
+    }
 
     res.status = reply.httpStatus;
     if (kind == FaultKind::DropConnection) {
