@@ -86,8 +86,8 @@ struct JournalEntry {
     bool hadQuestionMark = false;  // the target carried a "?" (also when the query is empty)
     std::string body;              // raw body bytes
     std::vector<JournalParam> params;  // query for GET, body otherwise; in order, duplicates kept
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::string version;  // "HTTP/1.0" or "HTTP/1.1"
+    std::vector<std::pair<std::string, std::string>> headers;  // as sent, in name order
+    std::string version;                                       // "HTTP/1.0" or "HTTP/1.1"
     bool tls = false;
     int responseStatus = 0;    // HTTP status answered (0 when the connection was dropped)
     std::string responseBody;  // what was answered (before any fault cut it short)

@@ -71,6 +71,12 @@ int findConnectionSocket(int localPort, int remotePort) {
     return found;
 }
 
+// The server library files the connection's addresses among the headers; no client sent them.
+bool isServerAddedHeader(const std::string& name) {
+    return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
+           name == "LOCAL_PORT";
+}
+
 JournalEntry journalEntryOf(const httplib::Request& req, const std::string& basePath) {
     JournalEntry entry;
     entry.method = req.method;
@@ -86,7 +92,9 @@ JournalEntry journalEntryOf(const httplib::Request& req, const std::string& base
     entry.body = req.body;
     entry.params = parseFormText(req.method == "GET" ? entry.rawQuery : entry.body);
     for (const auto& [name, value] : req.headers) {
-        entry.headers.emplace_back(name, value);
+        if (!isServerAddedHeader(name)) {
+            entry.headers.emplace_back(name, value);
+        }
     }
     entry.version = req.version;
     entry.tls = req.ssl != nullptr;

@@ -45,6 +45,9 @@ TEST_F(JournalTest, RecordsAPostAsReceived) {
     EXPECT_EQ(e.header("user-agent"), "ORV Markthaus");
     EXPECT_EQ(e.header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_FALSE(e.hasHeader("Accept"));
+    // Exactly the four header lines sent, nothing the server adds of its own.
+    EXPECT_EQ(e.headers.size(), 4u);
+    EXPECT_FALSE(e.hasHeader("REMOTE_ADDR"));
     EXPECT_EQ(e.paramNames(), (std::vector<std::string>{"device_pin", "company_pin"}));
     ASSERT_EQ(e.params.size(), 2u);
     EXPECT_EQ(e.params[1].rawValue, "Gut%24chein%2024");

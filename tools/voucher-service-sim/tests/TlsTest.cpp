@@ -18,6 +18,17 @@ sim::Options httpsOptions(sim::CertificateVariant variant = sim::CertificateVari
     return options;
 }
 
+std::string FaultName(sim::FaultKind kind) {
+    switch (kind) {
+        case sim::FaultKind::DropConnection:
+            return "DropConnection";
+        case sim::FaultKind::CutOffTransfer:
+            return "CutOffTransfer";
+        default:
+            return "CutOffAnswer";
+    }
+}
+
 // A verifying HTTPS GET of the session resource; true when the TLS handshake passed.
 bool verifiedGet(const sim::VoucherServiceSim& server, const std::string& host,
                  const std::string& caFile) {
@@ -118,6 +129,29 @@ TEST(Tls, EverySimulatorHasItsOwnCa) {
     second.start();
     EXPECT_FALSE(verifiedGet(first, "127.0.0.1", second.caFile()));
 }
+
+class TlsFault : public ::testing::TestWithParam<sim::FaultKind> {};
+
+TEST_P(TlsFault, BreaksTheAnswerWithoutHarmingTheServer) {
+    sim::VoucherServiceSim server(httpsOptions());
+    server.start();
+    sim::Fault fault;
+    fault.kind = GetParam();
+    server.injectFault("sessions", fault);
+    httplib::SSLClient client("127.0.0.1", server.port());
+    client.set_ca_cert_path(server.caFile().c_str());
+    client.enable_server_certificate_verification(true);
+    const httplib::Result broken = client.Get("/api/sessions?token=x");
+    // No readable answer arrives: either none at all or half of one.
+    EXPECT_TRUE(!broken || nlohmann::json::parse(broken->body, nullptr, false).is_discarded());
+    EXPECT_EQ(server.journal().at(0).fault, FaultName(GetParam()));
+    EXPECT_TRUE(verifiedGet(server, "127.0.0.1", server.caFile()));  // still serving
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TlsFault,
+                         ::testing::Values(sim::FaultKind::DropConnection,
+                                           sim::FaultKind::CutOffTransfer,
+                                           sim::FaultKind::CutOffAnswer));
 
 TEST(Tls, PlainHttpHasNoCaFile) {
     sim::VoucherServiceSim server;
