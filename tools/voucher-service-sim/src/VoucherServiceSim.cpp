@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <condition_variable>
@@ -131,14 +132,15 @@ ServiceReply replacementReply(const Fault& fault) {
                 "</html>";
             r.jsonObject = false;
             break;
-        case FaultKind::StatusError:
-            r.body =
-                R"({"status":"ERROR","message":")" +
-                (fault.body.empty() ? std::string("Der Gutscheindienst ist vor\\u00fcbergehend "
-                                                  "nicht verf\\u00fcgbar.")
-                                    : fault.body) +
-                "\"}";
+        case FaultKind::StatusError: {
+            nlohmann::ordered_json json;
+            json["status"] = "ERROR";
+            json["message"] = fault.body.empty()
+                                  ? "Der Gutscheindienst ist vorübergehend nicht verfügbar."
+                                  : fault.body;
+            r.body = json.dump(-1, ' ', true);
             break;
+        }
         case FaultKind::StatusSessionExpired:
             r.body = R"({"status":"session_expired","message":"Die Sitzung ist abgelaufen."})";
             break;

@@ -103,9 +103,11 @@ TEST_F(FaultTest, StatusErrorForTheNextNRequestsThenNormal) {
 TEST_F(FaultTest, StatusErrorCarriesAGivenMessage) {
     sim::Fault fault;
     fault.kind = sim::FaultKind::StatusError;
-    fault.body = "Wartungsarbeiten";
+    fault.body = "Wartungsarbeiten \"heute\" für Karten";
     server.injectFault("cards/*", fault);
-    EXPECT_EQ(cardInfo().message(), "Wartungsarbeiten");
+    const Answer answer = cardInfo();
+    EXPECT_EQ(answer.message(), fault.body);
+    EXPECT_NE(answer.body.find("f\\u00fcr"), std::string::npos) << answer.body;
 }
 
 TEST_F(FaultTest, SessionExpiredLeavesTheSessionValid) {
