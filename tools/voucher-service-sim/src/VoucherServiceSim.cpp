@@ -219,6 +219,12 @@ public:
     explicit Impl(Options o) : options(std::move(o)), state(options) {}
 
     void handle(const httplib::Request& req, httplib::Response& res);
+    ServiceReply replyFor(const JournalEntry& entry, const std::string& contentType,
+                          const std::optional<Fault>& fault);
+    void deliver(const httplib::Request& req, httplib::Response& res, ServiceReply reply,
+                 const std::optional<Fault>& fault);
+    void deliverInHalves(httplib::Response& res, const ServiceReply& reply,
+                         std::optional<std::chrono::milliseconds> stall);
     void createServer();
     void writeCaFile();
     // Waits for the given time or until the server stops; false when it stopped.
@@ -259,61 +265,87 @@ bool VoucherServiceSim::Impl::waitFor(std::chrono::milliseconds delay) {
 void VoucherServiceSim::Impl::handle(const httplib::Request& req, httplib::Response& res) {
     JournalEntry entry = journalEntryOf(req, options.basePath);
     const std::optional<Fault> fault = faults.take(entry.method, entry.resource);
-    ServiceReply reply;
+    ServiceReply reply = replyFor(entry, req.get_header_value("Content-Type"), fault);
+    entry.responseStatus = reply.httpStatus;
+    entry.responseBody = reply.body;
+    if (fault) {
+        entry.fault = FaultPlan::name(fault->kind);
+        if (fault->kind == FaultKind::DropConnection) {
+            entry.responseStatus = 0;
+        }
+    }
+    record(entry);  // before any wait, so a test sees a request that is held back
+    if (fault && fault->kind != FaultKind::StallMidAnswer && fault->delay.count() > 0) {
+        waitFor(fault->delay);
+    }
+    deliver(req, res, std::move(reply), fault);
+}
+
+ServiceReply VoucherServiceSim::Impl::replyFor(const JournalEntry& entry,
+                                               const std::string& contentType,
+                                               const std::optional<Fault>& fault) {
     if (fault && !carriesRequestOut(fault->kind)) {
-        reply = replacementReply(*fault);
-    } else if (entry.path.rfind(options.basePath, 0) != 0) {
+        return replacementReply(*fault);
+    }
+    ServiceReply reply;
+    if (entry.path.rfind(options.basePath, 0) != 0) {
         reply = {404, "application/json",
                  R"({"status":"ERROR","message":"Die angeforderte Adresse existiert nicht."})",
                  true};
     } else {
-        reply = state.handle({entry.method, entry.resource, entry.rawQuery, entry.body,
-                              req.get_header_value("Content-Type"), entry.params});
+        reply = state.handle(
+            {entry.method, entry.resource, entry.rawQuery, entry.body, contentType, entry.params});
     }
     if (fault) {
         spoilReply(reply, *fault);
-        entry.fault = FaultPlan::name(fault->kind);
     }
-    const FaultKind kind = fault ? fault->kind : FaultKind::Delay;
-    entry.responseStatus = kind == FaultKind::DropConnection ? 0 : reply.httpStatus;
-    entry.responseBody = reply.body;
-    record(entry);  // before any wait, so a test sees a request that is held back
-    if (fault && kind != FaultKind::StallMidAnswer && fault->delay.count() > 0) {
-        waitFor(fault->delay);
-    }
+    return reply;
+}
 
+void VoucherServiceSim::Impl::deliver(const httplib::Request& req, httplib::Response& res,
+                                      ServiceReply reply, const std::optional<Fault>& fault) {
+    const FaultKind kind = fault ? fault->kind : FaultKind::Delay;
     res.status = reply.httpStatus;
-    if (kind == FaultKind::DropConnection) {
-        const int fd = findConnectionSocket(req.local_port, req.remote_port);
-        if (fd >= 0) {
-            ::shutdown(fd, SHUT_RDWR);
-        }
-        return;
-    }
-    if (kind == FaultKind::CutOffAnswer) {
-        reply.body.resize(reply.body.size() / 2);
-    }
-    if (kind == FaultKind::CutOffTransfer || kind == FaultKind::StallMidAnswer) {
-        auto body = std::make_shared<std::string>(reply.body);
-        const bool stall = kind == FaultKind::StallMidAnswer;
-        const auto delay = fault->delay;
-        res.set_content_provider(
-            body->size(), reply.contentType,
-            [this, body, stall, delay](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                const std::size_t half = body->size() / 2;
-                if (offset == 0) {
-                    sink.write(body->data(), half);
-                    return stall;
-                }
-                if (!waitFor(delay)) {
-                    return false;
-                }
-                sink.write(body->data() + offset, body->size() - offset);
-                return true;
-            });
-        return;
+    switch (kind) {
+        case FaultKind::DropConnection:
+            if (const int fd = findConnectionSocket(req.local_port, req.remote_port); fd >= 0) {
+                ::shutdown(fd, SHUT_RDWR);
+            }
+            return;
+        case FaultKind::CutOffAnswer:
+            reply.body.resize(reply.body.size() / 2);
+            break;
+        case FaultKind::CutOffTransfer:
+        case FaultKind::StallMidAnswer:
+            deliverInHalves(res, reply,
+                            kind == FaultKind::StallMidAnswer
+                                ? std::optional<std::chrono::milliseconds>(fault->delay)
+                                : std::nullopt);
+            return;
+        default:
+            break;
     }
     res.set_content(reply.body, reply.contentType);
+}
+
+// Announces the whole answer and sends its first half; then either closes the connection
+// (no stall given) or waits the stall and sends the rest.
+void VoucherServiceSim::Impl::deliverInHalves(httplib::Response& res, const ServiceReply& reply,
+                                              std::optional<std::chrono::milliseconds> stall) {
+    auto body = std::make_shared<std::string>(reply.body);
+    res.set_content_provider(
+        body->size(), reply.contentType,
+        [this, body, stall](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (offset == 0) {
+                sink.write(body->data(), body->size() / 2);
+                return stall.has_value();
+            }
+            if (!waitFor(*stall)) {
+                return false;
+            }
+            sink.write(body->data() + offset, body->size() - offset);
+            return true;
+        });
 }
 
 void VoucherServiceSim::Impl::createServer() {
