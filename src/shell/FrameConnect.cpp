@@ -18,7 +18,7 @@ FrameConnect::FrameConnect(QWidget* parent)
     LabelConnectLabel = centre(addLabel(QStringLiteral("LabelConnectLabel"),
                                         QStringLiteral("Verbindung zum Vendaria Portal wird "
                                                        "hergestellt."),
-                                        {120, 360, 5415, 1695}, true, 11));
+                                        {120, 360, 5415, 1695}, true, 10));
 }
 
 FrameProcessing::FrameProcessing(QWidget* parent)

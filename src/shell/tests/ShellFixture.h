@@ -12,6 +12,7 @@
 #include "Clock.h"
 #include "GutscheinBrakfeldAktiv.h"
 #include "HashTool.h"
+#include "Panel.h"
 #include "PosixProcessRunner.h"
 #include "RecordingPrinterSystem.h"
 #include "RecordingPrompt.h"
