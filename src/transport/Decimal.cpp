@@ -114,6 +114,38 @@ public:
         return d;
     }
 
+    // The common short form ("-12.50", "1234") without building a digit string; nullopt for
+    // anything else, which the general reading handles.
+    static std::optional<Decimal> fromPlainText(QStringView text) {
+        constexpr qsizetype kMaxPlainDigits = 18;
+        qsizetype i = 0;
+        const qsizetype n = text.size();
+        const bool negative = n > 0 && text[0] == u'-';
+        if (negative) {
+            ++i;
+        }
+        quint64 value = 0;
+        int digits = 0;
+        int scale = 0;
+        bool seenPoint = false;
+        for (; i < n; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c >= u'0' && c <= u'9') {
+                value = value * 10 + (c - u'0');
+                ++digits;
+                scale += seenPoint ? 1 : 0;
+            } else if (c == u'.' && !seenPoint) {
+                seenPoint = true;
+            } else {
+                return std::nullopt;
+            }
+        }
+        if (digits == 0 || digits > kMaxPlainDigits) {
+            return std::nullopt;
+        }
+        return make(negative, value, scale);
+    }
+
     static Wide mantissa(const Decimal& d) {
         return (Wide(d.m_hi) << 64) | (Wide(d.m_mid) << 32) | Wide(d.m_lo);
     }
@@ -166,6 +198,9 @@ public:
 };
 
 std::optional<Decimal> Decimal::parse(QStringView text) {
+    if (const std::optional<Decimal> plain = DecimalBuilder::fromPlainText(text)) {
+        return plain;
+    }
     const std::optional<Digits> number = splitNumberText(text);
     if (!number) {
         return std::nullopt;

@@ -1,8 +1,36 @@
 #include "JsonReader.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 #include "cStringBuilder.h"
+
+// Turns the members and elements that the reader collected on its stacks into containers of
+// exactly their size (the reader has already checked that the keys are unique).
+class JsonTreeBuilder {
+public:
+    static JsonObject object(std::vector<JsonObject::Member>& stack, size_t base) {
+        JsonObject object;
+        object.m_members.assign(std::make_move_iterator(stack.begin() + qsizetype(base)),
+                                std::make_move_iterator(stack.end()));
+        stack.resize(base);
+        if (object.count() > JsonObject::kLinearLimit) {
+            object.rebuildIndex();
+        }
+        return object;
+    }
+
+    static JsonArray array(std::vector<JsonValue>& stack, size_t base) {
+        JsonArray array;
+        array.m_items.assign(std::make_move_iterator(stack.begin() + qsizetype(base)),
+                             std::make_move_iterator(stack.end()));
+        stack.resize(base);
+        return array;
+    }
+};
 
 namespace JSON {
 
@@ -30,10 +58,47 @@ int hexDigit(char16_t c) {
     return -1;
 }
 
+// Characters that end a run of key characters: quotes, colon and the blanks.
+bool endsKeyRun(char16_t c) {
+    return c <= u':' && (c == u'"' || c == u'\'' || c == u':' || c == u' ' || c == u'\t' ||
+                         c == u'\r' || c == u'\n');
+}
+
 bool isFillerStart(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'(' || c == u')' ||
            c == u'/' || c == u'*';
 }
+
+// Short texts and keys repeat across the objects of an answer; equal ones share one copy.
+class ShortTextCache {
+public:
+    QString get(QStringView text) {
+        if (text.size() > kMaxLength) {
+            return text.toString();
+        }
+        QString& slot = m_slots[slotOf(text)];
+        if (QStringView(slot) != text) {
+            slot = text.toString();
+        }
+        return slot;
+    }
+
+private:
+    // Length, first, middle and last character tell most keys and short values apart.
+    static quint32 slotOf(QStringView text) {
+        const qsizetype n = text.size();
+        if (n == 0) {
+            return 0;
+        }
+        const quint32 hash = quint32(n) * 31u + text[0].unicode() * 7u +
+                             text[n / 2].unicode() * 131u + text[n - 1].unicode() * 1031u;
+        return hash % kSlots;
+    }
+
+    static constexpr qsizetype kMaxLength = 24;
+    static constexpr quint32 kSlots = 128;
+    std::array<QString, kSlots> m_slots;
+};
 
 // One read over one text. Positions are 1-based; `depth` counts the open objects and arrays.
 class Reader {
@@ -77,6 +142,10 @@ private:
     void addError(std::initializer_list<QStringView> parts);
     void addPositionError(QStringView what, int pos, QStringView tail);
     bool openContainer(int& pos, char16_t open, QStringView name, bool restAsTail);
+    // Adds a member of the object whose members start at `base` on the member stack, or of
+    // `large` once the object has outgrown the stack; false for a duplicate key.
+    bool isDuplicate(size_t base, const std::optional<JsonObject>& large, const QString& key) const;
+    void addMember(size_t base, std::optional<JsonObject>& large, QString&& key, JsonValue&& value);
     JsonValue readNested(int& pos, int depth, bool object);
 
     const QString& m_text;
@@ -88,6 +157,10 @@ private:
     bool m_stopped = false;
     // Collects texts with escapes; emptied after each text so its buffer is reused.
     cStringBuilder m_builder;
+    ShortTextCache m_shortTexts;
+    // Members and elements of the open objects and arrays, innermost last.
+    std::vector<JsonObject::Member> m_memberStack;
+    std::vector<JsonValue> m_itemStack;
 };
 
 void Reader::skipFillerSlow(int& pos) const {
@@ -154,16 +227,47 @@ bool Reader::openContainer(int& pos, char16_t open, QStringView name, bool restA
     return true;
 }
 
-JsonObject Reader::readObject(int& pos, int depth) {
-    JsonObject object;
-    if (!openContainer(pos, u'{', u"Invalid Object", true)) {
-        return object;
+bool Reader::isDuplicate(size_t base, const std::optional<JsonObject>& large,
+                         const QString& key) const {
+    if (large) {
+        return large->contains(key);
     }
+    for (size_t i = base; i < m_memberStack.size(); ++i) {
+        const QString& other = m_memberStack[i].key;
+        if (other.size() == key.size() && (other.constData() == key.constData() ||
+                                           std::equal(key.begin(), key.end(), other.begin()))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Reader::addMember(size_t base, std::optional<JsonObject>& large, QString&& key,
+                       JsonValue&& value) {
+    if (large) {
+        large->add(key, std::move(value));
+        return;
+    }
+    m_memberStack.emplace_back(std::move(key), std::move(value));
+    if (m_memberStack.size() - base > size_t(JsonObject::kLinearLimit)) {
+        large = JsonTreeBuilder::object(m_memberStack, base);
+    }
+}
+
+JsonObject Reader::readObject(int& pos, int depth) {
+    if (!openContainer(pos, u'{', u"Invalid Object", true)) {
+        return JsonObject();
+    }
+    const size_t base = m_memberStack.size();
+    std::optional<JsonObject> large;
+    auto finish = [&] {
+        return large ? std::move(*large) : JsonTreeBuilder::object(m_memberStack, base);
+    };
     for (;;) {
         skipFiller(pos);
         if (at(pos) == u'}') {
             ++pos;
-            return object;
+            return finish();
         }
         if (at(pos) == u',') {
             ++pos;
@@ -171,35 +275,37 @@ JsonObject Reader::readObject(int& pos, int depth) {
         }
         if (beyondEnd(pos)) {
             addError({u"Missing '}': ", last20()});
-            return object;
+            return finish();
         }
         QString key = readKey(pos);
         JsonValue value = readValue(pos, depth);
         if (failure) {
             addError({*failure, u": ", key});
             failure.reset();
-            return object;
+            return finish();
         }
         if (m_stopped) {
-            return object;
+            return finish();
         }
-        if (!object.add(key, std::move(value))) {
+        if (isDuplicate(base, large, key)) {
             addError({u"Duplicate key: ", key});
-            return object;
+            return finish();
         }
+        addMember(base, large, std::move(key), std::move(value));
     }
 }
 
 JsonArray Reader::readArray(int& pos, int depth) {
-    JsonArray array;
     if (!openContainer(pos, u'[', u"Invalid Array", false)) {
-        return array;
+        return JsonArray();
     }
+    const size_t base = m_itemStack.size();
+    auto finish = [&] { return JsonTreeBuilder::array(m_itemStack, base); };
     for (;;) {
         skipFiller(pos);
         if (at(pos) == u']') {
             ++pos;
-            return array;
+            return finish();
         }
         if (at(pos) == u',') {
             ++pos;
@@ -207,23 +313,23 @@ JsonArray Reader::readArray(int& pos, int depth) {
         }
         if (beyondEnd(pos)) {
             addError({u"Missing ']': ", last20()});
-            return array;
+            return finish();
         }
         const int before = pos;
         JsonValue value = readValue(pos, depth);
         if (failure) {
             addError({*failure, u": ", next20From(pos)});
             failure.reset();
-            return array;
+            return finish();
         }
         if (pos == before) {
             // A bad literal: its line is recorded and reading on would meet it again.
             m_stopped = true;
         }
         if (m_stopped) {
-            return array;
+            return finish();
         }
-        array.append(std::move(value));
+        m_itemStack.push_back(std::move(value));
     }
 }
 
@@ -275,7 +381,7 @@ QString Reader::readString(int& pos) {
     }
     if (pos <= m_length && m_chars[pos - 1] == quote) {
         ++pos;
-        return m_text.mid(runStart - 1, pos - 1 - runStart);
+        return m_shortTexts.get(QStringView(m_chars + runStart - 1, pos - 1 - runStart));
     }
     m_builder.Append(QStringView(m_chars + runStart - 1, pos - runStart));
     while (pos <= m_length) {
@@ -392,13 +498,27 @@ QString Reader::readKey(int& pos) {
     bool inDoubleQuotes = false;
     bool inSingleQuotes = false;
     skipFiller(pos);
-    QString key;
-    int runStart = pos;
-    auto takeRun = [&] {
-        if (pos > runStart) {
-            key.append(QStringView(m_chars + runStart - 1, pos - runStart));
+    // Most keys are one run of characters, taken as one piece; others are joined.
+    QStringView firstRun;
+    QString joined;
+    bool isJoined = false;
+    auto take = [&](QStringView run) {
+        if (run.isEmpty()) {
+            return;
         }
+        if (!isJoined && firstRun.isEmpty()) {
+            firstRun = run;
+            return;
+        }
+        if (!isJoined) {
+            joined = firstRun.toString();
+            isJoined = true;
+        }
+        joined.append(run);
     };
+    auto key = [&] { return isJoined ? joined : m_shortTexts.get(firstRun); };
+    int runStart = pos;
+    auto takeRun = [&] { take(QStringView(m_chars + runStart - 1, pos - runStart)); };
     while (pos <= m_length) {
         const char16_t c = m_chars[pos - 1];
         if (c == u'"' || c == u'\'') {
@@ -409,29 +529,31 @@ QString Reader::readKey(int& pos) {
             if (!flag) {
                 skipFiller(pos);
                 if (beyondEnd(pos) || m_chars[pos - 1] != u':') {
-                    addPositionError(u"Invalid Key", pos, key);
-                    return key;
+                    const QString collected = key();
+                    addPositionError(u"Invalid Key", pos, collected);
+                    return collected;
                 }
             }
             runStart = pos;
         } else if (c == u':') {
-            takeRun();
-            ++pos;
             if (!inDoubleQuotes && !inSingleQuotes) {
-                return key;
+                takeRun();
+                ++pos;
+                return key();
             }
-            key.append(QChar(u':'));
-            runStart = pos;
+            ++pos;  // part of the key: stays in the run
         } else if (c == u'\r' || c == u'\n' || c == u'\t' || c == u' ') {
             takeRun();
             ++pos;
             runStart = pos;
         } else {
-            ++pos;
+            do {
+                ++pos;
+            } while (pos <= m_length && !endsKeyRun(m_chars[pos - 1]));
         }
     }
     takeRun();
-    return key;
+    return key();
 }
 
 }  // namespace

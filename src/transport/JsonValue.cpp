@@ -1,11 +1,11 @@
 #include "JsonValue.h"
 
-#include <type_traits>
+#include <new>
 
 namespace {
 
-// Objects with up to this many members are searched linearly; larger ones get a hash index.
-constexpr int kLinearLimit = 8;
+// Room of a new object: most service objects have a handful of members.
+constexpr size_t kInitialRoom = 8;
 
 const JsonValue& unsetValue() {
     static const JsonValue unset;
@@ -16,19 +16,21 @@ const JsonValue& unsetValue() {
 
 JsonValue JsonValue::null() {
     JsonValue value;
-    value.m_data = NullTag{};
+    value.m_kind = Kind::Null;
     return value;
 }
 
-JsonValue::JsonValue(bool value) : m_data(value) {}
-JsonValue::JsonValue(int value) : m_data(Decimal::fromInt(value)) {}
-JsonValue::JsonValue(qint64 value) : m_data(Decimal::fromInt(value)) {}
-JsonValue::JsonValue(const Decimal& value) : m_data(value) {}
-JsonValue::JsonValue(const QString& value) : m_data(value) {}
-JsonValue::JsonValue(QString&& value) : m_data(std::move(value)) {}
-JsonValue::JsonValue(const char* utf8) : m_data(QString::fromUtf8(utf8)) {}
-JsonValue::JsonValue(JsonObject value) : m_data(std::make_unique<JsonObject>(std::move(value))) {}
-JsonValue::JsonValue(JsonArray value) : m_data(std::make_unique<JsonArray>(std::move(value))) {}
+JsonValue::JsonValue(bool value) : m_kind(Kind::Boolean), m_bool(value) {}
+JsonValue::JsonValue(int value) : JsonValue(Decimal::fromInt(value)) {}
+JsonValue::JsonValue(qint64 value) : JsonValue(Decimal::fromInt(value)) {}
+JsonValue::JsonValue(const Decimal& value) : m_kind(Kind::Number), m_number(value) {}
+JsonValue::JsonValue(const QString& value) : m_kind(Kind::Text), m_text(value) {}
+JsonValue::JsonValue(QString&& value) : m_kind(Kind::Text), m_text(std::move(value)) {}
+JsonValue::JsonValue(const char* utf8) : JsonValue(QString::fromUtf8(utf8)) {}
+JsonValue::JsonValue(JsonObject value)
+    : m_kind(Kind::Object), m_object(new JsonObject(std::move(value))) {}
+JsonValue::JsonValue(JsonArray value)
+    : m_kind(Kind::Array), m_array(new JsonArray(std::move(value))) {}
 
 JsonValue::JsonValue(const JsonValue& other) {
     copyTree(other, *this);
@@ -42,71 +44,119 @@ JsonValue& JsonValue::operator=(const JsonValue& other) {
     return *this;
 }
 
-JsonValue::JsonValue(JsonValue&& other) noexcept : m_data(std::move(other.m_data)) {
-    other.m_data = std::monostate{};
-}
-
 JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
     if (this != &other) {
         // `other` may live inside this tree: take it out before the old tree goes.
-        Data incoming = std::move(other.m_data);
-        other.m_data = std::monostate{};
-        JsonValue old(std::move(*this));
-        m_data = std::move(incoming);
+        JsonValue incoming(std::move(other));
+        destroy();
+        takeFrom(incoming);
     }
     return *this;
 }
 
-// Takes the nested containers apart one level at a time so that teardown never recurses.
-JsonValue::~JsonValue() {
-    if (!isObject() && !isArray()) {
-        return;
+void JsonValue::takeFrom(JsonValue& other) noexcept {
+    switch (other.m_kind) {
+        case Kind::Boolean:
+            m_bool = other.m_bool;
+            break;
+        case Kind::Number:
+            new (&m_number) Decimal(other.m_number);
+            break;
+        case Kind::Text:
+            new (&m_text) QString(std::move(other.m_text));
+            other.m_text.~QString();
+            break;
+        case Kind::Object:
+            m_object = other.m_object;
+            break;
+        case Kind::Array:
+            m_array = other.m_array;
+            break;
+        case Kind::Unset:
+        case Kind::Null:
+            break;
     }
-    std::vector<JsonValue> pending;
-    moveChildContainersTo(pending);
-    while (!pending.empty()) {
-        JsonValue value = std::move(pending.back());
-        pending.pop_back();
-        value.moveChildContainersTo(pending);
-    }
-}
-
-void JsonValue::moveChildContainersTo(std::vector<JsonValue>& pending) {
-    auto takeIfContainer = [&pending](JsonValue& child) {
-        if (child.isObject() || child.isArray()) {
-            pending.push_back(std::move(child));
-        }
-    };
-    if (JsonObject* object = asObject()) {
-        for (auto& member : object->m_members) {
-            takeIfContainer(member.value);
-        }
-    } else if (JsonArray* array = asArray()) {
-        for (auto& item : array->m_items) {
-            takeIfContainer(item);
-        }
-    }
+    m_kind = other.m_kind;
+    other.m_kind = Kind::Unset;
 }
 
 namespace {
 
-template <typename Data>
-Data shallowCopy(const Data& data) {
-    return std::visit(
-        [](const auto& held) -> Data {
-            using T = std::decay_t<decltype(held)>;
-            if constexpr (std::is_same_v<T, std::unique_ptr<JsonObject>>) {
-                return std::make_unique<JsonObject>();
-            } else if constexpr (std::is_same_v<T, std::unique_ptr<JsonArray>>) {
-                return std::make_unique<JsonArray>();
-            } else {
-                return held;
-            }
-        },
-        data);
-}
+// The open containers of a teardown; deep trees spill over into the heap.
+class ContainerStack {
+public:
+    bool empty() const { return m_size == 0; }
+    JsonValue* top() const { return m_size <= kInline ? m_inline[m_size - 1] : m_more.back(); }
+    void push(JsonValue* value) {
+        if (m_size < kInline) {
+            m_inline[m_size] = value;
+        } else {
+            m_more.push_back(value);
+        }
+        ++m_size;
+    }
+    void pop() {
+        if (m_size > kInline) {
+            m_more.pop_back();
+        }
+        --m_size;
+    }
+
+private:
+    static constexpr size_t kInline = 16;
+    JsonValue* m_inline[kInline];
+    std::vector<JsonValue*> m_more;
+    size_t m_size = 0;
+};
 
 }  // namespace
+
+// Empties the tree from its last leaves upwards, so that no destructor ever meets a child
+// with children of its own: teardown never recurses, however deep the tree.
+void JsonValue::releaseChildren() noexcept {
+    ContainerStack open;
+    open.push(this);
+    while (!open.empty()) {
+        JsonValue* top = open.top();
+        if (JsonObject* object = top->asObject(); object && !object->m_members.empty()) {
+            JsonValue& last = object->m_members.back().value;
+            if (last.hasChildren()) {
+                open.push(&last);
+            } else {
+                object->m_members.pop_back();
+            }
+        } else if (JsonArray* array = top->asArray(); array && !array->m_items.empty()) {
+            JsonValue& last = array->m_items.back();
+            if (last.hasChildren()) {
+                open.push(&last);
+            } else {
+                array->m_items.pop_back();
+            }
+        } else {
+            open.pop();
+        }
+    }
+}
+
+JsonValue JsonValue::leafOrEmptyCopy(const JsonValue& from) {
+    switch (from.m_kind) {
+        case Kind::Unset:
+            return JsonValue();
+        case Kind::Null:
+            return null();
+        case Kind::Boolean:
+            return JsonValue(from.m_bool);
+        case Kind::Number:
+            return JsonValue(from.m_number);
+        case Kind::Text:
+            return JsonValue(from.m_text);
+        case Kind::Object:
+            return JsonValue(JsonObject());
+        case Kind::Array:
+            break;
+    }
+    return JsonValue(JsonArray());
+}
 
 // Copies level by level with a work list instead of recursion.
 void JsonValue::copyTree(const JsonValue& from, JsonValue& to) {
@@ -114,17 +164,15 @@ void JsonValue::copyTree(const JsonValue& from, JsonValue& to) {
         const JsonValue* from;
         JsonValue* to;
     };
-    to.m_data = shallowCopy(from.m_data);
     std::vector<Pending> pending;
-    if (from.isObject() || from.isArray()) {
-        pending.push_back({&from, &to});
-    }
-    auto copyChild = [&pending](const JsonValue& source, JsonValue& target) {
-        target.m_data = shallowCopy(source.m_data);
-        if (source.isObject() || source.isArray()) {
+    auto copyNode = [&pending](const JsonValue& source, JsonValue& target) {
+        JsonValue copy = leafOrEmptyCopy(source);
+        target.takeFrom(copy);
+        if (source.hasChildren()) {
             pending.push_back({&source, &target});
         }
     };
+    copyNode(from, to);
     while (!pending.empty()) {
         const Pending next = pending.back();
         pending.pop_back();
@@ -134,14 +182,14 @@ void JsonValue::copyTree(const JsonValue& from, JsonValue& to) {
             target->m_index = sourceObject->m_index;
             for (size_t i = 0; i < sourceObject->m_members.size(); ++i) {
                 target->m_members[i].key = sourceObject->m_members[i].key;
-                copyChild(sourceObject->m_members[i].value, target->m_members[i].value);
+                copyNode(sourceObject->m_members[i].value, target->m_members[i].value);
             }
         } else {
             const JsonArray* sourceArray = next.from->asArray();
             JsonArray* target = next.to->asArray();
             target->m_items.resize(sourceArray->m_items.size());
             for (size_t i = 0; i < sourceArray->m_items.size(); ++i) {
-                copyChild(sourceArray->m_items[i], target->m_items[i]);
+                copyNode(sourceArray->m_items[i], target->m_items[i]);
             }
         }
     }
@@ -152,11 +200,11 @@ QString JsonValue::toText() const {
         case Kind::Unset:
             return QString();
         case Kind::Boolean:
-            return std::get<bool>(m_data) ? QStringLiteral("True") : QStringLiteral("False");
+            return m_bool ? QStringLiteral("True") : QStringLiteral("False");
         case Kind::Number:
-            return std::get<Decimal>(m_data).toString();
+            return m_number.toString();
         case Kind::Text:
-            return std::get<QString>(m_data);
+            return m_text;
         case Kind::Null:
             throw JsonConversionError("null has no text form");
         case Kind::Object:
@@ -171,9 +219,9 @@ bool JsonValue::toBool() const {
         case Kind::Unset:
             return false;
         case Kind::Boolean:
-            return std::get<bool>(m_data);
+            return m_bool;
         case Kind::Number:
-            return !std::get<Decimal>(m_data).isZero();
+            return !m_number.isZero();
         default:
             throw JsonConversionError("value has no boolean form");
     }
@@ -184,9 +232,9 @@ Decimal JsonValue::toNumber() const {
         case Kind::Unset:
             return Decimal();
         case Kind::Number:
-            return std::get<Decimal>(m_data);
+            return m_number;
         case Kind::Text:
-            if (const auto number = Decimal::parse(std::get<QString>(m_data))) {
+            if (const auto number = Decimal::parse(m_text)) {
                 return *number;
             }
             throw JsonConversionError("text is not a number");
@@ -195,24 +243,17 @@ Decimal JsonValue::toNumber() const {
     }
 }
 
-const JsonObject* JsonValue::asObject() const {
-    const auto* held = std::get_if<std::unique_ptr<JsonObject>>(&m_data);
-    return held ? held->get() : nullptr;
-}
-
-JsonObject* JsonValue::asObject() {
-    auto* held = std::get_if<std::unique_ptr<JsonObject>>(&m_data);
-    return held ? held->get() : nullptr;
-}
-
-const JsonArray* JsonValue::asArray() const {
-    const auto* held = std::get_if<std::unique_ptr<JsonArray>>(&m_data);
-    return held ? held->get() : nullptr;
-}
-
-JsonArray* JsonValue::asArray() {
-    auto* held = std::get_if<std::unique_ptr<JsonArray>>(&m_data);
-    return held ? held->get() : nullptr;
+bool JsonValue::sameLeaf(const JsonValue& a, const JsonValue& b) {
+    switch (a.m_kind) {
+        case Kind::Boolean:
+            return a.m_bool == b.m_bool;
+        case Kind::Number:
+            return a.m_number == b.m_number;
+        case Kind::Text:
+            return a.m_text == b.m_text;
+        default:
+            return true;
+    }
 }
 
 // Compares pairs of values from a work list, so deep trees do not recurse.
@@ -243,7 +284,7 @@ bool operator==(const JsonValue& a, const JsonValue& b) {
             for (auto ix = ax->begin(), iy = ay->begin(); ix != ax->end(); ++ix, ++iy) {
                 pending.emplace_back(&*ix, &*iy);
             }
-        } else if (x->m_data != y->m_data) {
+        } else if (!JsonValue::sameLeaf(*x, *y)) {
             return false;
         }
     }
@@ -277,6 +318,9 @@ bool operator==(const JsonArray& a, const JsonArray& b) {
 bool JsonObject::add(const QString& key, JsonValue value) {
     if (indexOf(key) >= 0) {
         return false;
+    }
+    if (m_members.empty()) {
+        m_members.reserve(kInitialRoom);
     }
     m_members.push_back(Member{key, std::move(value)});
     if (count() > kLinearLimit) {

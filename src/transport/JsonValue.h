@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <memory>
 #include <stdexcept>
-#include <variant>
 #include <vector>
 
 #include "Decimal.h"
@@ -21,11 +20,12 @@ public:
 
 // One value of a JSON tree: unset, null, boolean, number, text, object or array.
 // Copies are deep. Copying, comparing and destroying never recurse, however deep the tree.
+// A moved-from value is unset.
 class JsonValue {
 public:
-    enum class Kind { Unset, Null, Boolean, Number, Text, Object, Array };
+    enum class Kind : quint8 { Unset, Null, Boolean, Number, Text, Object, Array };
 
-    JsonValue() = default;  // unset
+    JsonValue() noexcept {}  // unset
     static JsonValue null();
     JsonValue(bool value);
     JsonValue(int value);
@@ -39,18 +39,18 @@ public:
 
     JsonValue(const JsonValue& other);
     JsonValue& operator=(const JsonValue& other);
-    JsonValue(JsonValue&& other) noexcept;  // leaves `other` unset
+    JsonValue(JsonValue&& other) noexcept { takeFrom(other); }
     JsonValue& operator=(JsonValue&& other) noexcept;
-    ~JsonValue();
+    ~JsonValue() { destroy(); }
 
-    Kind kind() const { return static_cast<Kind>(m_data.index()); }
-    bool isUnset() const { return kind() == Kind::Unset; }
-    bool isNull() const { return kind() == Kind::Null; }
-    bool isBool() const { return kind() == Kind::Boolean; }
-    bool isNumber() const { return kind() == Kind::Number; }
-    bool isText() const { return kind() == Kind::Text; }
-    bool isObject() const { return kind() == Kind::Object; }
-    bool isArray() const { return kind() == Kind::Array; }
+    Kind kind() const { return m_kind; }
+    bool isUnset() const { return m_kind == Kind::Unset; }
+    bool isNull() const { return m_kind == Kind::Null; }
+    bool isBool() const { return m_kind == Kind::Boolean; }
+    bool isNumber() const { return m_kind == Kind::Number; }
+    bool isText() const { return m_kind == Kind::Text; }
+    bool isObject() const { return m_kind == Kind::Object; }
+    bool isArray() const { return m_kind == Kind::Array; }
 
     // Text form: a text is itself, a number its plain decimal text, unset the empty text,
     // a boolean "True" or "False" (never the JSON literal, so it never equals the text "true").
@@ -61,25 +61,33 @@ public:
     // A number is itself, a text is read as a number, unset is zero; else throws.
     Decimal toNumber() const;
 
-    const JsonObject* asObject() const;
-    JsonObject* asObject();
-    const JsonArray* asArray() const;
-    JsonArray* asArray();
+    const JsonObject* asObject() const { return isObject() ? m_object : nullptr; }
+    JsonObject* asObject() { return isObject() ? m_object : nullptr; }
+    const JsonArray* asArray() const { return isArray() ? m_array : nullptr; }
+    JsonArray* asArray() { return isArray() ? m_array : nullptr; }
 
     // Deep equality; numbers compare by value.
     friend bool operator==(const JsonValue& a, const JsonValue& b);
 
 private:
-    struct NullTag {
-        bool operator==(const NullTag&) const = default;
-    };
-    using Data = std::variant<std::monostate, NullTag, bool, Decimal, QString,
-                              std::unique_ptr<JsonObject>, std::unique_ptr<JsonArray>>;
-
-    void moveChildContainersTo(std::vector<JsonValue>& pending);
+    // Moves other's value into this unset value; other becomes unset.
+    void takeFrom(JsonValue& other) noexcept;
+    // Frees the held value and leaves this unset.
+    void destroy() noexcept;
+    bool hasChildren() const;
+    void releaseChildren() noexcept;
+    static JsonValue leafOrEmptyCopy(const JsonValue& from);
     static void copyTree(const JsonValue& from, JsonValue& to);
+    static bool sameLeaf(const JsonValue& a, const JsonValue& b);
 
-    Data m_data;
+    Kind m_kind = Kind::Unset;
+    union {
+        bool m_bool;
+        Decimal m_number;
+        QString m_text;
+        JsonObject* m_object;
+        JsonArray* m_array;
+    };
 };
 
 // Members with unique, case-sensitive keys in order of addition. Lookups use a hash index
@@ -87,6 +95,8 @@ private:
 class JsonObject {
 public:
     struct Member {
+        Member() = default;
+        Member(QString k, JsonValue v) : key(std::move(k)), value(std::move(v)) {}
         QString key;
         JsonValue value;
     };
@@ -119,6 +129,9 @@ public:
 
     friend bool operator==(const JsonObject& a, const JsonObject& b);
 
+    // Objects with up to this many members are searched linearly; larger ones get a hash index.
+    static constexpr int kLinearLimit = 32;
+
 private:
     int indexOf(const QString& key) const;
     void rebuildIndex();
@@ -127,6 +140,7 @@ private:
     QHash<QString, int> m_index;  // filled only above kLinearLimit members
 
     friend class JsonValue;
+    friend class JsonTreeBuilder;
 };
 
 // Elements in order of addition; item() counts from 1.
@@ -150,4 +164,31 @@ private:
     std::vector<JsonValue> m_items;
 
     friend class JsonValue;
+    friend class JsonTreeBuilder;
 };
+
+inline bool JsonValue::hasChildren() const {
+    return (isObject() && !m_object->m_members.empty()) || (isArray() && !m_array->m_items.empty());
+}
+
+inline void JsonValue::destroy() noexcept {
+    switch (m_kind) {
+        case Kind::Text:
+            m_text.~QString();
+            break;
+        case Kind::Object:
+        case Kind::Array:
+            if (hasChildren()) {
+                releaseChildren();
+            }
+            if (isObject()) {
+                delete m_object;
+            } else {
+                delete m_array;
+            }
+            break;
+        default:
+            break;
+    }
+    m_kind = Kind::Unset;
+}

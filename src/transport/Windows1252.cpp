@@ -1,5 +1,7 @@
 #include "Windows1252.h"
 
+#include <array>
+
 namespace Windows1252 {
 
 namespace {
@@ -15,6 +17,16 @@ constexpr char16_t kHighControlRange[32] = {
 constexpr char16_t characterOf(unsigned char byte) {
     return byte >= 0x80 && byte < 0xA0 ? kHighControlRange[byte - 0x80] : char16_t(byte);
 }
+
+constexpr std::array<char16_t, 256> makeCharacterTable() {
+    std::array<char16_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        table[size_t(b)] = characterOf((unsigned char)b);
+    }
+    return table;
+}
+
+constexpr std::array<char16_t, 256> kCharacters = makeCharacterTable();
 
 // The byte of a character, or -1 when the code page lacks it.
 int byteOf(char16_t c) {
@@ -36,7 +48,7 @@ QString decode(QByteArrayView bytes) {
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        out[i] = characterOf(in[i]);
+        out[i] = kCharacters[in[i]];
     }
     return text;
 }

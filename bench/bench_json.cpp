@@ -1,0 +1,116 @@
+// Bytes per second of reading (Windows-1252 bytes to a tree) and writing (tree to text)
+// for three service answers, against nlohmann/json and RapidJSON on the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "BenchInputs.h"
+#include "JsonReader.h"
+#include "JsonWriter.h"
+#include "Windows1252.h"
+
+namespace {
+
+const QByteArray& input(int which)
+{
+    static const QByteArray inputs[] = {BenchInputs::cardInfo(), BenchInputs::receipt(),
+                                        BenchInputs::cardList()};
+    return inputs[which];
+}
+
+void nameInput(benchmark::State& state)
+{
+    static const char* const names[] = {"card-info", "receipt-30k", "card-list-1MB"};
+    state.SetLabel(names[state.range(0)]);
+}
+
+void finish(benchmark::State& state)
+{
+    state.SetBytesProcessed(int64_t(state.iterations()) * input(int(state.range(0))).size());
+    nameInput(state);
+}
+
+void ReadOurs(benchmark::State& state)
+{
+    const QByteArray& bytes = input(int(state.range(0)));
+    for (auto _ : state) {
+        JsonValue value = JSON::ParseJson(Windows1252::decode(bytes));
+        benchmark::DoNotOptimize(value);
+    }
+    if (!JSON::GetParseErrors().isEmpty()) {
+        state.SkipWithError("parse errors");
+    }
+    finish(state);
+}
+
+void ReadNlohmann(benchmark::State& state)
+{
+    const QByteArray& bytes = input(int(state.range(0)));
+    for (auto _ : state) {
+        nlohmann::json value = nlohmann::json::parse(bytes.begin(), bytes.end());
+        benchmark::DoNotOptimize(value);
+    }
+    finish(state);
+}
+
+void ReadRapidJson(benchmark::State& state)
+{
+    const QByteArray& bytes = input(int(state.range(0)));
+    for (auto _ : state) {
+        rapidjson::Document document;
+        document.Parse(bytes.constData(), size_t(bytes.size()));
+        benchmark::DoNotOptimize(document);
+    }
+    finish(state);
+}
+
+void WriteOurs(benchmark::State& state)
+{
+    const JsonValue value = JSON::ParseJson(Windows1252::decode(input(int(state.range(0)))));
+    for (auto _ : state) {
+        QString text = JSON::WriteJson(value);
+        benchmark::DoNotOptimize(text);
+    }
+    finish(state);
+}
+
+// Escapes every non-ASCII character as the terminal's writer does.
+void WriteNlohmann(benchmark::State& state)
+{
+    const QByteArray& bytes = input(int(state.range(0)));
+    const nlohmann::json value = nlohmann::json::parse(bytes.begin(), bytes.end());
+    for (auto _ : state) {
+        std::string text = value.dump(-1, ' ', true);
+        benchmark::DoNotOptimize(text);
+    }
+    finish(state);
+}
+
+void WriteRapidJson(benchmark::State& state)
+{
+    const QByteArray& bytes = input(int(state.range(0)));
+    rapidjson::Document document;
+    document.Parse(bytes.constData(), size_t(bytes.size()));
+    for (auto _ : state) {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::ASCII<>> writer(
+            buffer);
+        document.Accept(writer);
+        benchmark::DoNotOptimize(buffer.GetString());
+    }
+    finish(state);
+}
+
+}  // namespace
+
+BENCHMARK(ReadOurs)->DenseRange(0, 2);
+BENCHMARK(ReadNlohmann)->DenseRange(0, 2);
+BENCHMARK(ReadRapidJson)->DenseRange(0, 2);
+BENCHMARK(WriteOurs)->DenseRange(0, 2);
+BENCHMARK(WriteNlohmann)->DenseRange(0, 2);
+BENCHMARK(WriteRapidJson)->DenseRange(0, 2);
+
+BENCHMARK_MAIN();
