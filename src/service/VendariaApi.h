@@ -46,6 +46,9 @@ public:
     void CloseSession();
     std::optional<ServiceAnswer> PingSession();
     QString getToken() const { return sessionToken; }
+    // The answer of the latest request that this object sent (empty before the first one);
+    // for tools that report what the service said to an operation that returns a flag.
+    const ServiceAnswer& lastAnswer() const { return m_lastAnswer; }
     QString GetBaseUrl() const;
 
     // Card and transaction.
@@ -87,6 +90,7 @@ private:
     platform::Prompt& m_prompt;
     HttpLimits m_limits;
     bool m_loggingIn = false;  // inside OpenSession: a login never logs in again
+    ServiceAnswer m_lastAnswer;
 
     QString sessionToken;
 };

@@ -1,0 +1,423 @@
+#include "VendariaApi.h"
+
+#include <QStringList>
+#include <new>
+
+#include "CredentialMask.h"
+#include "Decimal.h"
+#include "GVUtilities.h"
+#include "HashTool.h"
+#include "Http.h"
+#include "JsonReader.h"
+#include "JsonWriter.h"
+#include "RequestLog.h"
+#include "SettingsKeys.h"
+#include "Version.h"
+#include "cStringBuilder.h"
+
+namespace service {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kStatus = QStringLiteral("status");
+const QString kMessage = QStringLiteral("message");
+const QString kToken = QStringLiteral("token");
+const QString kOk = QStringLiteral("ok");
+const QString kSessions = QStringLiteral("sessions");
+const QString kErrorTitle = QStringLiteral("Es ist ein Fehler beim Vendaria Dienst aufgetreten");
+constexpr int kMaxRelogins = 3;
+
+// Paths that never open a session on their own.
+bool opensNoSession(const QString& path) {
+    return path == QLatin1String("devices/register") || path == kSessions ||
+           path == QLatin1String("devices/me");
+}
+
+// A failure inside one exchange, told to the caller as "Code:" number and "Message:" text.
+// The numbers are the classic runtime error numbers the terminal has always reported.
+struct DispatchFailure {
+    int number;
+    QString description;
+};
+
+constexpr int kInvalidCall = 5;
+constexpr int kOutOfMemory = 7;
+constexpr int kTypeMismatch = 13;
+constexpr int kInvalidUseOfNull = 94;
+
+QString describeError(int number) {
+    switch (number) {
+        case StringBuilderError::kInvalidArgument:
+            return QStringLiteral("Ungültiger Prozeduraufruf oder ungültiges Argument");
+        case StringBuilderError::kOverflow:
+            return QStringLiteral("Überlauf");
+        case kOutOfMemory:
+            return QStringLiteral("Nicht genügend Speicher");
+        case StringBuilderError::kSubscriptOutOfRange:
+            return QStringLiteral("Index außerhalb des gültigen Bereichs");
+        case kTypeMismatch:
+            return QStringLiteral("Typen unverträglich");
+        case kInvalidUseOfNull:
+            return QStringLiteral("Unzulässige Verwendung von Null");
+        default:
+            return QStringLiteral("Anwendungs- oder objektdefinierter Fehler");
+    }
+}
+
+DispatchFailure numbered(int number) {
+    return {number, describeError(number)};
+}
+
+// The failure being handled, as number and description.
+DispatchFailure currentFailure() {
+    try {
+        throw;
+    } catch (const DispatchFailure& failure) {
+        return failure;
+    } catch (const StringBuilderError& e) {
+        return numbered(e.number());
+    } catch (const JsonConversionError&) {
+        return numbered(kTypeMismatch);
+    } catch (const std::bad_alloc&) {
+        return numbered(kOutOfMemory);
+    } catch (const std::exception& e) {
+        return {kInvalidCall, QString::fromLocal8Bit(e.what())};
+    } catch (...) {
+        return numbered(kInvalidCall);
+    }
+}
+
+ServiceAnswer ownAnswer(const QString& status, const QString& message) {
+    ServiceAnswer answer;
+    answer.add(kStatus, status);
+    answer.add(kMessage, message);
+    return answer;
+}
+
+// Text form of a member for the operations' own checks; null or a container reads as "".
+QString textOf(const JsonValue& value) {
+    try {
+        return value.toText();
+    } catch (const JsonConversionError&) {
+        return {};
+    }
+}
+
+QString statusText(const ServiceAnswer& answer) {
+    return textOf(answer.value(kStatus));
+}
+
+// The status the dispatcher acts on; a null status is a failure of the exchange.
+QString statusForDispatch(const ServiceAnswer& answer) {
+    const JsonValue& status = answer.value(kStatus);
+    if (status.isNull()) {
+        throw numbered(kInvalidUseOfNull);
+    }
+    return status.toText();
+}
+
+JsonValue dataMember(const ServiceAnswer& answer, const QString& key) {
+    const JsonObject* data = answer.value(QStringLiteral("data")).asObject();
+    return data ? data->value(key) : JsonValue();
+}
+
+void addAdditional(JsonObject& list, const QString& additional) {
+    const QString trimmed = settings::TrimSpaces(additional);
+    if (!trimmed.isEmpty()) {
+        list.add(QStringLiteral("additional"), trimmed);
+    }
+}
+
+bool changesPath(QChar c) {
+    static const QString special = QStringLiteral("/\\?#%");
+    return special.contains(c) || c.isSpace() || c.category() == QChar::Other_Control;
+}
+
+// Marks the time inside OpenSession, restoring the earlier state on every exit.
+class LoginScope {
+public:
+    explicit LoginScope(bool& flag) : m_flag(flag), m_before(flag) { m_flag = true; }
+    ~LoginScope() { m_flag = m_before; }
+    LoginScope(const LoginScope&) = delete;
+    LoginScope& operator=(const LoginScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_before;
+};
+
+}  // namespace
+
+VendariaApi::VendariaApi(platform::SettingsLocations locations, const RequestLog& log,
+                         const CommandCapture& hashTool, platform::Prompt& prompt,
+                         HttpLimits limits)
+    : m_locations(std::move(locations)),
+      m_settings(m_locations),
+      m_config(m_locations),
+      m_log(log),
+      m_hashTool(hashTool),
+      m_prompt(prompt),
+      m_limits(limits) {}
+
+// ---- dispatcher ----
+
+ServiceAnswer VendariaApi::ApiRequest(const QString& method, QString path, JsonObject params) {
+    ServiceAnswer answer;
+    try {
+        m_log.WriteLog(QStringLiteral("===== Request ====="));
+        if (!opensNoSession(path) && sessionToken.isEmpty()) {
+            OpenSession();
+        }
+        logRequestLine(path, params);
+        if (!sessionToken.isEmpty() && !params.contains(kToken)) {
+            path.replace(QLatin1String("{token}"), sessionToken);
+            params.add(kToken, sessionToken);
+        }
+        answer = sendAttempts(method, path, params);
+    } catch (...) {
+        const DispatchFailure failure = currentFailure();
+        answer = ownAnswer(QStringLiteral("error"),
+                           connectionFailureMessage(failure.number, failure.description));
+    }
+    if (statusText(answer) == QLatin1String("ERROR")) {
+        m_prompt.error(textOf(answer.value(kMessage)), kErrorTitle);
+    }
+    m_lastAnswer = answer;
+    return answer;
+}
+
+ServiceAnswer VendariaApi::sendAttempts(const QString& method, const QString& path,
+                                        JsonObject& params) {
+    int relogins = 0;
+    for (;;) {
+        JsonValue parsed = JSON::ParseJson(sendOnce(method, path, params));
+        const QString parseErrors = JSON::GetParseErrors();
+        if (parsed.isArray()) {
+            throw numbered(kTypeMismatch);
+        }
+        m_log.WriteLog(QStringLiteral("===== Response ====="));
+        if (!parseErrors.isEmpty() || !parsed.isObject()) {
+            const QString errors =
+                parseErrors.isEmpty() ? QStringLiteral("Invalid JSON") : parseErrors;
+            m_log.WriteLog(QStringLiteral("ERROR: ") + errors);
+            return ownAnswer(QStringLiteral("error"), unreadableAnswerMessage(errors));
+        }
+        m_log.WriteLog(MaskAnswerTokens(JSON::WriteJson(parsed)));
+        ServiceAnswer answer = std::move(*parsed.asObject());
+
+        const bool expired = statusForDispatch(answer) == QLatin1String("session_expired");
+        if (!expired || relogins >= kMaxRelogins || m_loggingIn) {
+            return answer;
+        }
+        ++relogins;
+        sessionToken.clear();
+        OpenSession();
+        if (!sessionToken.isEmpty()) {
+            params.remove(kToken);
+            params.add(kToken, sessionToken);
+        }
+    }
+}
+
+QString VendariaApi::sendOnce(const QString& method, const QString& path,
+                              const JsonObject& params) const {
+    Http::Options options;
+    options.caFile = m_config.caFile();
+    options.connectTimeoutSeconds = m_limits.connectTimeoutSeconds;
+    options.stallSeconds = m_limits.stallSeconds;
+    options.logSink = [this](const QString& raw) { logRawAnswer(raw); };
+
+    const QString url = GetBaseUrl() + path;
+    const QString form = Http::EncodeParams(params);
+    if (method == QLatin1String("GET")) {
+        return Http::httpGetRequest(url + QLatin1Char('?') + form, options);
+    }
+    const bool ownVerb = method == QLatin1String("PUT") || method == QLatin1String("DELETE");
+    return Http::httpPostRequest(url, form, ownVerb ? method : QStringLiteral("POST"), options);
+}
+
+void VendariaApi::logRequestLine(const QString& path, const JsonObject& params) const {
+    QString line = path;
+    if (!params.isEmpty()) {
+        line += kCrLf + Http::EncodeParams(params).replace(QLatin1Char('&'), kCrLf);
+    }
+    m_log.WriteLog(MaskRequestLine(line));
+}
+
+void VendariaApi::logRawAnswer(const QString& raw) const {
+    m_log.WriteLog(MaskAnswerTokens(raw));
+}
+
+QString VendariaApi::unreadableAnswerMessage(const QString& parseErrors) {
+    return QStringLiteral("Fehler bei der internen Datenverarbeitung") + kCrLf + parseErrors;
+}
+
+QString VendariaApi::connectionFailureMessage(int number, const QString& description) {
+    return QStringLiteral("Keine Verbindung zum Vendaria Dienst") + kCrLf +
+           QStringLiteral("Code:") + QString::number(number) + kCrLf + QStringLiteral("Message:") +
+           description;
+}
+
+// ---- device and session ----
+
+bool VendariaApi::deviceregister(const QString& deviceId, const QString& companyPin) {
+    CloseSession();
+    const QString system = deviceId.left(2);
+    m_settings.write(settings::Key::system, system);
+
+    JsonObject list;
+    list.add(QStringLiteral("device_pin"), deviceId.mid(2));
+    list.add(QStringLiteral("company_pin"), companyPin);
+    const ServiceAnswer answer =
+        ApiRequest(QStringLiteral("POST"), QStringLiteral("devices/register"), std::move(list));
+
+    if (statusText(answer) != kOk) {
+        m_settings.write(settings::Key::system, QString());
+        return false;
+    }
+    const QString token = textOf(dataMember(answer, kToken));
+    using GVUtilities::RegRoot;
+    GVUtilities::WriteRegValue(m_locations, RegRoot::LocalMachine, settings::kMachineKeyPath,
+                               settings::Key::system, system);
+    GVUtilities::WriteRegValue(m_locations, RegRoot::LocalMachine, settings::kMachineKeyPath,
+                               settings::Key::token, token);
+    m_settings.write(settings::Key::token, token);
+    return true;
+}
+
+bool VendariaApi::deviceCheck() {
+    const QString token = settings::TrimSpaces(m_settings.read(settings::Key::token));
+    if (token.isEmpty()) {
+        return false;
+    }
+    JsonObject list;
+    list.add(QStringLiteral("device"), hashOf(token));
+    const ServiceAnswer answer =
+        ApiRequest(QStringLiteral("GET"), QStringLiteral("devices/me"), std::move(list));
+    if (statusText(answer) != kOk) {
+        return false;
+    }
+    if (textOf(answer.value(QStringLiteral("code"))) != kOk) {
+        m_prompt.information(textOf(answer.value(kMessage)), QStringLiteral("Hinweis"));
+    }
+    return true;
+}
+
+ServiceAnswer VendariaApi::OpenSession() {
+    JsonObject list;
+    list.add(QStringLiteral("device"), deviceTokenHash());
+    list.add(QStringLiteral("api_key"), m_settings.read(settings::Key::apikey));
+    list.add(QStringLiteral("api_version"), apiVersion());
+
+    const LoginScope login(m_loggingIn);
+    ServiceAnswer answer = ApiRequest(QStringLiteral("POST"), kSessions, std::move(list));
+    if (statusText(answer) == kOk) {
+        sessionToken = textOf(dataMember(answer, kToken));
+    }
+    return answer;
+}
+
+void VendariaApi::CloseSession() {
+    if (!sessionToken.isEmpty()) {
+        ApiRequest(QStringLiteral("DELETE"), kSessions, JsonObject());
+    }
+    sessionToken.clear();
+}
+
+std::optional<ServiceAnswer> VendariaApi::PingSession() {
+    if (sessionToken.isEmpty()) {
+        return std::nullopt;
+    }
+    return ApiRequest(QStringLiteral("GET"), kSessions, JsonObject());
+}
+
+QString VendariaApi::GetBaseUrl() const {
+    return m_config.serviceUrl(settings::TrimSpaces(m_settings.read(settings::Key::system)));
+}
+
+QString VendariaApi::apiVersion() {
+    return QString::number(Version::major) + QString::number(Version::minor) +
+           QString::number(Version::revision) + QStringLiteral(".0");
+}
+
+QString VendariaApi::deviceTokenHash() const {
+    return hashOf(settings::TrimSpaces(m_settings.read(settings::Key::token)));
+}
+
+QString VendariaApi::hashOf(const QString& value) const {
+    return m_hashTool.RunHashTool(value);
+}
+
+// ---- card and transaction ----
+
+ServiceAnswer VendariaApi::cardgetinfo(const QString& cardNumber) {
+    return ApiRequest(QStringLiteral("GET"), QStringLiteral("cards/") + pathSegment(cardNumber),
+                      JsonObject());
+}
+
+ServiceAnswer VendariaApi::CardActiviete(const QString& cardNumber, const QString& user,
+                                         double amount, bool reserve, const QString& additional) {
+    return booking(QStringLiteral("cards/") + pathSegment(cardNumber) + QStringLiteral("/activate"),
+                   QStringLiteral("varioamount"), user, amount, reserve, additional);
+}
+
+ServiceAnswer VendariaApi::CardRedeem(const QString& cardNumber, const QString& user, double amount,
+                                      bool reserve, const QString& additional) {
+    return booking(QStringLiteral("cards/") + pathSegment(cardNumber) + QStringLiteral("/redeem"),
+                   QStringLiteral("amount"), user, amount, reserve, additional);
+}
+
+ServiceAnswer VendariaApi::booking(const QString& path, const QString& amountName,
+                                   const QString& user, double amount, bool reserve,
+                                   const QString& additional) {
+    JsonObject list;
+    list.add(QStringLiteral("state"),
+             reserve ? QStringLiteral("reserve") : QStringLiteral("store"));
+    list.add(QStringLiteral("user"), hashOf(user));
+    if (amount != 0) {
+        list.add(amountName, amountText(amount));
+    }
+    addAdditional(list, additional);
+    return ApiRequest(QStringLiteral("POST"), path, std::move(list));
+}
+
+ServiceAnswer VendariaApi::Transactionecommit(const QString& transactionId, const QString& user,
+                                              const QString& additional) {
+    JsonObject list;
+    list.add(QStringLiteral("state"), QStringLiteral("store"));
+    if (!user.isEmpty()) {
+        list.add(QStringLiteral("user"), hashOf(user));
+    }
+    addAdditional(list, additional);
+    return ApiRequest(QStringLiteral("PUT"),
+                      QStringLiteral("transactions/") + pathSegment(transactionId),
+                      std::move(list));
+}
+
+QString VendariaApi::amountText(double amount) {
+    const QString shortest = QString::number(amount, 'g', 15);
+    // Large and tiny amounts come without an exponent, as a plain decimal text.
+    if (const auto plain = Decimal::parse(shortest)) {
+        return plain->toString();
+    }
+    return shortest;
+}
+
+QString VendariaApi::pathSegment(const QString& value) {
+    if (value == QLatin1String(".") || value == QLatin1String("..")) {
+        return QString(value).replace(QLatin1Char('.'), QLatin1String("%2E"));
+    }
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        if (changesPath(c)) {
+            out += Http::UrlEncode(QStringView(&c, 1));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace service

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "VendariaApi.h"
+
+namespace ctl {
+
+// One command line of vendaria-ctl, checked before anything is sent.
+struct Command {
+    enum class Kind { Register, Check, Ping, CardInfo, Activate, Redeem, Commit };
+    Kind kind;
+    QString argument;  // device code, card number or transaction id
+    double amount = 0;
+    // Whether the command needs a secret from standard input (portal password, employee code).
+    bool needsSecret() const;
+};
+
+// The command of the arguments (without the program name); nullopt when they are not valid.
+std::optional<Command> parseCommand(const QStringList& arguments);
+
+// An amount as typed: digits with a decimal point or comma, optionally negative.
+std::optional<double> parseAmount(const QString& text);
+
+QString usage();
+
+// Runs the command and returns the service's answer (for register and check, the answer
+// of their request, or an answer of this tool when none was sent). Closes the session it
+// opened. readSecret is called only for commands that need one.
+service::ServiceAnswer runCommand(service::VendariaApi& api, const Command& command,
+                                  const std::function<QString()>& readSecret);
+
+// The answer as printed: JSON text with every token masked.
+QString printable(const service::ServiceAnswer& answer);
+
+}  // namespace ctl

@@ -1,0 +1,70 @@
+// vendaria-ctl: the terminal's service client on the command line, on the same settings and
+// installation config as the terminal. Secrets are read from standard input, never from argv.
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "Clock.h"
+#include "CtlCommand.h"
+#include "HashTool.h"
+#include "PosixProcessRunner.h"
+#include "RequestLog.h"
+#include "SettingsLocations.h"
+#include "StderrPrompt.h"
+
+namespace {
+
+// One line of standard input; on a terminal it is asked for and not echoed.
+QString readSecretLine(const ctl::Command& command) {
+    const bool terminal = isatty(STDIN_FILENO) == 1;
+    termios saved{};
+    if (terminal) {
+        std::fputs(command.kind == ctl::Command::Kind::Register ? "Portal-Kennwort: "
+                                                                : "Mitarbeiter Code: ",
+                   stderr);
+        tcgetattr(STDIN_FILENO, &saved);
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fputs("\n", stderr);
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const auto command = ctl::parseCommand(QCoreApplication::arguments().mid(1));
+    if (!command) {
+        std::fputs(ctl::usage().toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+
+    const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();
+    const platform::SystemClock clock;
+    const service::RequestLog log(locations, clock);
+    platform::PosixProcessRunner runner;
+    const service::CommandCapture hashTool(QCoreApplication::applicationDirPath(), runner, log);
+    ctl::StderrPrompt prompt;
+    service::VendariaApi api(locations, log, hashTool, prompt);
+
+    const service::ServiceAnswer answer =
+        ctl::runCommand(api, *command, [&command] { return readSecretLine(*command); });
+    std::fputs((ctl::printable(answer) + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    const JsonValue& status = answer.value(QStringLiteral("status"));
+    return status.isText() && status.toText() == QLatin1String("ok") ? 0 : 1;
+}

@@ -1,0 +1,248 @@
+// vendaria-ctl: argument checks, and the real binary against the simulator.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <iostream>
+
+#include "ApiTestProfile.h"
+#include "CtlCommand.h"
+#include "JsonReader.h"
+#include "SettingsKeys.h"
+#include "SimulatorFixture.h"
+
+namespace {
+
+namespace Key = settings::Key;
+
+QString q(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// ---- arguments ----
+
+TEST(CtlArgumentsTest, AcceptsEachCommandWithItsArguments) {
+    using Kind = ctl::Command::Kind;
+    const struct {
+        QStringList args;
+        Kind kind;
+        const char* argument;
+        double amount;
+        bool secret;
+    } cases[] = {
+        {{q("register"), q("1147110815")}, Kind::Register, "1147110815", 0, true},
+        {{q("check")}, Kind::Check, "", 0, false},
+        {{q("ping")}, Kind::Ping, "", 0, false},
+        {{q("card-info"), q("1000000000000001")}, Kind::CardInfo, "1000000000000001", 0, false},
+        {{q("activate"), q("1000000000000001")}, Kind::Activate, "1000000000000001", 0, true},
+        {{q("activate"), q("1000000000000003"), q("7,5")},
+         Kind::Activate,
+         "1000000000000003",
+         7.5,
+         true},
+        {{q("redeem"), q("1000000000000002"), q("-2.25")},
+         Kind::Redeem,
+         "1000000000000002",
+         -2.25,
+         true},
+        {{q("commit"), q("17")}, Kind::Commit, "17", 0, false},
+    };
+    for (const auto& c : cases) {
+        const auto command = ctl::parseCommand(c.args);
+        ASSERT_TRUE(command.has_value()) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(command->kind, c.kind);
+        EXPECT_EQ(command->argument, q(c.argument));
+        EXPECT_EQ(command->amount, c.amount);
+        EXPECT_EQ(command->needsSecret(), c.secret);
+    }
+}
+
+TEST(CtlArgumentsTest, RejectsWrongCountsUnknownVerbsAndBadAmounts) {
+    const QList<QStringList> cases = {
+        {},
+        {q("register")},
+        {q("register"), q("1147110815"), q("Gutschein24")},  // no secret on the command line
+        {q("check"), q("x")},
+        {q("redeem"), q("1000000000000002")},
+        {q("redeem"), q("1000000000000002"), q("2.5.1")},
+        {q("activate"), q("1000000000000003"), q("1e3")},
+        {q("activate"), q("1000000000000003"), q("")},
+        {q("sell"), q("1")},
+    };
+    for (const QStringList& args : cases) {
+        EXPECT_FALSE(ctl::parseCommand(args).has_value()) << args.join(u' ').toStdString();
+    }
+}
+
+// ---- the binary against the simulator ----
+
+struct CtlRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    JsonObject answer;
+};
+
+class CtlRunTest : public testsupport::SimulatorFixture {
+protected:
+    void SetUp() override {
+        SimulatorFixture::SetUp();
+        m_profile.configure(baseUrl(), caFile(), demoApiKey());
+        const auto store = m_profile.settings();
+        store.write(Key::system, QStringLiteral("11"));
+        store.write(Key::token, demoDeviceToken());
+    }
+
+    CtlRun ctl(const QStringList& args, const QByteArray& input = {}) const {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& pair : m_profile.environment()) {
+            env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+        }
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(VENDARIA_CTL), args);
+        process.write(input);
+        process.closeWriteChannel();
+        CtlRun run;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return run;
+        }
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        run.err = QString::fromLocal8Bit(process.readAllStandardError());
+        std::cerr << "vendaria-ctl " << args.join(u' ').toStdString() << " -> " << run.exitCode
+                  << "\n"
+                  << run.out.toStdString() << run.err.toStdString();
+        const JsonValue parsed = JSON::ParseJson(run.out);
+        if (const JsonObject* object = parsed.asObject()) {
+            run.answer = *object;
+        }
+        return run;
+    }
+
+    static QString status(const CtlRun& run) {
+        return run.answer.value(QStringLiteral("status")).toText();
+    }
+    static QString data(const CtlRun& run, const char* member) {
+        const JsonObject* d = run.answer.value(QStringLiteral("data")).asObject();
+        return d ? d->value(q(member)).toText() : QString();
+    }
+    // Every session the tool opened is closed again.
+    void expectNoOpenSession() const { EXPECT_TRUE(simulator().openSessions().empty()); }
+
+    apitest::Profile m_profile{platform::SettingsLocations::fromEnvironment().machineIdFile};
+};
+
+TEST_F(CtlRunTest, RegisterReadsThePasswordFromStdinAndStoresTheToken) {
+    m_profile.settings().remove(Key::token);
+    const CtlRun run = ctl({q("register"), q(sim::DemoData::deviceCode)},
+                           QByteArray(sim::DemoData::portalPassword) + "\n");
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(status(run), QStringLiteral("ok"));
+    const QString token = m_profile.settings().read(Key::token);
+    EXPECT_FALSE(token.isEmpty());
+    // The issued device token is not printed.
+    EXPECT_FALSE(run.out.contains(token));
+    EXPECT_EQ(data(run, "token"), QStringLiteral("*****"));
+    const auto enrol = journalFor("devices/register");
+    ASSERT_EQ(enrol.size(), 1u);
+    EXPECT_EQ(*enrol.front().param("company_pin"), sim::DemoData::portalPassword);
+}
+
+TEST_F(CtlRunTest, RefusedRegistrationShowsTheBoxOnStderrAndFails) {
+    const CtlRun run = ctl({q("register"), q(sim::DemoData::deviceCode)}, "falsch\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(status(run), QStringLiteral("ERROR"));
+    EXPECT_EQ(run.err.trimmed(),
+              QStringLiteral("Es ist ein Fehler beim Vendaria Dienst aufgetreten: "
+                             "Die Gerätekennung oder das Portal-Kennwort ist nicht korrekt."));
+    EXPECT_EQ(m_profile.settings().read(Key::system), QString());
+}
+
+TEST_F(CtlRunTest, CheckReportsTheNoticeAndSucceeds) {
+    EXPECT_EQ(ctl({q("check")}).exitCode, 0);
+    simulator().setDeviceCheck(demoDeviceToken().toStdString(), "update", "Bitte aktualisieren");
+    const CtlRun run = ctl({q("check")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err.trimmed(), QStringLiteral("Hinweis: Bitte aktualisieren"));
+    EXPECT_TRUE(journalFor("sessions").empty());
+}
+
+TEST_F(CtlRunTest, CheckWithoutDeviceTokenFailsWithoutARequest) {
+    m_profile.settings().remove(Key::token);
+    const CtlRun run = ctl({q("check")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(status(run), QStringLiteral("error"));
+    EXPECT_EQ(simulator().journalSize(), 0u);
+}
+
+TEST_F(CtlRunTest, PingOpensPingsAndClosesTheSession) {
+    const CtlRun run = ctl({q("ping")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    std::vector<std::string> calls;
+    for (const auto& entry : journal()) {
+        calls.push_back(entry.method + " " + entry.resource);
+    }
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"POST sessions", "GET sessions", "DELETE sessions"}));
+    expectNoOpenSession();
+}
+
+TEST_F(CtlRunTest, SellCommitAndRedeemACard) {
+    const CtlRun info = ctl({q("card-info"), q(sim::DemoData::fixedInactive)});
+    EXPECT_EQ(info.exitCode, 0);
+    EXPECT_EQ(data(info, "state"), QStringLiteral("inactive"));
+    expectNoOpenSession();
+
+    const CtlRun sale = ctl({q("activate"), q(sim::DemoData::fixedInactive)}, "1234\n");
+    ASSERT_EQ(sale.exitCode, 0) << sale.err.toStdString();
+    const QString id = data(sale, "id");
+    ASSERT_FALSE(id.isEmpty());
+
+    const CtlRun commit = ctl({q("commit"), id});
+    EXPECT_EQ(commit.exitCode, 0) << commit.err.toStdString();
+    EXPECT_FALSE(data(commit, "code").isEmpty());
+    EXPECT_EQ(journalFor("transactions/" + id.toStdString()).back().paramNames(),
+              (std::vector<std::string>{"state", "token"}));
+
+    const CtlRun redeem = ctl({q("redeem"), q(sim::DemoData::fixedInactive), q("2,5")}, "1234\n");
+    EXPECT_EQ(redeem.exitCode, 0) << redeem.err.toStdString();
+    const auto redeems =
+        journalFor(std::string("cards/") + sim::DemoData::fixedInactive + "/redeem");
+    ASSERT_EQ(redeems.size(), 1u);
+    EXPECT_EQ(*redeems.front().param("amount"), "2.5");
+    EXPECT_TRUE(sim::bcryptVerify("1234", *redeems.front().param("user")));
+    expectNoOpenSession();
+}
+
+TEST_F(CtlRunTest, AWrongEmployeeCodeFails) {
+    const CtlRun run = ctl({q("activate"), q(sim::DemoData::fixedInactive)}, "9999\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(status(run), QStringLiteral("ok"));
+    EXPECT_FALSE(run.out.contains(QStringLiteral("9999")));
+    expectNoOpenSession();
+}
+
+TEST_F(CtlRunTest, NoServiceGivesAFailureAnswer) {
+    m_profile.settings().write(Key::system, QStringLiteral("13"));
+    const CtlRun run = ctl({q("card-info"), q(sim::DemoData::fixedActive)});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(status(run), QStringLiteral("error"));
+    EXPECT_TRUE(run.answer.value(QStringLiteral("message"))
+                    .toText()
+                    .startsWith(QStringLiteral("Fehler bei der internen Datenverarbeitung")));
+}
+
+TEST_F(CtlRunTest, WrongArgumentsPrintTheUsageAndSendNothing) {
+    const CtlRun run = ctl({q("redeem"), q(sim::DemoData::fixedActive)});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("Aufruf: vendaria-ctl")));
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(simulator().journalSize(), 0u);
+}
+
+}  // namespace
