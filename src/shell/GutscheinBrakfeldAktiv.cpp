@@ -79,6 +79,7 @@ GutscheinBrakfeldAktiv::GutscheinBrakfeldAktiv(ShellServices services, QWidget* 
             showAboutBox();
         }
     });
+    qApp->installEventFilter(this);
     Form_Load();
 }
 
@@ -257,6 +258,18 @@ bool GutscheinBrakfeldAktiv::event(QEvent* event) {
                                   Qt::QueuedConnection);
     }
     return QWidget::event(event);
+}
+
+bool GutscheinBrakfeldAktiv::eventFilter(QObject* watched, QEvent* event) {
+    // Only the first delivery, to the focused control; a key passed on to its parents is not
+    // previewed again.
+    if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        bool handled = false;
+        emit KeyPreview(static_cast<QKeyEvent*>(event), handled);
+        return handled;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void GutscheinBrakfeldAktiv::Form_Activate() {

@@ -10,6 +10,7 @@
 #include "ShellServices.h"
 
 class Panel;
+class QKeyEvent;
 class QTimer;
 
 namespace workflows {
@@ -79,8 +80,14 @@ public:
     QTimer* TimerProcessing;
     QTimer* TimerVendariaKeepAlive;
 
+signals:
+    // Key preview: every key press meant for a control of this window arrives here first.
+    // A receiver that sets handled keeps the key from the control.
+    void KeyPreview(QKeyEvent* event, bool& handled);
+
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -1,6 +1,7 @@
 // Registration of the device, "Abbrechen" on the card number panel, the sign-off and the about
 // box, driven through real key and mouse events.
 
+#include <QKeyEvent>
 #include <QStyle>
 
 #include "FrameRegister.h"
@@ -64,6 +65,20 @@ TEST_F(RegistrationTest, KeyboardAloneRegisters) {
     ASSERT_EQ(focusName(), QStringLiteral("roCommandRegisterDevice"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+}
+
+TEST_F(RegistrationTest, WindowSeesEveryKeyBeforeTheControl) {
+    ASSERT_EQ(focusName(), QStringLiteral("TextRegisterDevice"));
+    QStringList seen;
+    QObject::connect(window.get(), &shell::GutscheinBrakfeldAktiv::KeyPreview,
+                     [&](QKeyEvent* key, bool& handled) {
+                         seen << key->text() + QLatin1Char('|') + device()->text();
+                         handled = key->key() == Qt::Key_X;
+                     });
+    QTest::keyClicks(device(), QStringLiteral("1x2"));
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("1|"), QStringLiteral("x|1"), QStringLiteral("2|1")}));
+    EXPECT_EQ(device()->text(), QStringLiteral("12")) << "a handled key does not reach the box";
 }
 
 TEST_F(RegistrationTest, PasswordIsShownAsHashes) {
