@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-// Widget tests need an application object; they run on the offscreen platform unless told
-// otherwise.
+// main() of widget test executables: an application object for the widgets, on the offscreen
+// platform unless QT_QPA_PLATFORM says otherwise. Add this file to the test's SOURCES.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,0 +1,98 @@
+// The command button and label of the window design, driven by real mouse and key events.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "roCommand.h"
+#include "roLabel.h"
+
+namespace {
+
+class Controls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* layout = new QVBoxLayout(&m_window);
+        button = new roCommand(QStringLiteral("roCommandTest"), QStringLiteral("Weiter"));
+        label = new roLabel(QStringLiteral("LabelTest"), QStringLiteral("<b>7</b>"));
+        layout->addWidget(button);
+        layout->addWidget(label);
+        m_window.show();
+        m_window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    }
+
+    roCommand* button = nullptr;
+    roLabel* label = nullptr;
+
+private:
+    QWidget m_window;
+};
+
+TEST_F(Controls, ButtonKeepsNameCaptionAndTag) {
+    EXPECT_EQ(button->objectName(), QStringLiteral("roCommandTest"));
+    EXPECT_EQ(button->caption(), QStringLiteral("Weiter"));
+    button->setCaption(QStringLiteral("Drucken"));
+    EXPECT_EQ(button->text(), QStringLiteral("Drucken"));
+    button->setTag(QStringLiteral("1"));
+    EXPECT_EQ(button->tag(), QStringLiteral("1"));
+}
+
+TEST_F(Controls, ButtonClicksByMouseAndByEnterReturnAndSpace) {
+    QSignalSpy clicks(button, &roCommand::Click);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 1);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 4);
+    QTest::keyClick(button, Qt::Key_A);
+    EXPECT_EQ(clicks.count(), 4);
+}
+
+TEST_F(Controls, DisabledButtonDoesNotClick) {
+    QSignalSpy clicks(button, &roCommand::Click);
+    button->setEnabled(false);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 0);
+}
+
+TEST_F(Controls, ButtonReportsDoubleClicks) {
+    QSignalSpy doubleClicks(button, &roCommand::DblClick);
+    QTest::mouseDClick(button, Qt::LeftButton);
+    EXPECT_EQ(doubleClicks.count(), 1);
+}
+
+TEST_F(Controls, LabelShowsItsTextAsPlainText) {
+    EXPECT_EQ(label->caption(), QStringLiteral("<b>7</b>"));
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    label->setTag(QStringLiteral("0"));
+    EXPECT_EQ(label->tag(), QStringLiteral("0"));
+}
+
+TEST_F(Controls, LabelClicksWithoutTakingTheFocus) {
+    button->setFocus();
+    QSignalSpy clicks(label, &roLabel::Click);
+    QSignalSpy doubleClicks(label, &roLabel::DblClick);
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::mouseDClick(label, Qt::LeftButton);
+    EXPECT_EQ(doubleClicks.count(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), button);
+}
+
+TEST_F(Controls, LabelClickNeedsPressAndReleaseInside) {
+    QSignalSpy clicks(label, &roLabel::Click);
+    QTest::mousePress(label, Qt::LeftButton);
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(-5, -5));
+    EXPECT_EQ(clicks.count(), 0);
+    QTest::mouseClick(label, Qt::RightButton);
+    EXPECT_EQ(clicks.count(), 0);
+}
+
+}  // namespace
