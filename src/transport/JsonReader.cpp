@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -73,23 +74,30 @@ bool isFillerStart(char16_t c) {
 class ShortTextCache {
 public:
     QString get(QStringView text) {
+        if (text.isEmpty()) {
+            return QStringLiteral("");
+        }
         if (text.size() > kMaxLength) {
             return text.toString();
         }
         QString& slot = m_slots[slotOf(text)];
-        if (QStringView(slot) != text) {
+        if (slot.isNull()) {
             slot = text.toString();
+            return slot;
         }
-        return slot;
+        // The first text of a slot stays: one-off texts (card numbers) never evict repeated ones.
+        if (slot.size() == text.size() &&
+            std::memcmp(slot.constData(), text.data(), size_t(text.size()) * sizeof(QChar)) == 0) {
+            return slot;
+        }
+        return text.toString();
     }
 
 private:
-    // Length, first, middle and last character tell most keys and short values apart.
+    // Length, first, middle and last character tell most keys and short values apart
+    // (never called for the empty text).
     static quint32 slotOf(QStringView text) {
         const qsizetype n = text.size();
-        if (n == 0) {
-            return 0;
-        }
         const quint32 hash = quint32(n) * 31u + text[0].unicode() * 7u +
                              text[n / 2].unicode() * 131u + text[n - 1].unicode() * 1031u;
         return hash % kSlots;
@@ -127,6 +135,7 @@ public:
     bool readBoolean(int& pos);
     JsonValue readNull(int& pos);
     QString readKey(int& pos);
+    bool readPlainQuotedKey(int& pos, QString& key);
 
 private:
     bool beyondEnd(int pos) const { return pos > m_length; }
@@ -494,10 +503,37 @@ JsonValue Reader::readNull(int& pos) {
     return JsonValue();
 }
 
+// The usual key: a quoted run of plain characters, then filler and the colon. Reads it and
+// returns true; false (position unchanged) for anything else.
+bool Reader::readPlainQuotedKey(int& pos, QString& key) {
+    const char16_t quote = at(pos);
+    if (quote != u'"' && quote != u'\'') {
+        return false;
+    }
+    int end = pos + 1;
+    while (end <= m_length && !endsKeyRun(m_chars[end - 1])) {
+        ++end;
+    }
+    if (end > m_length || m_chars[end - 1] != quote) {
+        return false;
+    }
+    int after = end + 1;
+    skipFiller(after);
+    if (after > m_length || m_chars[after - 1] != u':') {
+        return false;
+    }
+    key = m_shortTexts.get(QStringView(m_chars + pos, end - pos - 1));
+    pos = after + 1;
+    return true;
+}
+
 QString Reader::readKey(int& pos) {
     bool inDoubleQuotes = false;
     bool inSingleQuotes = false;
     skipFiller(pos);
+    if (QString key; readPlainQuotedKey(pos, key)) {
+        return key;
+    }
     // Most keys are one run of characters, taken as one piece; others are joined.
     QStringView firstRun;
     QString joined;

@@ -82,6 +82,32 @@ void JsonValue::takeFrom(JsonValue& other) noexcept {
 
 namespace {
 
+JsonValue& valueOf(JsonObject::Member& member) {
+    return member.value;
+}
+
+JsonValue& valueOf(JsonValue& item) {
+    return item;
+}
+
+}  // namespace
+
+// Destroys the trailing children that have no children of their own; returns the last
+// child when it has some (to be emptied first), else nullptr once all are gone.
+template <typename Children>
+JsonValue* JsonValue::popLeafChildren(Children& children) noexcept {
+    while (!children.empty()) {
+        JsonValue& last = valueOf(children.back());
+        if (last.hasChildren()) {
+            return &last;
+        }
+        children.pop_back();
+    }
+    return nullptr;
+}
+
+namespace {
+
 // The open containers of a teardown; deep trees spill over into the heap.
 class ContainerStack {
 public:
@@ -118,20 +144,10 @@ void JsonValue::releaseChildren() noexcept {
     open.push(this);
     while (!open.empty()) {
         JsonValue* top = open.top();
-        if (JsonObject* object = top->asObject(); object && !object->m_members.empty()) {
-            JsonValue& last = object->m_members.back().value;
-            if (last.hasChildren()) {
-                open.push(&last);
-            } else {
-                object->m_members.pop_back();
-            }
-        } else if (JsonArray* array = top->asArray(); array && !array->m_items.empty()) {
-            JsonValue& last = array->m_items.back();
-            if (last.hasChildren()) {
-                open.push(&last);
-            } else {
-                array->m_items.pop_back();
-            }
+        JsonValue* nested = top->isObject() ? popLeafChildren(top->m_object->m_members)
+                                            : popLeafChildren(top->m_array->m_items);
+        if (nested != nullptr) {
+            open.push(nested);
         } else {
             open.pop();
         }

@@ -76,6 +76,8 @@ private:
     void destroy() noexcept;
     bool hasChildren() const;
     void releaseChildren() noexcept;
+    template <typename Children>
+    static JsonValue* popLeafChildren(Children& children) noexcept;
     static JsonValue leafOrEmptyCopy(const JsonValue& from);
     static void copyTree(const JsonValue& from, JsonValue& to);
     static bool sameLeaf(const JsonValue& a, const JsonValue& b);

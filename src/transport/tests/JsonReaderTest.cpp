@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NoCommaNeeded", u"{\"a\":1 \"b\":2}", u"{\"a\":1,\"b\":2}", u""},
         ReadCase{"KeysDifferByCase", u"{\"Status\":\"x\",\"status\":\"y\"}",
                  u"{\"Status\":\"x\",\"status\":\"y\"}", u""},
+        ReadCase{"EmptyKeyQuotedThenUnquoted", u"{\"\":1,:2}", u"{\"\":1}", u"Duplicate key: \r\n"},
         ReadCase{"DuplicateKeyFirstStays", u"{\"a\":1,\"a\":2}", u"{\"a\":1}",
                  u"Duplicate key: a\r\n"},
         ReadCase{"DuplicateKeyEndsObjectOnly", u"[{\"a\":1,\"a\":2,\"b\":3},4]",
