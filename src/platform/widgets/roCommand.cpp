@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 
 roCommand::roCommand(const QString& objectName, const QString& caption, QWidget* parent)
-    : QPushButton(caption, parent) {
+    : DesignControl<QPushButton>(caption, parent) {
     setObjectName(objectName);
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, &roCommand::Click);

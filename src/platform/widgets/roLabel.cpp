@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 
 roLabel::roLabel(const QString& objectName, const QString& caption, QWidget* parent)
-    : QLabel(caption, parent) {
+    : DesignControl<QLabel>(caption, parent) {
     setObjectName(objectName);
     setFocusPolicy(Qt::NoFocus);
     setTextFormat(Qt::PlainText);

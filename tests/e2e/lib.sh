@@ -1,0 +1,76 @@
+# Shared steps of the end-to-end scripts: a work folder cleaned up on exit, the simulator on
+# loopback over HTTPS, a terminal profile pointed at it, and a virtual screen.
+# Sourcing scripts use: work, port, DISPLAY, and the functions below.
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Waits up to $1 tenths of a second until the command in the remaining arguments succeeds.
+wait_for() {
+  local tenths=$1
+  shift
+  for ((i = 0; i < tenths; i++)); do
+    if "$@"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Starts the simulator executable $1 with its CA in $work/ca.pem; sets port. Requests are
+# listed in $work/sim.log.
+start_simulator() {
+  "$1" --https --port-file "$work/port" --ca-file "$work/ca.pem" --log \
+    >"$work/sim.out" 2>"$work/sim.log" &
+  pids+=($!)
+  wait_for 100 test -s "$work/port" || return 1
+  port=$(tr -d '\n' <"$work/port")
+}
+
+# A terminal profile of its own in $work: system "11" pointed at the simulator.
+write_profile() {
+  mkdir -p "$work/config/Vendaria" "$work/xdg/Vendaria" "$work/data" "$work/var" "$work/home"
+  cat >"$work/xdg/Vendaria/terminal.conf" <<CONF
+[Service]
+url11=https://127.0.0.1:$port/api/
+cafile=$work/ca.pem
+[Paths]
+data=$work/var
+CONF
+}
+
+# Runs the terminal $1 in the profile, in the background, output into $2.
+start_terminal() {
+  XDG_CONFIG_HOME=$work/config XDG_CONFIG_DIRS=$work/xdg XDG_DATA_HOME=$work/data \
+    HOME=$work/home QT_QPA_PLATFORM=xcb "$1" >"$2" 2>&1 &
+  app_pid=$!
+  pids+=("$app_pid")
+}
+
+# A virtual screen 1280 x 1024; exports DISPLAY.
+start_xvfb() {
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  exec 3>&-
+  wait_for 100 test -s "$work/display" || return 1
+  export DISPLAY=":$(tr -d '\n' <"$work/display")"
+}
+
+# Outer window heights in pixels, (panel height + 3280 twips) / 15, on a screen high enough
+# for the logo; the terminal sets the height by the panel it shows.
+register_height=$(((8895 + 3280 + 7) / 15))
+scan_height=$(((5415 + 3280 + 7) / 15))
+
+window_height() {
+  xdotool getwindowgeometry --shell "$1" 2>/dev/null | sed -n 's/^HEIGHT=//p'
+}
