@@ -15,6 +15,7 @@
 #include "FrameScan.h"
 #include "FrameUser.h"
 #include "LogoArea.h"
+#include "LogoImages.h"
 #include "PanelStyle.h"
 #include "Registration.h"
 #include "ScreenMetrics.h"
@@ -57,6 +58,7 @@ GutscheinBrakfeldAktiv::GutscheinBrakfeldAktiv(ShellServices services, QWidget* 
       m_keepAlive([this] { m_services.api.PingSession(); }) {
     setObjectName(QStringLiteral("GutscheinBrakfeldAktiv"));
     setWindowTitle(initialTitle());
+    setWindowIcon(serviceIcon());
     QFont font = this->font();
     font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
     setFont(font);

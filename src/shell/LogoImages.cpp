@@ -1,6 +1,7 @@
 #include "LogoImages.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -40,6 +41,24 @@ QRectF emblemBox(QSize size) {
     return {size.width() * 0.03, (size.height() - side) / 2, side, side};
 }
 
+void drawServiceEmblem(QPainter& painter, const QRectF& box) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 122, 94));
+    painter.drawRoundedRect(box, box.width() * 0.18, box.width() * 0.18);
+    // A "V" cut out of the tile, with a small coin above it.
+    QPainterPath vee;
+    vee.moveTo(box.left() + box.width() * 0.2, box.top() + box.height() * 0.3);
+    vee.lineTo(box.center().x(), box.top() + box.height() * 0.82);
+    vee.lineTo(box.right() - box.width() * 0.2, box.top() + box.height() * 0.3);
+    painter.setPen(QPen(Qt::white, box.width() * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(vee);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 196, 0));
+    painter.drawEllipse(QPointF(box.center().x(), box.top() + box.height() * 0.2),
+                        box.width() * 0.08, box.width() * 0.08);
+}
+
 // A white picture with the emblem drawn into the box on its left and the wordmark beside it.
 template <typename DrawEmblem>
 QPixmap drawLogo(QSize size, const Wordmark& mark, DrawEmblem drawEmblem) {
@@ -57,24 +76,17 @@ QPixmap drawLogo(QSize size, const Wordmark& mark, DrawEmblem drawEmblem) {
 QPixmap serviceLogo(QSize size) {
     const Wordmark mark{QStringLiteral("Vendaria"), QStringLiteral("Gutscheinsystem"),
                         QColor(0, 90, 70), QColor(110, 110, 110)};
-    return drawLogo(size, mark, [](QPainter& painter, const QRectF& box) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 122, 94));
-        painter.drawRoundedRect(box, box.width() * 0.18, box.width() * 0.18);
-        // A "V" cut out of the tile, with a small coin above it.
-        QPainterPath vee;
-        vee.moveTo(box.left() + box.width() * 0.2, box.top() + box.height() * 0.3);
-        vee.lineTo(box.center().x(), box.top() + box.height() * 0.82);
-        vee.lineTo(box.right() - box.width() * 0.2, box.top() + box.height() * 0.3);
-        painter.setPen(
-            QPen(Qt::white, box.width() * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(vee);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 196, 0));
-        painter.drawEllipse(QPointF(box.center().x(), box.top() + box.height() * 0.2),
-                            box.width() * 0.08, box.width() * 0.08);
-    });
+    return drawLogo(size, mark, &drawServiceEmblem);
+}
+
+QIcon serviceIcon() {
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawServiceEmblem(painter, QRectF(2, 2, 60, 60));
+    painter.end();
+    return QIcon(pixmap);
 }
 
 QPixmap firstClientLogo(QSize size) {

@@ -161,6 +161,7 @@ TEST_F(ShellTest, WindowHasItsTitleFlagsAndWidth) {
     EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the user cannot resize it";
     EXPECT_EQ(window->width(), twips::toPixels(5760));
     EXPECT_EQ(window->palette().color(QPalette::Window), QColor(255, 255, 255));
+    EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_FALSE(window->activated());
 }
 
