@@ -81,5 +81,7 @@ echo
 echo "Request log of the terminal (when switched on with Ctrl+E): $demo/var/VendariaLog.txt"
 echo "Starting the terminal..."
 
+# A desktop session's runtime folder stays (it holds the Wayland socket); only a session
+# without one gets the demo's.
 XDG_CONFIG_HOME=$demo/config XDG_CONFIG_DIRS=$demo/xdg XDG_DATA_HOME=$demo/data \
-  XDG_RUNTIME_DIR=$demo/run "$build/bin/vendaria-retailer"
+  XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$demo/run} "$build/bin/vendaria-retailer"
