@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared steps of the end-to-end scripts: a work folder cleaned up on exit, the simulator on
 # loopback over HTTPS, a terminal profile pointed at it, and a virtual screen.
 # Sourcing scripts use: work, port, DISPLAY, and the functions below.
@@ -63,12 +64,15 @@ start_xvfb() {
   pids+=($!)
   exec 3>&-
   wait_for 100 test -s "$work/display" || return 1
-  export DISPLAY=":$(tr -d '\n' <"$work/display")"
+  DISPLAY=":$(tr -d '\n' <"$work/display")"
+  export DISPLAY
 }
 
 # Outer window heights in pixels, (panel height + 3280 twips) / 15, on a screen high enough
 # for the logo; the terminal sets the height by the panel it shows.
+# shellcheck disable=SC2034  # read by the sourcing scripts
 register_height=$(((8895 + 3280 + 7) / 15))
+# shellcheck disable=SC2034
 scan_height=$(((5415 + 3280 + 7) / 15))
 
 window_height() {

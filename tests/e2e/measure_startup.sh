@@ -7,6 +7,7 @@
 # Usage: measure_startup.sh <vendaria-retailer> <voucher-service-sim> [runs]
 set -euo pipefail
 
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 runs=${3:-10}
 

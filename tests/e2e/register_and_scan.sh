@@ -15,6 +15,7 @@ for tool in Xvfb xdotool; do
   fi
 done
 
+# shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 fail() {
