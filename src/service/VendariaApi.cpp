@@ -1,5 +1,7 @@
 #include "VendariaApi.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QStringList>
 #include <new>
 
@@ -162,19 +164,68 @@ VendariaApi::VendariaApi(platform::SettingsLocations locations, const RequestLog
 
 // ---- dispatcher ----
 
+// What one call of ApiRequest reads once from the settings and the installation config.
+struct VendariaApi::Exchange {
+    QString baseUrl;
+    Http::Options http;
+    bool logOn = false;
+};
+
+VendariaApi::Exchange VendariaApi::prepareExchange() const {
+    Exchange exchange;
+    // The same switch as the request log's: "0", blanks around it ignored, means off.
+    exchange.logOn = settings::TrimSpaces(m_settings.read(settings::Key::log)) != u"0";
+    exchange.baseUrl = GetBaseUrl();
+    if (exchange.baseUrl.startsWith(QLatin1String("https:"), Qt::CaseInsensitive)) {
+        exchange.http.caFile = m_config.caFile();
+        exchange.http.trust = trustStoreFor(exchange.http.caFile);
+    }
+    exchange.http.connectTimeoutSeconds = m_limits.connectTimeoutSeconds;
+    exchange.http.stallSeconds = m_limits.stallSeconds;
+    if (exchange.logOn) {
+        exchange.http.logSink = [this](const QString& raw) {
+            m_log.WriteLog(MaskAnswerTokens(raw));
+        };
+    }
+    return exchange;
+}
+
+// The system's CAs and the configured CA file, read again when the file changes.
+std::shared_ptr<const Http::TrustStore> VendariaApi::trustStoreFor(const QString& caFile) const {
+    const QFileInfo file(caFile);
+    const QString key = caFile.isEmpty()
+                            ? QString()
+                            : caFile + u'|' + QString::number(file.size()) + u'|' +
+                                  QString::number(file.lastModified().toMSecsSinceEpoch());
+    if (!m_trust || key != m_trustKey) {
+        m_trust = std::make_shared<const Http::TrustStore>(caFile);
+        m_trustKey = key;
+    }
+    return m_trust;
+}
+
+void VendariaApi::writeLog(const Exchange& exchange, const QString& text) const {
+    if (exchange.logOn) {
+        m_log.WriteLog(text);
+    }
+}
+
 ServiceAnswer VendariaApi::ApiRequest(const QString& method, QString path, JsonObject params) {
     ServiceAnswer answer;
     try {
-        m_log.WriteLog(QStringLiteral("===== Request ====="));
+        const Exchange exchange = prepareExchange();
+        writeLog(exchange, QStringLiteral("===== Request ====="));
         if (!opensNoSession(path) && sessionToken.isEmpty()) {
             OpenSession();
         }
-        logRequestLine(path, params);
+        if (exchange.logOn) {
+            logRequestLine(path, params);
+        }
         if (!sessionToken.isEmpty() && !params.contains(kToken)) {
             path.replace(QLatin1String("{token}"), sessionToken);
             params.add(kToken, sessionToken);
         }
-        answer = sendAttempts(method, path, params);
+        answer = sendAttempts(exchange, method, path, params);
     } catch (...) {
         const DispatchFailure failure = currentFailure();
         answer = ownAnswer(QStringLiteral("error"),
@@ -187,23 +238,26 @@ ServiceAnswer VendariaApi::ApiRequest(const QString& method, QString path, JsonO
     return answer;
 }
 
-ServiceAnswer VendariaApi::sendAttempts(const QString& method, const QString& path,
-                                        JsonObject& params) {
+ServiceAnswer VendariaApi::sendAttempts(const Exchange& exchange, const QString& method,
+                                        const QString& path, JsonObject& params) {
     int relogins = 0;
     for (;;) {
-        JsonValue parsed = JSON::ParseJson(sendOnce(method, path, params));
+        JsonValue parsed = JSON::ParseJson(sendOnce(exchange, method, path, params));
         const QString parseErrors = JSON::GetParseErrors();
         if (parsed.isArray()) {
             throw numbered(kTypeMismatch);
         }
-        m_log.WriteLog(QStringLiteral("===== Response ====="));
+        writeLog(exchange, QStringLiteral("===== Response ====="));
         if (!parseErrors.isEmpty() || !parsed.isObject()) {
             const QString errors =
                 parseErrors.isEmpty() ? QStringLiteral("Invalid JSON") : parseErrors;
-            m_log.WriteLog(QStringLiteral("ERROR: ") + errors);
+            writeLog(exchange, QStringLiteral("ERROR: ") + errors);
             return ownAnswer(QStringLiteral("error"), unreadableAnswerMessage(errors));
         }
-        m_log.WriteLog(MaskAnswerTokens(JSON::WriteJson(parsed)));
+        // Written back only for the log: with the log off nobody reads the text.
+        if (exchange.logOn) {
+            m_log.WriteLog(MaskAnswerTokens(JSON::WriteJson(parsed)));
+        }
         ServiceAnswer answer = std::move(*parsed.asObject());
 
         const bool expired = statusForDispatch(answer) == QLatin1String("session_expired");
@@ -220,21 +274,16 @@ ServiceAnswer VendariaApi::sendAttempts(const QString& method, const QString& pa
     }
 }
 
-QString VendariaApi::sendOnce(const QString& method, const QString& path,
+QString VendariaApi::sendOnce(const Exchange& exchange, const QString& method, const QString& path,
                               const JsonObject& params) const {
-    Http::Options options;
-    options.caFile = m_config.caFile();
-    options.connectTimeoutSeconds = m_limits.connectTimeoutSeconds;
-    options.stallSeconds = m_limits.stallSeconds;
-    options.logSink = [this](const QString& raw) { logRawAnswer(raw); };
-
-    const QString url = GetBaseUrl() + path;
+    const QString url = exchange.baseUrl + path;
     const QString form = Http::EncodeParams(params);
     if (method == QLatin1String("GET")) {
-        return Http::httpGetRequest(url + QLatin1Char('?') + form, options);
+        return Http::httpGetRequest(url + QLatin1Char('?') + form, exchange.http);
     }
     const bool ownVerb = method == QLatin1String("PUT") || method == QLatin1String("DELETE");
-    return Http::httpPostRequest(url, form, ownVerb ? method : QStringLiteral("POST"), options);
+    return Http::httpPostRequest(url, form, ownVerb ? method : QStringLiteral("POST"),
+                                 exchange.http);
 }
 
 void VendariaApi::logRequestLine(const QString& path, const JsonObject& params) const {
@@ -243,10 +292,6 @@ void VendariaApi::logRequestLine(const QString& path, const JsonObject& params) 
         line += kCrLf + Http::EncodeParams(params).replace(QLatin1Char('&'), kCrLf);
     }
     m_log.WriteLog(MaskRequestLine(line));
-}
-
-void VendariaApi::logRawAnswer(const QString& raw) const {
-    m_log.WriteLog(MaskAnswerTokens(raw));
 }
 
 QString VendariaApi::unreadableAnswerMessage(const QString& parseErrors) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
+#include "Http.h"
 #include "InstallationConfig.h"
 #include "JsonValue.h"
 #include "Prompt.h"
@@ -73,10 +75,15 @@ public:
     static QString connectionFailureMessage(int number, const QString& description);
 
 private:
-    ServiceAnswer sendAttempts(const QString& method, const QString& path, JsonObject& params);
-    QString sendOnce(const QString& method, const QString& path, const JsonObject& params) const;
+    struct Exchange;
+    Exchange prepareExchange() const;
+    ServiceAnswer sendAttempts(const Exchange& exchange, const QString& method, const QString& path,
+                               JsonObject& params);
+    QString sendOnce(const Exchange& exchange, const QString& method, const QString& path,
+                     const JsonObject& params) const;
+    void writeLog(const Exchange& exchange, const QString& text) const;
+    std::shared_ptr<const Http::TrustStore> trustStoreFor(const QString& caFile) const;
     void logRequestLine(const QString& path, const JsonObject& params) const;
-    void logRawAnswer(const QString& raw) const;
     ServiceAnswer booking(const QString& path, const QString& amountName, const QString& user,
                           double amount, bool reserve, const QString& additional);
     QString deviceTokenHash() const;
@@ -91,6 +98,9 @@ private:
     HttpLimits m_limits;
     bool m_loggingIn = false;  // inside OpenSession: a login never logs in again
     ServiceAnswer m_lastAnswer;
+    // TLS trust shared by the requests (loading the system's CAs costs more than a request).
+    mutable std::shared_ptr<const Http::TrustStore> m_trust;
+    mutable QString m_trustKey;
 
     QString sessionToken;
 };

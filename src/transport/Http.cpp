@@ -4,6 +4,7 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
 
 #include <QByteArray>
 #include <algorithm>
@@ -67,6 +68,7 @@ public:
         : m_curl(curl_easy_init()),
           m_url(Windows1252::encode(url)),
           m_caFile(options.caFile.toLocal8Bit()),
+          m_trust(options.trust),
           m_stall(std::chrono::seconds(options.stallSeconds)) {
         m_ok = m_curl && configure(agent, options.connectTimeoutSeconds);
     }
@@ -96,16 +98,42 @@ private:
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::checkStall);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        if (m_trust && useTrustStore(curl)) {
+            return ok;
+        }
         if (!m_caFile.isEmpty()) {
-            const bool added =
-                curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &addExtraCaFile) == CURLE_OK &&
-                curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &m_caFile) == CURLE_OK;
-            if (!added) {
-                // A TLS library without context access: trust the given file instead.
-                ok = ok && curl_easy_setopt(curl, CURLOPT_CAINFO, m_caFile.constData()) == CURLE_OK;
-            }
+            ok = ok && addCaFile(curl);
         }
         return ok;
+    }
+
+    // The shared store replaces the CAs libcurl would otherwise read for every request.
+    bool useTrustStore(CURL* curl) {
+        const bool set =
+            curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &installTrustStore) == CURLE_OK &&
+            curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, m_trust.get()) == CURLE_OK;
+        if (set) {
+            curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+            curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+        }
+        return set;
+    }
+
+    bool addCaFile(CURL* curl) {
+        const bool added =
+            curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &addExtraCaFile) == CURLE_OK &&
+            curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &m_caFile) == CURLE_OK;
+        // A TLS library without context access: trust the given file instead.
+        return added || curl_easy_setopt(curl, CURLOPT_CAINFO, m_caFile.constData()) == CURLE_OK;
+    }
+
+    static CURLcode installTrustStore(CURL*, void* sslCtx, void* trust) {
+        const auto* store = static_cast<const TrustStore*>(trust);
+        if (!store->isUsable()) {
+            return CURLE_SSL_CACERT_BADFILE;
+        }
+        SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslCtx), store->nativeStore());
+        return CURLE_OK;
     }
 
     static size_t append(char* data, size_t size, size_t count, void* self) {
@@ -140,6 +168,7 @@ private:
     CurlHandle m_curl;
     QByteArray m_url;
     QByteArray m_caFile;
+    std::shared_ptr<const TrustStore> m_trust;
     QByteArray m_answer;
     Clock::duration m_stall;
     Clock::time_point m_lastActivity;
@@ -181,6 +210,18 @@ QString withoutSurrogatePairs(QStringView value) {
 }
 
 }  // namespace
+
+TrustStore::TrustStore(const QString& extraCaFile) : m_store(X509_STORE_new()) {
+    if (m_store == nullptr || X509_STORE_set_default_paths(m_store) != 1) {
+        return;
+    }
+    m_usable = extraCaFile.isEmpty() ||
+               X509_STORE_load_file(m_store, extraCaFile.toLocal8Bit().constData()) == 1;
+}
+
+TrustStore::~TrustStore() {
+    X509_STORE_free(m_store);
+}
 
 QString UrlEncode(QStringView value) {
     static constexpr char hex[] = "0123456789ABCDEF";

@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <memory>
 
 class JsonObject;
+struct x509_store_st;
 
 // HTTP and HTTPS requests of the terminal on the libcurl easy interface.
 // Every call opens its own handle and connection, blocks until the answer is complete and
@@ -14,9 +16,30 @@ namespace Http {
 // Receives the raw answer of a POST, PUT or DELETE request (the service logs it masked).
 using LogSink = std::function<void(const QString& rawAnswer)>;
 
+// The CAs a TLS peer is checked against: the system's and those of an optional extra PEM
+// file, loaded once so that requests sharing it skip reading the system's bundle each time.
+class TrustStore {
+public:
+    explicit TrustStore(const QString& extraCaFile = {});
+    ~TrustStore();
+    TrustStore(const TrustStore&) = delete;
+    TrustStore& operator=(const TrustStore&) = delete;
+
+    // False when the store could not be built or the extra file held no certificate; a
+    // request given an unusable store fails like one with an unreadable CA file.
+    bool isUsable() const { return m_usable; }
+    x509_store_st* nativeStore() const { return m_store; }
+
+private:
+    x509_store_st* m_store = nullptr;
+    bool m_usable = false;
+};
+
 struct Options {
     // PEM file of CAs trusted in addition to the system's CAs; empty: system CAs only.
+    // When trust is given too, trust is used (the file only where TLS has no shared store).
     QString caFile;
+    std::shared_ptr<const TrustStore> trust;
     LogSink logSink;
     // A connection attempt ends after this many seconds.
     long connectTimeoutSeconds = 60;

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "SettingsKeys.h"
 #include "SettingsLocations.h"
 #include "UserSettings.h"
 #include "Windows1252.h"
@@ -49,6 +50,14 @@ public:
     }
 
     settings::UserSettings settings() const { return settings::UserSettings(m_locations); }
+
+    // Every system code at the simulator, and system "11" selected with an enrolled device.
+    void enrol(const QString& baseUrl, const QString& caFile, const QString& apiKey,
+               const QString& deviceToken) const {
+        configure(baseUrl, caFile, apiKey);
+        settings().write(settings::Key::system, QStringLiteral("11"));
+        settings().write(settings::Key::token, deviceToken);
+    }
 
     // The environment that makes a tool of the terminal use this profile.
     QStringList environment() const {

@@ -67,11 +67,8 @@ class ApiTest : public testsupport::SimulatorFixture {
 protected:
     void SetUp() override {
         SimulatorFixture::SetUp();
-        m_profile.configure(baseUrl(), caFile(), demoApiKey());
-        const auto store = m_profile.settings();
-        store.write(Key::system, QStringLiteral("11"));
-        store.write(Key::token, demoDeviceToken());
-        store.write(Key::log, QStringLiteral("1"));
+        m_profile.enrol(baseUrl(), caFile(), demoApiKey(), demoDeviceToken());
+        m_profile.settings().write(Key::log, QStringLiteral("1"));
     }
 
     std::vector<sim::JournalEntry> requests(const std::string& method,
@@ -361,6 +358,32 @@ TEST_F(ApiTest, NoServiceOrNoSystemGivesAnUnreadableAnswerAndNoBox) {
     EXPECT_EQ(text(answer, "message"), kUnreadable + QStringLiteral("Invalid JSON"));
     EXPECT_TRUE(prompt.boxes.isEmpty());
     EXPECT_TRUE(api.getToken().isEmpty());
+}
+
+class HttpsApiTest : public ApiTest {
+protected:
+    sim::Options simulatorOptions() const override { return testsupport::httpsOptions(); }
+};
+
+TEST_F(HttpsApiTest, TheConfiguredCaFileIsReadAgainWhenItChanges) {
+    const auto cardStatus = [this] { return text(api.cardgetinfo(q(kFixedActive)), "status"); };
+    const QString copy = m_profile.root() + QStringLiteral("/ca.pem");
+    ASSERT_TRUE(QFile::copy(caFile(), copy));
+    m_profile.configure(baseUrl(), copy, demoApiKey());
+    EXPECT_EQ(cardStatus(), QStringLiteral("ok"));
+
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("no certificate\n");
+    file.close();
+    EXPECT_EQ(cardStatus(), QStringLiteral("error"));
+
+    m_profile.configure(baseUrl(), QString(), demoApiKey());
+    EXPECT_EQ(cardStatus(), QStringLiteral("error")) << "the system's CAs do not know the test CA";
+
+    m_profile.configure(baseUrl(), caFile(), demoApiKey());
+    EXPECT_EQ(cardStatus(), QStringLiteral("ok"));
+    EXPECT_TRUE(prompt.boxes.isEmpty());
 }
 
 // ---- device and session operations ----

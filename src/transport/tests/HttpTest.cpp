@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <chrono>
 #include <string>
+#include <tuple>
 
 #include "Http.h"
 #include "JsonValue.h"
@@ -244,14 +245,19 @@ struct TlsCase {
     bool answered;
 };
 
-class HttpsTrustTest : public ::testing::TestWithParam<TlsCase> {};
+// Second parameter: the CAs come as a shared trust store instead of a file per request.
+class HttpsTrustTest : public ::testing::TestWithParam<std::tuple<TlsCase, bool>> {};
 
 TEST_P(HttpsTrustTest, OnlyAVerifiedPeerIsAnswered) {
-    const TlsCase& c = GetParam();
+    const auto& [c, shared] = GetParam();
     RunningSimulator simulator(testsupport::httpsOptions(c.certificate));
     Http::Options options;
-    if (c.passCaFile) {
-        options.caFile = simulator.caFile();
+    const QString caFile = c.passCaFile ? simulator.caFile() : QString();
+    if (shared) {
+        options.trust = std::make_shared<const Http::TrustStore>(caFile);
+        ASSERT_TRUE(options.trust->isUsable());
+    } else {
+        options.caFile = caFile;
     }
     QStringList logged;
     options.logSink = [&logged](const QString& raw) { logged.append(raw); };
@@ -270,19 +276,29 @@ TEST_P(HttpsTrustTest, OnlyAVerifiedPeerIsAnswered) {
 
 INSTANTIATE_TEST_SUITE_P(
     Certificates, HttpsTrustTest,
-    ::testing::Values(
-        TlsCase{"ValidByAddress", sim::CertificateVariant::Valid, "127.0.0.1", true, true},
-        TlsCase{"ValidByName", sim::CertificateVariant::Valid, "localhost", true, true},
-        TlsCase{"SystemCasOnly", sim::CertificateVariant::Valid, "127.0.0.1", false, false},
-        TlsCase{"WrongCa", sim::CertificateVariant::OtherCa, "127.0.0.1", true, false},
-        TlsCase{"WrongHostName", sim::CertificateVariant::WrongHost, "127.0.0.1", true, false},
-        TlsCase{"Expired", sim::CertificateVariant::Expired, "127.0.0.1", true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            TlsCase{"ValidByAddress", sim::CertificateVariant::Valid, "127.0.0.1", true, true},
+            TlsCase{"ValidByName", sim::CertificateVariant::Valid, "localhost", true, true},
+            TlsCase{"SystemCasOnly", sim::CertificateVariant::Valid, "127.0.0.1", false, false},
+            TlsCase{"WrongCa", sim::CertificateVariant::OtherCa, "127.0.0.1", true, false},
+            TlsCase{"WrongHostName", sim::CertificateVariant::WrongHost, "127.0.0.1", true, false},
+            TlsCase{"Expired", sim::CertificateVariant::Expired, "127.0.0.1", true, false}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "SharedStore" : "CaFile");
+    });
 
 TEST(HttpsTrustTest, AnUnreadableCaFileTrustsNothingExtra) {
     RunningSimulator simulator(testsupport::httpsOptions());
     Http::Options options;
     options.caFile = QStringLiteral("/nonexistent/ca.pem");
+    EXPECT_TRUE(
+        Http::httpGetRequest(simulator.baseUrl() + QStringLiteral("sessions?"), options).isEmpty());
+
+    options.trust = std::make_shared<const Http::TrustStore>(options.caFile);
+    EXPECT_FALSE(options.trust->isUsable());
     EXPECT_TRUE(
         Http::httpGetRequest(simulator.baseUrl() + QStringLiteral("sessions?"), options).isEmpty());
     EXPECT_EQ(simulator->journalSize(), 0u);

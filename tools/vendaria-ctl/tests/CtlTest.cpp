@@ -88,10 +88,7 @@ class CtlRunTest : public testsupport::SimulatorFixture {
 protected:
     void SetUp() override {
         SimulatorFixture::SetUp();
-        m_profile.configure(baseUrl(), caFile(), demoApiKey());
-        const auto store = m_profile.settings();
-        store.write(Key::system, QStringLiteral("11"));
-        store.write(Key::token, demoDeviceToken());
+        m_profile.enrol(baseUrl(), caFile(), demoApiKey(), demoDeviceToken());
     }
 
     CtlRun ctl(const QStringList& args, const QByteArray& input = {}) const {
