@@ -66,6 +66,7 @@ start_xvfb() {
   wait_for 100 test -s "$work/display" || return 1
   DISPLAY=":$(tr -d '\n' <"$work/display")"
   export DISPLAY
+  wait_for 100 xdotool getdisplaygeometry >/dev/null 2>&1
 }
 
 # Outer window heights in pixels, (panel height + 3280 twips) / 15, on a screen high enough

@@ -24,6 +24,8 @@ fail() {
   cat "$work/sim.log" 2>/dev/null || true
   echo "--- terminal output"
   cat "$work/app.log" 2>/dev/null || true
+  echo "--- Xvfb on ${DISPLAY:-}"
+  cat "$work/xvfb.log" 2>/dev/null || true
   exit 1
 }
 
@@ -55,5 +57,6 @@ xdotool key Tab Return
 
 wait_for 300 height_is "$scan_height" ||
   fail "card number panel not shown (window height $(window_height "$wid"), expected $scan_height)"
-grep -q "POST /api/devices/register" "$work/sim.log" || fail "no registration request"
+# The simulator lists requests every 200 ms.
+wait_for 50 grep -q "POST /api/devices/register" "$work/sim.log" || fail "no registration request"
 echo "PASS: registered with the typed device code and reached the card number panel"
