@@ -151,8 +151,8 @@ private:
     void addError(std::initializer_list<QStringView> parts);
     void addPositionError(QStringView what, int pos, QStringView tail);
     bool openContainer(int& pos, char16_t open, QStringView name, bool restAsTail);
-    // Adds a member of the object whose members start at `base` on the member stack, or of
-    // `large` once the object has outgrown the stack; false for a duplicate key.
+    // The members of an object start at `base` on the member stack; an object that outgrows
+    // the linear limit moves into `large`, which keeps a hash index.
     bool isDuplicate(size_t base, const std::optional<JsonObject>& large, const QString& key) const;
     void addMember(size_t base, std::optional<JsonObject>& large, QString&& key, JsonValue&& value);
     JsonValue readNested(int& pos, int depth, bool object);

@@ -93,7 +93,7 @@ private:
 };
 
 // Members with unique, case-sensitive keys in order of addition. Lookups use a hash index
-// once the object has more than a few members.
+// once the object has more than kLinearLimit members.
 class JsonObject {
 public:
     struct Member {
