@@ -15,6 +15,7 @@
 #include "RequestLog.h"
 #include "SettingsKeys.h"
 #include "Version.h"
+#include "Windows1252.h"
 #include "cStringBuilder.h"
 
 namespace service {
@@ -131,9 +132,11 @@ void addAdditional(JsonObject& list, const QString& additional) {
     }
 }
 
+// A character outside Windows-1252 would go out as "?" and start a query.
 bool changesPath(QChar c) {
     static const QString special = QStringLiteral("/\\?#%");
-    return special.contains(c) || c.isSpace() || c.category() == QChar::Other_Control;
+    return special.contains(c) || c.isSpace() || c.category() == QChar::Other_Control ||
+           !Windows1252::canEncode(QStringView(&c, 1));
 }
 
 // Marks the time inside OpenSession, restoring the earlier state on every exit.

@@ -632,13 +632,15 @@ TEST_F(ApiTest, CommitWithEmployeeCodeAndAdditionalSendsBothHashedAndTrimmed) {
 
 TEST_F(ApiTest, CardNumbersThatWouldLeaveTheirPathSegmentStayInIt) {
     openSession();
-    for (const char* number : {"../sessions", "..", "1?token=x", "12#3", "a b", "x%2Fy"}) {
+    for (const char16_t* number :
+         {u"../sessions", u"..", u"1?token=x", u"12#3", u"a b", u"x%2Fy", u"7\u4e2d?x"}) {
         simulator().clearJournal();
-        api.cardgetinfo(QString::fromLatin1(number));
-        ASSERT_EQ(journal().size(), 1u) << number;
+        api.cardgetinfo(QString::fromUtf16(number));
+        const std::string shown = QString::fromUtf16(number).toStdString();
+        ASSERT_EQ(journal().size(), 1u) << shown;
         EXPECT_EQ(last().method, "GET");
-        EXPECT_EQ(last().path.rfind("/api/cards/", 0), 0u) << number << " -> " << last().path;
-        EXPECT_EQ(last().paramNames(), std::vector<std::string>{"token"}) << number;
+        EXPECT_EQ(last().path.rfind("/api/cards/", 0), 0u) << shown << " -> " << last().path;
+        EXPECT_EQ(last().paramNames(), std::vector<std::string>{"token"}) << shown;
     }
 }
 
@@ -671,7 +673,8 @@ TEST(ApiTextTest, PathSegmentEncodesOnlyWhatChangesThePath) {
                  {u".", u"%2E"},
                  {u"1.2", u"1.2"},
                  {u"..x", u"..x"},
-                 {u"\u00e4-_~{}", u"\u00e4-_~{}"}};
+                 {u"\u00e4-_~{}\u20ac", u"\u00e4-_~{}\u20ac"},
+                 {u"1\u4e2d2", u"1%3F2"}};
     for (const auto& c : cases) {
         EXPECT_EQ(VendariaApi::pathSegment(QString::fromUtf16(c.in)), QString::fromUtf16(c.out));
     }
