@@ -223,6 +223,28 @@ TEST(JsonReader, LargeObjectKeepsEveryMemberInOrder) {
     EXPECT_EQ(object->value("m12345").toText(), QString("12345"));
 }
 
+// Objects switch from a linear search to a hash index while they are read.
+class JsonReaderDuplicateInLargeObject : public testing::TestWithParam<int> {};
+
+TEST_P(JsonReaderDuplicateInLargeObject, FindsTheDuplicateOnEitherSide) {
+    const int members = GetParam();
+    QString text = "{";
+    for (int i = 0; i < members; ++i) {
+        text += QString("\"m%1\":%1,").arg(i);
+    }
+    text += QString("\"m%1\":-1,\"after\":1}").arg(members / 2);
+    const JsonValue value = JSON::ParseJson(text);
+    EXPECT_EQ(JSON::GetParseErrors(), QString("Duplicate key: m%1\r\n").arg(members / 2));
+    const JsonObject* object = value.asObject();
+    ASSERT_EQ(object->count(), members);
+    EXPECT_EQ(object->value(QString("m%1").arg(members / 2)).toText(),
+              QString::number(members / 2));
+    EXPECT_FALSE(object->contains("after"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, JsonReaderDuplicateInLargeObject,
+                         testing::Values(2, 32, 33, 40, 1000));
+
 TEST(JsonReader, ReadsAServiceAnswer) {
     const JsonValue answer = JSON::ParseJson(QString::fromUtf8(
         R"({"status":"ok","message":"Karte gültig","code":"ok",)"
