@@ -179,18 +179,29 @@ VendariaApi::Exchange VendariaApi::prepareExchange() const {
     // The same switch as the request log's: "0", blanks around it ignored, means off.
     exchange.logOn = settings::TrimSpaces(m_settings.read(settings::Key::log)) != u"0";
     exchange.baseUrl = GetBaseUrl();
-    if (exchange.baseUrl.startsWith(QLatin1String("https:"), Qt::CaseInsensitive)) {
-        exchange.http.caFile = m_config.caFile();
-        exchange.http.trust = trustStoreFor(exchange.http.caFile);
-    }
-    exchange.http.connectTimeoutSeconds = m_limits.connectTimeoutSeconds;
-    exchange.http.stallSeconds = m_limits.stallSeconds;
+    // Plain HTTP needs no trust: the CA file is read only for https.
+    const bool secure = exchange.baseUrl.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
+    exchange.http = secure ? transportOptions() : limitsOnly();
     if (exchange.logOn) {
         exchange.http.logSink = [this](const QString& raw) {
             m_log.WriteLog(MaskAnswerTokens(raw));
         };
     }
     return exchange;
+}
+
+Http::Options VendariaApi::limitsOnly() const {
+    Http::Options options;
+    options.connectTimeoutSeconds = m_limits.connectTimeoutSeconds;
+    options.stallSeconds = m_limits.stallSeconds;
+    return options;
+}
+
+Http::Options VendariaApi::transportOptions() const {
+    Http::Options options = limitsOnly();
+    options.caFile = m_config.caFile();
+    options.trust = trustStoreFor(options.caFile);
+    return options;
 }
 
 // The system's CAs and the configured CA file, read again when the file changes.

@@ -52,6 +52,9 @@ public:
     // for tools that report what the service said to an operation that returns a flag.
     const ServiceAnswer& lastAnswer() const { return m_lastAnswer; }
     QString GetBaseUrl() const;
+    // Trust and limits of this client's requests, for a request outside the dispatcher
+    // (the receipt download); no log sink.
+    Http::Options transportOptions() const;
 
     // Card and transaction.
     ServiceAnswer cardgetinfo(const QString& cardNumber);
@@ -83,6 +86,7 @@ private:
                      const JsonObject& params) const;
     void writeLog(const Exchange& exchange, const QString& text) const;
     std::shared_ptr<const Http::TrustStore> trustStoreFor(const QString& caFile) const;
+    Http::Options limitsOnly() const;
     void logRequestLine(const QString& path, const JsonObject& params) const;
     ServiceAnswer booking(const QString& path, const QString& amountName, const QString& user,
                           double amount, bool reserve, const QString& additional);

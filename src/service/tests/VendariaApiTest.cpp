@@ -386,6 +386,15 @@ TEST_F(HttpsApiTest, TheConfiguredCaFileIsReadAgainWhenItChanges) {
     EXPECT_TRUE(prompt.boxes.isEmpty());
 }
 
+TEST_F(HttpsApiTest, TransportOptionsServeARequestOutsideTheDispatcher) {
+    openSession();
+    const QString url =
+        api.GetBaseUrl() + QStringLiteral("sessions?token=") + Http::UrlEncode(api.getToken());
+    EXPECT_TRUE(Http::httpGetRequest(url).isEmpty()) << "the test CA is not a system CA";
+    const QString answer = Http::httpGetRequest(url, api.transportOptions());
+    EXPECT_TRUE(answer.contains(QStringLiteral("\"status\":\"ok\""))) << answer.toStdString();
+}
+
 // ---- device and session operations ----
 
 TEST_F(ApiTest, RegisterClosesTheSessionSelectsTheSystemAndSendsPinAndPassword) {
