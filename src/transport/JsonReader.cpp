@@ -65,6 +65,29 @@ bool endsKeyRun(char16_t c) {
                          c == u'\r' || c == u'\n');
 }
 
+// The character of a one-sign escape (\n, \", ...), or 0 when the sign has none.
+char16_t unescaped(char16_t sign) {
+    switch (sign) {
+        case u'"':
+        case u'\\':
+        case u'/':
+        case u'\'':
+            return sign;
+        case u'b':
+            return u'\b';
+        case u'f':
+            return u'\f';
+        case u'n':
+            return u'\n';
+        case u'r':
+            return u'\r';
+        case u't':
+            return u'\t';
+        default:
+            return 0;
+    }
+}
+
 bool isFillerStart(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'(' || c == u')' ||
            c == u'/' || c == u'*';
@@ -136,6 +159,7 @@ public:
     JsonValue readNull(int& pos);
     QString readKey(int& pos);
     bool readPlainQuotedKey(int& pos, QString& key);
+    char16_t hexCodeUnit(int pos) const;
 
 private:
     bool beyondEnd(int pos) const { return pos > m_length; }
@@ -376,6 +400,19 @@ JsonValue Reader::readValue(int& pos, int depth) {
     }
 }
 
+// The code unit of the (up to) four characters after "\u": the leading run of hex digits.
+char16_t Reader::hexCodeUnit(int pos) const {
+    char16_t code = 0;
+    for (int i = 0; i < 4 && pos + i <= m_length; ++i) {
+        const int digit = hexDigit(m_chars[pos - 1 + i]);
+        if (digit < 0) {
+            break;
+        }
+        code = char16_t(code * 16 + digit);
+    }
+    return code;
+}
+
 QString Reader::readString(int& pos) {
     skipFiller(pos);
     if (beyondEnd(pos)) {
@@ -401,52 +438,15 @@ QString Reader::readString(int& pos) {
                 break;
             }
             const char16_t escaped = m_chars[pos - 1];
-            switch (escaped) {
-                case u'"':
-                case u'\\':
-                case u'/':
-                case u'\'':
-                    m_builder.Append(QChar(escaped));
-                    ++pos;
-                    break;
-                case u'b':
-                    m_builder.Append(QChar(u'\b'));
-                    ++pos;
-                    break;
-                case u'f':
-                    m_builder.Append(QChar(u'\f'));
-                    ++pos;
-                    break;
-                case u'n':
-                    m_builder.Append(QChar(u'\n'));
-                    ++pos;
-                    break;
-                case u'r':
-                    m_builder.Append(QChar(u'\r'));
-                    ++pos;
-                    break;
-                case u't':
-                    m_builder.Append(QChar(u'\t'));
-                    ++pos;
-                    break;
-                case u'u': {
-                    ++pos;
-                    char16_t code = 0;
-                    for (int i = 0; i < 4 && pos + i <= m_length; ++i) {
-                        const int digit = hexDigit(m_chars[pos - 1 + i]);
-                        if (digit < 0) {
-                            break;
-                        }
-                        code = char16_t(code * 16 + digit);
-                    }
-                    m_builder.Append(QChar(code));
-                    pos += 4;
-                    break;
-                }
-                default:
-                    // Unknown escape: the character is taken again as an ordinary one.
-                    break;
+            if (const char16_t plain = unescaped(escaped)) {
+                m_builder.Append(QChar(plain));
+                ++pos;
+            } else if (escaped == u'u') {
+                ++pos;
+                m_builder.Append(QChar(hexCodeUnit(pos)));
+                pos += 4;
             }
+            // Any other character after the backslash is taken again as an ordinary one.
         } else if (c == quote) {
             ++pos;
             break;
