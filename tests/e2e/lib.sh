@@ -14,13 +14,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits up to $1 tenths of a second until the command in the remaining arguments succeeds.
+# Waits up to $1 tenths of a second until the command in the remaining arguments succeeds;
+# gives up at once when it returns 2.
 wait_for() {
-  local tenths=$1
+  local tenths=$1 i rc
   shift
   for ((i = 0; i < tenths; i++)); do
-    if "$@"; then
+    rc=0
+    "$@" || rc=$?
+    if ((rc == 0)); then
       return 0
+    fi
+    if ((rc == 2)); then
+      return 1
     fi
     sleep 0.1
   done
@@ -57,16 +63,32 @@ start_terminal() {
   pids+=("$app_pid")
 }
 
-# A virtual screen 1280 x 1024; exports DISPLAY.
+# A virtual screen 1280 x 1024; exports DISPLAY. The display number is drawn at random from
+# a range that fixed numbers (0, 99) leave alone: a server started on a number in use removes
+# the running server's socket file before it gives up.
 start_xvfb() {
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  exec 3>&-
-  wait_for 100 test -s "$work/display" || return 1
-  DISPLAY=":$(tr -d '\n' <"$work/display")"
-  export DISPLAY
-  wait_for 100 xdotool getdisplaygeometry >/dev/null 2>&1
+  local attempt number
+  for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    number=$((100 + RANDOM % 800))
+    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    local xvfb_pid=$!
+    if DISPLAY=":$number" wait_for 100 server_answers "$xvfb_pid"; then
+      pids+=("$xvfb_pid")
+      xvfb=$xvfb_pid
+      export DISPLAY=":$number"
+      return 0
+    fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    echo "Xvfb on :$number did not come up (attempt $attempt)" >&2
+  done
+  return 1
+}
+
+# True once the X server of DISPLAY answers; false at once when its process $1 has ended.
+server_answers() {
+  kill -0 "$1" 2>/dev/null || return 2
+  xdotool getdisplaygeometry >/dev/null 2>&1
 }
 
 # Outer window heights in pixels, (panel height + 3280 twips) / 15, on a screen high enough

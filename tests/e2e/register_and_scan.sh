@@ -24,7 +24,7 @@ fail() {
   cat "$work/sim.log" 2>/dev/null || true
   echo "--- terminal output"
   cat "$work/app.log" 2>/dev/null || true
-  echo "--- Xvfb on ${DISPLAY:-}"
+  echo "--- Xvfb on ${DISPLAY:-}: $(kill -0 "${xvfb:-0}" 2>/dev/null && echo running || echo ended)"
   cat "$work/xvfb.log" 2>/dev/null || true
   exit 1
 }
