@@ -74,6 +74,7 @@ start_xvfb() {
     local xvfb_pid=$!
     if DISPLAY=":$number" wait_for 100 server_answers "$xvfb_pid"; then
       pids+=("$xvfb_pid")
+      # shellcheck disable=SC2034  # read by the sourcing scripts
       xvfb=$xvfb_pid
       export DISPLAY=":$number"
       return 0
