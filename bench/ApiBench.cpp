@@ -4,6 +4,7 @@
 //                       HTTPS trusting the system's CAs and the test CA
 // BM_TransportGet       Http::httpGetRequest of the same URL
 // BM_ApiRequest         VendariaApi::cardgetinfo on an open session, log off and on
+// BM_SameRunShare       bare request and cardgetinfo in turns: the dispatcher's share
 // BM_DispatcherOwnWork  what the dispatcher adds without the network: form text, JSON
 //                       reading, writing back, masking, log entries (off and on)
 // BM_DispatcherPiece    settings read, config read, JSON read, JSON write, masking, log entry
@@ -16,6 +17,7 @@
 #include <openssl/x509_vfy.h>
 
 #include <QCoreApplication>
+#include <chrono>
 #include <memory>
 
 #include "ApiTestProfile.h"
@@ -101,27 +103,65 @@ CURLcode addCa(CURL*, void* sslCtx, void* caFile) {
 
 // Arg 1 (HTTPS) trusts only the simulator's CA; arg 2 the system's CAs and the simulator's,
 // as the transport does.
+// One bare libcurl GET; mode 0 HTTP, 1 HTTPS trusting only the test CA, 2 HTTPS trusting the
+// system's CAs and the test CA.
+bool bareGet(const QByteArray& url, const QByteArray& ca, int mode) {
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &discard);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (mode == 1) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
+    } else if (mode == 2) {
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &addCa);
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &ca);
+    }
+    const bool ok = curl_easy_perform(curl) == CURLE_OK;
+    curl_easy_cleanup(curl);
+    return ok;
+}
+
 void BM_BareCurl(benchmark::State& state) {
     Rig& r = rig(state.range(0) >= 1);
     const QByteArray url = r.cardUrl().toUtf8();
     const QByteArray ca = QByteArray::fromStdString(r.simulator->caFile());
     for (auto _ : state) {
-        CURL* curl = curl_easy_init();
-        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-        curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &discard);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        if (state.range(0) == 1) {
-            curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
-        } else if (state.range(0) == 2) {
-            curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &addCa);
-            curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &ca);
-        }
-        if (curl_easy_perform(curl) != CURLE_OK) {
+        if (!bareGet(url, ca, int(state.range(0)))) {
             state.SkipWithError("bare request failed");
         }
-        curl_easy_cleanup(curl);
     }
+}
+
+// Bare request and ApiRequest taken in turns in the same loop, so that the machine's load
+// falls on both alike. Counters: mean microseconds of each and the dispatcher's share
+// (ApiRequest - bare) / ApiRequest in percent. Args: HTTPS, log on.
+void BM_SameRunShare(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const bool https = state.range(0) == 1;
+    Rig& r = rig(https);
+    r.setLog(state.range(1) == 1);
+    const QByteArray url = r.cardUrl().toUtf8();
+    const QByteArray ca = QByteArray::fromStdString(r.simulator->caFile());
+    const QString card = QString::fromLatin1(kCard);
+    Clock::duration bare{};
+    Clock::duration api{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        bareGet(url, ca, https ? 1 : 0);
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(r.api.cardgetinfo(card));
+        const auto t2 = Clock::now();
+        bare += t1 - t0;
+        api += t2 - t1;
+    }
+    r.setLog(false);
+    const double n = double(state.iterations());
+    const double bareUs = std::chrono::duration<double, std::micro>(bare).count() / n;
+    const double apiUs = std::chrono::duration<double, std::micro>(api).count() / n;
+    state.counters["bare_us"] = bareUs;
+    state.counters["api_us"] = apiUs;
+    state.counters["share_pct"] = 100.0 * (apiUs - bareUs) / apiUs;
 }
 
 // The transport alone on the same URL: arg 0 HTTP; arg 1 HTTPS with the CA file read per
@@ -216,6 +256,12 @@ void BM_HashToolRun(benchmark::State& state) {
 BENCHMARK(BM_BareCurl)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TransportGet)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ApiRequest)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SameRunShare)
     ->Args({0, 0})
     ->Args({0, 1})
     ->Args({1, 0})
