@@ -33,11 +33,6 @@ ServiceAnswer ownAnswer(const QString& status, const QString& message) {
     return answer;
 }
 
-bool isOk(const ServiceAnswer& answer) {
-    const JsonValue& status = answer.value(QStringLiteral("status"));
-    return status.isText() && status.toText() == QLatin1String("ok");
-}
-
 // register and check return a flag; what the service said is the answer of their request.
 ServiceAnswer answerOfFlag(const service::VendariaApi& api, const QString& noRequestMessage) {
     return api.lastAnswer().isEmpty() ? ownAnswer(QStringLiteral("error"), noRequestMessage)
@@ -46,13 +41,18 @@ ServiceAnswer answerOfFlag(const service::VendariaApi& api, const QString& noReq
 
 ServiceAnswer ping(service::VendariaApi& api) {
     const ServiceAnswer login = api.OpenSession();
-    if (!isOk(login)) {
+    if (!succeeded(login)) {
         return login;
     }
     return api.PingSession().value_or(login);
 }
 
 }  // namespace
+
+bool succeeded(const ServiceAnswer& answer) {
+    const JsonValue& status = answer.value(QStringLiteral("status"));
+    return status.isText() && status.toText() == QLatin1String("ok");
+}
 
 bool Command::needsSecret() const {
     return kind == Kind::Register || kind == Kind::Activate || kind == Kind::Redeem;

@@ -33,6 +33,9 @@ QString usage();
 service::ServiceAnswer runCommand(service::VendariaApi& api, const Command& command,
                                   const std::function<QString()>& readSecret);
 
+// Whether the answer's status is exactly the text "ok".
+bool succeeded(const service::ServiceAnswer& answer);
+
 // The answer as printed: JSON text with every token masked.
 QString printable(const service::ServiceAnswer& answer);
 

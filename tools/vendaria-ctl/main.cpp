@@ -65,6 +65,5 @@ int main(int argc, char** argv) {
     const service::ServiceAnswer answer =
         ctl::runCommand(api, *command, [&command] { return readSecretLine(*command); });
     std::fputs((ctl::printable(answer) + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
-    const JsonValue& status = answer.value(QStringLiteral("status"));
-    return status.isText() && status.toText() == QLatin1String("ok") ? 0 : 1;
+    return ctl::succeeded(answer) ? 0 : 1;
 }
