@@ -135,7 +135,8 @@ void BM_BareCurl(benchmark::State& state) {
 
 // Bare request and ApiRequest taken in turns in the same loop, so that the machine's load
 // falls on both alike. Counters: mean microseconds of each and the dispatcher's share
-// (ApiRequest - bare) / ApiRequest in percent. Args: HTTPS, log on.
+// (ApiRequest - bare) / ApiRequest in percent. Args: HTTPS, log on, and 1 to time the
+// transport alone in place of ApiRequest.
 void BM_SameRunShare(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const bool https = state.range(0) == 1;
@@ -144,13 +145,18 @@ void BM_SameRunShare(benchmark::State& state) {
     const QByteArray url = r.cardUrl().toUtf8();
     const QByteArray ca = QByteArray::fromStdString(r.simulator->caFile());
     const QString card = QString::fromLatin1(kCard);
+    const Http::Options options = r.api.transportOptions();
     Clock::duration bare{};
     Clock::duration api{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
         bareGet(url, ca, https ? 1 : 0);
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(r.api.cardgetinfo(card));
+        if (state.range(2) == 1) {
+            benchmark::DoNotOptimize(Http::httpGetRequest(QString::fromUtf8(url), options));
+        } else {
+            benchmark::DoNotOptimize(r.api.cardgetinfo(card));
+        }
         const auto t2 = Clock::now();
         bare += t1 - t0;
         api += t2 - t1;
@@ -262,10 +268,12 @@ BENCHMARK(BM_ApiRequest)
     ->Args({1, 1})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SameRunShare)
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 1})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DispatcherOwnWork)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DispatcherPiece)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
