@@ -265,7 +265,8 @@ ServiceAnswer VendariaApi::sendAttempts(const Exchange& exchange, const QString&
         if (!parseErrors.isEmpty() || !parsed.isObject()) {
             const QString errors =
                 parseErrors.isEmpty() ? QStringLiteral("Invalid JSON") : parseErrors;
-            writeLog(exchange, QStringLiteral("ERROR: ") + errors);
+            // Error lines quote the answer's text, which may hold a token.
+            writeLog(exchange, QStringLiteral("ERROR: ") + MaskAnswerTokens(errors));
             return ownAnswer(QStringLiteral("error"), unreadableAnswerMessage(errors));
         }
         // Written back only for the log: with the log off nobody reads the text.

@@ -344,6 +344,20 @@ TEST_F(ApiTest, AnUnreadableAnswerIsLoggedAsAnErrorLine) {
                            QStringLiteral("ERROR: Invalid JSON")}));
 }
 
+TEST_F(ApiTest, AnErrorLineQuotingATokenIsMasked) {
+    openSession();
+    const char* body = R"({"status":tru,"data":{"token":"f00dcafe0123456789abcdef"}})";
+    sim::Fault fault;
+    fault.kind = sim::FaultKind::CustomBody;
+    fault.body = body;
+    injectFault("cards/" + kFixedActive, fault);
+    api.cardgetinfo(q(kFixedActive));
+    const QString log = m_profile.logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("ERROR: Invalid Boolean at position 11 : ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\"token\":\"*****\"")));
+    EXPECT_FALSE(log.contains(QStringLiteral("f00dcafe0123456789abcdef")));
+}
+
 TEST_F(ApiTest, NoServiceOrNoSystemGivesAnUnreadableAnswerAndNoBox) {
     m_profile.settings().write(Key::system, QStringLiteral("13"));
     EXPECT_EQ(api.GetBaseUrl(), QString());
