@@ -63,6 +63,24 @@ start_terminal() {
   pids+=("$app_pid")
 }
 
+# True when the terminal $app_pid ended because it could not reach the X server (output $1).
+# On this shared machine a connection to a running Xvfb is now and then refused; such a start
+# says nothing about the terminal and is repeated.
+lost_display() {
+  ! kill -0 "$app_pid" 2>/dev/null && grep -q "could not connect to display" "$1"
+}
+
+# start_terminal, repeated up to three times while the X server refuses the connection.
+start_terminal_on_display() {
+  local attempt
+  for attempt in 1 2 3; do
+    start_terminal "$1" "$2"
+    wait_for 20 lost_display "$2" || return 0
+    echo "note: the terminal could not reach $DISPLAY (attempt $attempt)" >&2
+  done
+  return 1
+}
+
 # A virtual screen 1280 x 1024; exports DISPLAY. The display number is drawn at random from
 # a range that fixed numbers (0, 99) leave alone: a server started on a number in use removes
 # the running server's socket file before it gives up.

@@ -31,6 +31,12 @@ for ((run = 1; run <= runs; run++)); do
     if [[ -n $wid && $(window_height "$wid") == "$scan_height" ]]; then
       break
     fi
+    if lost_display "$work/app$run.log"; then
+      echo "run $run: the terminal could not reach $DISPLAY; run again" >&2
+      start=$(now_ms)
+      start_terminal "$1" "$work/app$run.log"
+      continue
+    fi
     if (($(now_ms) - start > 20000)); then
       echo "run $run: card number panel not reached" >&2
       cat "$work/app$run.log" >&2

@@ -32,7 +32,7 @@ fail() {
 start_simulator "$2" || fail "the simulator did not start"
 write_profile
 start_xvfb || fail "Xvfb did not start"
-start_terminal "$1" "$work/app.log"
+start_terminal_on_display "$1" "$work/app.log" || fail "the terminal could not reach the X server"
 
 find_window() {
   wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
