@@ -1,8 +1,13 @@
 #include "InstallationConfig.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
+#include <QStringTokenizer>
+#include <cerrno>
 
 namespace settings {
 
@@ -12,44 +17,49 @@ const QString kFileName = QStringLiteral("/Vendaria/terminal.conf");
 
 // The value part of a key=value line: a double-quoted value literally, otherwise up to a
 // comment that starts with ";" or "#" after a blank.
-QString valueText(QStringView raw) {
+QStringView valueText(QStringView raw) {
     const QStringView value = raw.trimmed();
     if (value.startsWith(u'"')) {
         const qsizetype close = value.indexOf(u'"', 1);
-        return value.sliced(1, (close < 0 ? value.size() : close) - 1).toString();
+        return value.sliced(1, (close < 0 ? value.size() : close) - 1);
     }
     for (qsizetype i = 1; i < raw.size(); ++i) {
         if ((raw[i] == u';' || raw[i] == u'#') && (raw[i - 1] == u' ' || raw[i - 1] == u'\t')) {
-            return raw.first(i).trimmed().toString();
+            return raw.first(i).trimmed();
         }
     }
-    return value.toString();
+    return value;
 }
 
 bool isComment(QStringView line) {
     return line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#');
 }
 
-// The value of section/key in the file's text; a key given twice: the last one counts.
-QString lookUp(const QString& content, const QString& section, const QString& key) {
-    QString current;
-    QString found;
-    for (const QString& rawLine : content.split(u'\n')) {
-        const QStringView line = QStringView(rawLine).trimmed();
-        if (isComment(line)) {
-            continue;
-        }
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            current = line.sliced(1, line.size() - 2).trimmed().toString();
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals > 0 && current.compare(section, Qt::CaseInsensitive) == 0 &&
-            line.first(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
-            found = valueText(line.sliced(equals + 1));
+bool isRegularFile(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The whole file as text; "" when it cannot be read. Read with plain system calls: it is
+// read for every request.
+QString readText(const QString& path) {
+    const int fd =
+        path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count > 0) {
+            bytes.append(buffer, count);
+        } else if (count == 0 || errno != EINTR) {
+            break;
         }
     }
-    return found;
+    ::close(fd);
+    return QString::fromUtf8(bytes);
 }
 
 }  // namespace
@@ -62,19 +72,66 @@ QString InstallationConfig::filePath() const {
     folders += m_locations.systemConfigDirs;
     for (const QString& folder : folders) {
         const QString candidate = folder + kFileName;
-        if (!folder.isEmpty() && QFileInfo(candidate).isFile()) {
+        if (!folder.isEmpty() && isRegularFile(candidate)) {
             return candidate;
         }
     }
     return {};
 }
 
-QString InstallationConfig::value(const QString& section, const QString& key) const {
-    QFile file(filePath());
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        return {};
+InstallationConfig::Snapshot InstallationConfig::read() const {
+    return Snapshot(readText(filePath()));
+}
+
+QString InstallationConfig::serviceUrl(const QString& systemCode) const {
+    return read().serviceUrl(systemCode);
+}
+
+QString InstallationConfig::apiKey() const {
+    return read().apiKey();
+}
+
+QString InstallationConfig::caFile() const {
+    return read().caFile();
+}
+
+QString InstallationConfig::dataFolder() const {
+    return read().dataFolder();
+}
+
+QString InstallationConfig::serialDevice(int port) const {
+    return read().serialDevice(port);
+}
+
+// The key=value lines of the file's text with the section each stands in.
+InstallationConfig::Snapshot::Snapshot(QString content) : m_content(std::move(content)) {
+    QStringView current;
+    for (const QStringView rawLine : qTokenize(m_content, u'\n')) {
+        const QStringView line = rawLine.trimmed();
+        if (isComment(line)) {
+            continue;
+        }
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            current = line.sliced(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0) {
+            m_entries.append(
+                {current, line.first(equals).trimmed(), valueText(line.sliced(equals + 1))});
+        }
     }
-    return lookUp(QString::fromUtf8(file.readAll()), section, key);
+}
+
+// A key given twice: the last one counts.
+QString InstallationConfig::Snapshot::value(QStringView section, QStringView key) const {
+    for (auto entry = m_entries.crbegin(); entry != m_entries.crend(); ++entry) {
+        if (entry->section.compare(section, Qt::CaseInsensitive) == 0 &&
+            entry->key.compare(key, Qt::CaseInsensitive) == 0) {
+            return entry->value.toString();
+        }
+    }
+    return {};
 }
 
 QString InstallationConfig::defaultServiceUrl(const QString& systemCode) {
@@ -90,7 +147,7 @@ QString InstallationConfig::defaultServiceUrl(const QString& systemCode) {
     return {};
 }
 
-QString InstallationConfig::serviceUrl(const QString& systemCode) const {
+QString InstallationConfig::Snapshot::serviceUrl(const QString& systemCode) const {
     const QString builtIn = defaultServiceUrl(systemCode);
     if (builtIn.isEmpty()) {
         return {};
@@ -105,20 +162,20 @@ QString InstallationConfig::serviceUrl(const QString& systemCode) const {
     return url;
 }
 
-QString InstallationConfig::apiKey() const {
+QString InstallationConfig::Snapshot::apiKey() const {
     return value(QStringLiteral("Service"), QStringLiteral("apikey"));
 }
 
-QString InstallationConfig::caFile() const {
+QString InstallationConfig::Snapshot::caFile() const {
     return value(QStringLiteral("Service"), QStringLiteral("cafile"));
 }
 
-QString InstallationConfig::dataFolder() const {
+QString InstallationConfig::Snapshot::dataFolder() const {
     const QString folder = value(QStringLiteral("Paths"), QStringLiteral("data"));
     return folder.isEmpty() ? defaultDataFolder() : folder;
 }
 
-QString InstallationConfig::serialDevice(int port) const {
+QString InstallationConfig::Snapshot::serialDevice(int port) const {
     if (port < 1) {
         return {};
     }

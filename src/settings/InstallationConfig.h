@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringView>
 
 #include "SettingsLocations.h"
 
@@ -8,17 +10,45 @@ namespace settings {
 
 // The installation config Vendaria/terminal.conf, written by an installer or an
 // administrator and only read here: the first file found in the user config dir, then in
-// each system config dir. It is parsed on every call; a missing file or key gives the
-// built-in default. Format: INI sections and key=value lines, names compared without
-// regard to case, lines starting with ";" or "#" and a ";" or "#" after a blank are comments,
-// a value in double quotes is taken literally.
+// each system config dir. It is read on every call (read() once for several values); a
+// missing file or key gives the built-in default. Format: INI sections and key=value lines, names
+// compared without regard to case, lines starting with ";" or "#" and a ";" or "#" after a blank
+// are comments, a value in double quotes is taken literally.
 //
 // [Service]  url11, url12, url14 (base URL per system code), apikey, cafile
 // [Paths]    data (machine-wide data folder, default /var/lib/vendaria)
 // [Serial]   COM1 .. COM16 (device of each port, default /dev/ttyS(n-1))
 class InstallationConfig {
 public:
+    // The values of the file as read at one moment, for several look-ups from one read.
+    class Snapshot {
+    public:
+        QString serviceUrl(const QString& systemCode) const;
+        QString apiKey() const;
+        QString caFile() const;
+        QString dataFolder() const;
+        QString serialDevice(int port) const;
+
+    private:
+        friend class InstallationConfig;
+        explicit Snapshot(QString content);
+
+        // Parts of m_content, which every copy of the snapshot shares unchanged.
+        struct Entry {
+            QStringView section;
+            QStringView key;
+            QStringView value;
+        };
+        QString value(QStringView section, QStringView key) const;
+
+        QString m_content;
+        QList<Entry> m_entries;
+    };
+
     explicit InstallationConfig(platform::SettingsLocations locations);
+
+    // Reads the file now.
+    Snapshot read() const;
 
     // The file in use, or "" when there is none.
     QString filePath() const;
@@ -38,8 +68,6 @@ public:
     static QString defaultDataFolder() { return QStringLiteral("/var/lib/vendaria"); }
 
 private:
-    QString value(const QString& section, const QString& key) const;
-
     platform::SettingsLocations m_locations;
 };
 

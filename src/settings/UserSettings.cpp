@@ -58,11 +58,25 @@ QString UserSettings::read(const QString& key) const {
 }
 
 QString UserSettings::read(const QString& key, const QString& defaultValue) const {
+    return valueIn(*openSection(filePath()), key, defaultValue);
+}
+
+QStringList UserSettings::readEach(const QStringList& keys) const {
     const auto store = openSection(filePath());
-    if (!store->contains(key)) {
+    QStringList values;
+    values.reserve(keys.size());
+    for (const QString& key : keys) {
+        values.append(valueIn(*store, key, defaultOf(key)));
+    }
+    return values;
+}
+
+QString UserSettings::valueIn(const QSettings& store, const QString& key,
+                              const QString& defaultValue) const {
+    if (!store.contains(key)) {
         return defaultValue;
     }
-    const QString stored = asText(store->value(key));
+    const QString stored = asText(store.value(key));
     if (IsProtectedKey(key)) {
         return TokenProtection(m_locations).unprotect(stored, ProtectionScope::User);
     }

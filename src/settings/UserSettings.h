@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "SettingsLocations.h"
+
+class QSettings;
 
 namespace settings {
 
@@ -21,6 +24,8 @@ public:
     QString read(const QString& key) const;
     // The stored text, or defaultValue when the key is absent.
     QString read(const QString& key, const QString& defaultValue) const;
+    // read(key) of each key in order, from one opening of the file.
+    QStringList readEach(const QStringList& keys) const;
     // Creates or replaces the value. A token that cannot be protected is not written.
     void write(const QString& key, const QString& text) const;
     // Removes the value; false when it was absent or the store cannot be changed.
@@ -31,6 +36,8 @@ public:
     QString filePath() const;
 
 private:
+    QString valueIn(const QSettings& store, const QString& key, const QString& defaultValue) const;
+
     platform::SettingsLocations m_locations;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "FileModes.h"
 #include "InstallationConfig.h"
 #include "TempSettingsLocations.h"
@@ -95,6 +97,24 @@ TEST_F(InstallationConfigTest, FileIsReadAnewOnEveryCall) {
     EXPECT_EQ(config.apiKey(), "two");
     QFile::remove(systemDir(0) + "/Vendaria/terminal.conf");
     EXPECT_EQ(config.apiKey(), "");
+}
+
+TEST_F(InstallationConfigTest, ASnapshotKeepsTheFileOfItsMoment) {
+    TempSettingsLocations::writeTerminalConf(
+        systemDir(0),
+        "[Service]\nurl12=https://one/api\ncafile=/ca/one.pem ; comment\n"
+        "[Paths]\ndata=\"/srv/one ; not a comment\"\n[Serial]\nCOM2=/dev/one\n");
+    std::optional<InstallationConfig::Snapshot> first = config.read();
+    const InstallationConfig::Snapshot copy = *first;
+    TempSettingsLocations::writeTerminalConf(systemDir(0), "[Service]\napikey=two\n");
+    EXPECT_EQ(first->apiKey(), "");
+    first.reset();  // the copy's values must not depend on the original
+    EXPECT_EQ(copy.serviceUrl("12"), "https://one/api/");
+    EXPECT_EQ(copy.caFile(), "/ca/one.pem");
+    EXPECT_EQ(copy.dataFolder(), "/srv/one ; not a comment");
+    EXPECT_EQ(copy.serialDevice(2), "/dev/one");
+    EXPECT_EQ(config.read().apiKey(), "two");
+    EXPECT_EQ(config.read().caFile(), "");
 }
 
 TEST_F(InstallationConfigTest, EmptyValuesGiveTheBuiltInDefault) {

@@ -92,6 +92,17 @@ TEST_F(UserSettingsTest, ChangesOfAnotherInstanceAreSeenAtOnce) {
     EXPECT_EQ(user.read(Key::log), "8");
 }
 
+TEST_F(UserSettingsTest, ReadEachGivesEveryKeyInOrderWithItsDefault) {
+    TempSettingsLocations::writeTerminalConf(temp.where().systemConfigDirs.first(),
+                                             "[Service]\napikey=fromconfig\n");
+    user.write(Key::system, QStringLiteral(" 12 "));
+    user.write(Key::token, QStringLiteral("secret-token"));
+    const QStringList keys{Key::log, Key::system, Key::apikey, Key::token, Key::printer};
+    EXPECT_EQ(user.readEach(keys), (QStringList{"0", " 12 ", "fromconfig", "secret-token", ""}));
+    user.write(Key::log, QStringLiteral("1"));
+    EXPECT_EQ(user.readEach({Key::log}), QStringList{"1"});
+}
+
 TEST_F(UserSettingsTest, ApiKeyDefaultsToInstallationConfig) {
     TempSettingsLocations::writeTerminalConf(
         temp.where().systemConfigDirs.first(),
