@@ -1,9 +1,13 @@
 #include "RequestLog.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstdio>
 
-#include "InstallationConfig.h"
 #include "SettingsKeys.h"
 #include "UserSettings.h"
 #include "Windows1252.h"
@@ -14,36 +18,102 @@ namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
 const QString kIndentedBreak = kLineBreak + QString(20, u' ');
+constexpr QStringView kTimeFormat = u"yyyy-MM-dd H:mm:ss ";
+
+// The time stamp in kTimeFormat, written out directly for the years it covers with four digits.
+QString timeStamp(const QDateTime& now) {
+    const QDate date = now.date();
+    if (!now.isValid() || date.year() < 0 || date.year() > 9999) {
+        return now.toString(kTimeFormat);
+    }
+    const QTime time = now.time();
+    char text[32];
+    const int length =
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %d:%02d:%02d ", date.year(), date.month(),
+                      date.day(), time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(text, length);
+}
 
 QString entryText(const QDateTime& now, const QString& text) {
     QString entry = settings::TrimSpaces(text);
     entry.replace(kLineBreak, kIndentedBreak);
-    return now.toString(u"yyyy-MM-dd H:mm:ss ") + entry + kLineBreak;
+    return timeStamp(now) + entry + kLineBreak;
+}
+
+int openForAppend(const QString& file) {
+    return ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                  0666);
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+// The data folder is created only when the file cannot be opened without it.
+void appendTo(const QString& file, const QByteArray& bytes) {
+    int fd = openForAppend(file);
+    if (fd < 0 && QDir().mkpath(QFileInfo(file).absolutePath())) {
+        fd = openForAppend(file);
+    }
+    if (fd < 0) {
+        return;
+    }
+    writeAll(fd, bytes);
+    ::close(fd);
+}
+
+QString logFileIn(const QString& dataFolder) {
+    return dataFolder + QStringLiteral("/VendariaLog.txt");
 }
 
 }  // namespace
 
+void RequestLog::Target::write(const QString& text) const {
+    if (isOn()) {
+        appendTo(m_file, Windows1252::encode(entryText(m_clock->currentLocalDateTime(), text)));
+    }
+}
+
 RequestLog::RequestLog(platform::SettingsLocations locations, const platform::Clock& clock)
     : m_locations(std::move(locations)), m_clock(clock) {}
 
+bool RequestLog::isSwitchedOn(const QString& logSetting) {
+    return settings::TrimSpaces(logSetting) != u"0";
+}
+
 QString RequestLog::filePath() const {
-    return settings::InstallationConfig(m_locations).dataFolder() +
-           QStringLiteral("/VendariaLog.txt");
+    return logFileIn(settings::InstallationConfig(m_locations).dataFolder());
+}
+
+RequestLog::Target RequestLog::target() const {
+    const QString logSetting = settings::UserSettings(m_locations).read(settings::Key::log);
+    if (!isSwitchedOn(logSetting)) {
+        return {};
+    }
+    return target(logSetting, settings::InstallationConfig(m_locations).read());
+}
+
+RequestLog::Target RequestLog::target(const QString& logSetting,
+                                      const settings::InstallationConfig::Snapshot& config) const {
+    if (!isSwitchedOn(logSetting)) {
+        return {};
+    }
+    return Target(logFileIn(config.dataFolder()), m_clock);
 }
 
 void RequestLog::WriteLog(const QString& text) const {
-    const settings::UserSettings user(m_locations);
-    if (settings::TrimSpaces(user.read(settings::Key::log)) == u"0") {
-        return;
-    }
-    const QString file = filePath();
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile log(file);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        return;
-    }
-    log.write(Windows1252::encode(entryText(m_clock.currentLocalDateTime(), text)));
-    log.close();
+    target().write(text);
 }
 
 }  // namespace service

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "Clock.h"
+#include "InstallationConfig.h"
 #include "SettingsLocations.h"
 
 namespace service {
@@ -14,13 +15,40 @@ namespace service {
 // Callers mask credential values first (CredentialMask.h).
 class RequestLog {
 public:
-    // clock must outlive this object.
+    // Where the entries of one request go, fixed when it is made: nowhere or the log file.
+    // Each entry opens the file, appends and closes it again, so none waits in a buffer.
+    class Target {
+    public:
+        Target() = default;
+        bool isOn() const { return m_clock != nullptr; }
+        void write(const QString& text) const;
+
+    private:
+        friend class RequestLog;
+        Target(QString file, const platform::Clock& clock)
+            : m_file(std::move(file)), m_clock(&clock) {}
+
+        QString m_file;
+        const platform::Clock* m_clock = nullptr;
+    };
+
+    // clock must outlive this object and its targets.
     RequestLog(platform::SettingsLocations locations, const platform::Clock& clock);
 
     void WriteLog(const QString& text) const;
 
+    // The target after the setting "log" and the installation config at the moment of the call.
+    Target target() const;
+    // The same from the setting's text and the installation config the caller has just read
+    // from this log's locations (several values from one reading).
+    Target target(const QString& logSetting,
+                  const settings::InstallationConfig::Snapshot& config) const;
+
     // <data folder>/VendariaLog.txt, as configured at the moment of the call.
     QString filePath() const;
+
+    // Whether the text of the setting "log" switches the log on.
+    static bool isSwitchedOn(const QString& logSetting);
 
 private:
     platform::SettingsLocations m_locations;

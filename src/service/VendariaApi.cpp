@@ -171,20 +171,21 @@ VendariaApi::VendariaApi(platform::SettingsLocations locations, const RequestLog
 struct VendariaApi::Exchange {
     QString baseUrl;
     Http::Options http;
-    bool logOn = false;
+    RequestLog::Target log;
 };
 
 VendariaApi::Exchange VendariaApi::prepareExchange() const {
+    const QStringList stored = m_settings.readEach({settings::Key::log, settings::Key::system});
+    const settings::InstallationConfig::Snapshot config = m_config.read();
     Exchange exchange;
-    // The same switch as the request log's: "0", blanks around it ignored, means off.
-    exchange.logOn = settings::TrimSpaces(m_settings.read(settings::Key::log)) != u"0";
-    exchange.baseUrl = GetBaseUrl();
+    exchange.log = m_log.target(stored.at(0), config);
+    exchange.baseUrl = config.serviceUrl(settings::TrimSpaces(stored.at(1)));
     // Plain HTTP needs no trust: the CA file is read only for https.
     const bool secure = exchange.baseUrl.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
-    exchange.http = secure ? transportOptions() : limitsOnly();
-    if (exchange.logOn) {
-        exchange.http.logSink = [this](const QString& raw) {
-            m_log.WriteLog(MaskAnswerTokens(raw));
+    exchange.http = secure ? transportOptions(config) : limitsOnly();
+    if (exchange.log.isOn()) {
+        exchange.http.logSink = [log = exchange.log](const QString& raw) {
+            log.write(MaskAnswerTokens(raw));
         };
     }
     return exchange;
@@ -198,8 +199,13 @@ Http::Options VendariaApi::limitsOnly() const {
 }
 
 Http::Options VendariaApi::transportOptions() const {
+    return transportOptions(m_config.read());
+}
+
+Http::Options VendariaApi::transportOptions(
+    const settings::InstallationConfig::Snapshot& config) const {
     Http::Options options = limitsOnly();
-    options.caFile = m_config.caFile();
+    options.caFile = config.caFile();
     options.trust = trustStoreFor(options.caFile);
     return options;
 }
@@ -218,22 +224,16 @@ std::shared_ptr<const Http::TrustStore> VendariaApi::trustStoreFor(const QString
     return m_trust;
 }
 
-void VendariaApi::writeLog(const Exchange& exchange, const QString& text) const {
-    if (exchange.logOn) {
-        m_log.WriteLog(text);
-    }
-}
-
 ServiceAnswer VendariaApi::ApiRequest(const QString& method, QString path, JsonObject params) {
     ServiceAnswer answer;
     try {
         const Exchange exchange = prepareExchange();
-        writeLog(exchange, QStringLiteral("===== Request ====="));
+        exchange.log.write(QStringLiteral("===== Request ====="));
         if (!opensNoSession(path) && sessionToken.isEmpty()) {
             OpenSession();
         }
-        if (exchange.logOn) {
-            logRequestLine(path, params);
+        if (exchange.log.isOn()) {
+            exchange.log.write(requestLine(path, params));
         }
         if (!sessionToken.isEmpty() && !params.contains(kToken)) {
             path.replace(QLatin1String("{token}"), sessionToken);
@@ -261,17 +261,17 @@ ServiceAnswer VendariaApi::sendAttempts(const Exchange& exchange, const QString&
         if (parsed.isArray()) {
             throw numbered(kTypeMismatch);
         }
-        writeLog(exchange, QStringLiteral("===== Response ====="));
+        exchange.log.write(QStringLiteral("===== Response ====="));
         if (!parseErrors.isEmpty() || !parsed.isObject()) {
             const QString errors =
                 parseErrors.isEmpty() ? QStringLiteral("Invalid JSON") : parseErrors;
             // Error lines quote the answer's text, which may hold a token.
-            writeLog(exchange, QStringLiteral("ERROR: ") + MaskAnswerTokens(errors));
+            exchange.log.write(QStringLiteral("ERROR: ") + MaskAnswerTokens(errors));
             return ownAnswer(QStringLiteral("error"), unreadableAnswerMessage(errors));
         }
         // Written back only for the log: with the log off nobody reads the text.
-        if (exchange.logOn) {
-            m_log.WriteLog(MaskAnswerTokens(JSON::WriteJson(parsed)));
+        if (exchange.log.isOn()) {
+            exchange.log.write(MaskAnswerTokens(JSON::WriteJson(parsed)));
         }
         ServiceAnswer answer = std::move(*parsed.asObject());
 
@@ -301,12 +301,13 @@ QString VendariaApi::sendOnce(const Exchange& exchange, const QString& method, c
                                  exchange.http);
 }
 
-void VendariaApi::logRequestLine(const QString& path, const JsonObject& params) const {
+// The path and one parameter per line, credentials masked.
+QString VendariaApi::requestLine(const QString& path, const JsonObject& params) {
     QString line = path;
     if (!params.isEmpty()) {
         line += kCrLf + Http::EncodeParams(params).replace(QLatin1Char('&'), kCrLf);
     }
-    m_log.WriteLog(MaskRequestLine(line));
+    return MaskRequestLine(line);
 }
 
 QString VendariaApi::unreadableAnswerMessage(const QString& parseErrors) {

@@ -8,13 +8,13 @@
 #include "InstallationConfig.h"
 #include "JsonValue.h"
 #include "Prompt.h"
+#include "RequestLog.h"
 #include "SettingsLocations.h"
 #include "UserSettings.h"
 
 namespace service {
 
 class CommandCapture;
-class RequestLog;
 
 // The answer object of every service operation: status ("ok" means success), message,
 // data and code.
@@ -84,10 +84,10 @@ private:
                                JsonObject& params);
     QString sendOnce(const Exchange& exchange, const QString& method, const QString& path,
                      const JsonObject& params) const;
-    void writeLog(const Exchange& exchange, const QString& text) const;
     std::shared_ptr<const Http::TrustStore> trustStoreFor(const QString& caFile) const;
+    Http::Options transportOptions(const settings::InstallationConfig::Snapshot& config) const;
     Http::Options limitsOnly() const;
-    void logRequestLine(const QString& path, const JsonObject& params) const;
+    static QString requestLine(const QString& path, const JsonObject& params);
     ServiceAnswer booking(const QString& path, const QString& amountName, const QString& user,
                           double amount, bool reserve, const QString& additional);
     QString deviceTokenHash() const;

@@ -61,6 +61,50 @@ TEST_F(RequestLogTest, TimeStampHasHourWithoutLeadingZero) {
               "2025-12-31 0:00:09 c\r\n");
 }
 
+// The time stamp is written out without Qt's format parser; it must match that format.
+TEST_F(RequestLogTest, TimeStampMatchesTheDocumentedFormatForAnyYear) {
+    temp.setLog(QStringLiteral("1"));
+    const QDateTime moments[] = {QDateTime(QDate(1, 1, 1), QTime(0, 0, 0)),
+                                 QDateTime(QDate(987, 6, 5), QTime(4, 3, 2)),
+                                 QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)),
+                                 QDateTime(QDate(9999, 1, 2), QTime(10, 0, 1)),
+                                 QDateTime(QDate(10000, 1, 2), QTime(10, 0, 1)),
+                                 QDateTime(QDate(-44, 3, 15), QTime(12, 0, 0)),
+                                 QDateTime()};
+    QByteArray expected;
+    for (const QDateTime& moment : moments) {
+        clock.set(moment);
+        log.WriteLog(QStringLiteral("x"));
+        expected += moment.toString(u"yyyy-MM-dd H:mm:ss ").toLatin1() + "x\r\n";
+    }
+    EXPECT_EQ(temp.logContent(), expected);
+}
+
+TEST_F(RequestLogTest, ATargetAppendsEachEntryAtOnceAndKeepsItsSwitch) {
+    temp.setLog(QStringLiteral("1"));
+    const RequestLog::Target target = log.target();
+    ASSERT_TRUE(target.isOn());
+    target.write(QStringLiteral("one"));
+    EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 one\r\n");
+    temp.setLog(QStringLiteral("0"));
+    target.write(QStringLiteral("two"));
+    EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 one\r\n2024-03-05 9:07:02 two\r\n");
+    EXPECT_FALSE(log.target().isOn());
+    EXPECT_FALSE(RequestLog::Target().isOn());
+}
+
+TEST_F(RequestLogTest, ATargetFromTheCallersReadingUsesItsSwitchAndDataFolder) {
+    const QString other = temp.root() + QStringLiteral("/other");
+    TempSettingsLocations::writeTerminalConf(temp.where().systemConfigDirs.first(),
+                                             "[Paths]\ndata=" + other.toUtf8() + "\n");
+    const auto config = settings::InstallationConfig(temp.where()).read();
+    EXPECT_FALSE(log.target(QStringLiteral(" 0 "), config).isOn());
+    log.target(QStringLiteral("1"), config).write(QStringLiteral("there"));
+    QFile file(other + QStringLiteral("/VendariaLog.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "2024-03-05 9:07:02 there\r\n");
+}
+
 TEST_F(RequestLogTest, ContinuationLinesAreIndentedBy20Spaces) {
     temp.setLog(QStringLiteral("1"));
     log.WriteLog(QStringLiteral("sessions\r\ndevice=*****\r\napi_version=150%2E0"));

@@ -374,6 +374,27 @@ TEST_F(ApiTest, NoServiceOrNoSystemGivesAnUnreadableAnswerAndNoBox) {
     EXPECT_TRUE(api.getToken().isEmpty());
 }
 
+// The dispatcher reads the settings and the installation config once per request, never
+// less: a change on disk counts from the next request on.
+TEST_F(ApiTest, EachRequestSeesTheSettingsAndConfigOfItsMoment) {
+    openSession();
+    QFile::remove(m_profile.logFile());
+    m_profile.settings().write(Key::log, QStringLiteral("0"));
+    EXPECT_EQ(text(api.cardgetinfo(q(kFixedActive)), "status"), QStringLiteral("ok"));
+    EXPECT_FALSE(QFile::exists(m_profile.logFile()));
+
+    m_profile.settings().write(Key::log, QStringLiteral("1"));
+    EXPECT_EQ(text(api.cardgetinfo(q(kFixedActive)), "status"), QStringLiteral("ok"));
+    EXPECT_EQ(m_profile.logEntries().size(), 4) << m_profile.logText().toStdString();
+
+    m_profile.configure(QStringLiteral("http://127.0.0.1:1/api/"), caFile(), demoApiKey());
+    EXPECT_EQ(text(api.cardgetinfo(q(kFixedActive)), "message"),
+              kUnreadable + QStringLiteral("Invalid JSON"));
+    m_profile.configure(baseUrl(), caFile(), demoApiKey());
+    EXPECT_EQ(text(api.cardgetinfo(q(kFixedActive)), "status"), QStringLiteral("ok"));
+    EXPECT_EQ(simulator().journalSize(), 3u);
+}
+
 class HttpsApiTest : public ApiTest {
 protected:
     sim::Options simulatorOptions() const override { return testsupport::httpsOptions(); }
