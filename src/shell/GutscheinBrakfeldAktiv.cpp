@@ -306,6 +306,13 @@ void GutscheinBrakfeldAktiv::closeEvent(QCloseEvent* event) {
 void GutscheinBrakfeldAktiv::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     applyOuterSize();
+    // Being shown the first time counts as the first activation, even where the window
+    // system does not hand the new window the focus.
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        QMetaObject::invokeMethod(this, &GutscheinBrakfeldAktiv::Form_Activate,
+                                  Qt::QueuedConnection);
+    }
 }
 
 void GutscheinBrakfeldAktiv::showAboutBox() {

@@ -114,6 +114,7 @@ private:
     bool m_compactScreen = false;
     bool m_activated = false;
     bool m_inActivation = false;
+    bool m_shownBefore = false;
 };
 
 }  // namespace shell

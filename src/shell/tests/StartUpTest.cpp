@@ -182,6 +182,26 @@ TEST_F(ShellTest, PrinterMessagesCarryTheirTexts) {
                              "gefunden."));
 }
 
+// Keeps the window system's activation events from a window, as a desktop does that does
+// not hand a new window the focus.
+class SwallowActivation : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::WindowActivate;
+    }
+};
+
+TEST_F(ShellTest, FirstShowStartsUpEvenWithoutActivation) {
+    enrol();
+    createWindow();
+    SwallowActivation swallow;
+    window->installEventFilter(&swallow);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->activated(); }, 10000));
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+    EXPECT_EQ(requestCount("GET", "devices/me"), 1u);
+}
+
 TEST_F(ShellTest, LaterActivationsDoNotStartAgainButPlaceTheFocus) {
     enrol();
     startWindow();
