@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
-#include <cstdio>
 
 #include "SettingsKeys.h"
 #include "UserSettings.h"
@@ -20,6 +19,19 @@ const QString kLineBreak = QStringLiteral("\r\n");
 const QString kIndentedBreak = kLineBreak + QString(20, u' ');
 constexpr QStringView kTimeFormat = u"yyyy-MM-dd H:mm:ss ";
 
+// Appends a value >= 0 in decimal, with leading zeros up to minDigits.
+void appendNumber(QString& text, int value, int minDigits) {
+    char16_t digits[12];
+    int count = 0;
+    do {
+        digits[count++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0 || count < minDigits);
+    while (count > 0) {
+        text += QChar(digits[--count]);
+    }
+}
+
 // The time stamp in kTimeFormat, written out directly for the years it covers with four digits.
 QString timeStamp(const QDateTime& now) {
     const QDate date = now.date();
@@ -27,11 +39,21 @@ QString timeStamp(const QDateTime& now) {
         return now.toString(kTimeFormat);
     }
     const QTime time = now.time();
-    char text[32];
-    const int length =
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %d:%02d:%02d ", date.year(), date.month(),
-                      date.day(), time.hour(), time.minute(), time.second());
-    return QString::fromLatin1(text, length);
+    QString text;
+    text.reserve(kTimeFormat.size());
+    appendNumber(text, date.year(), 4);
+    text += u'-';
+    appendNumber(text, date.month(), 2);
+    text += u'-';
+    appendNumber(text, date.day(), 2);
+    text += u' ';
+    appendNumber(text, time.hour(), 1);
+    text += u':';
+    appendNumber(text, time.minute(), 2);
+    text += u':';
+    appendNumber(text, time.second(), 2);
+    text += u' ';
+    return text;
 }
 
 QString entryText(const QDateTime& now, const QString& text) {
@@ -40,9 +62,8 @@ QString entryText(const QDateTime& now, const QString& text) {
     return timeStamp(now) + entry + kLineBreak;
 }
 
-int openForAppend(const QString& file) {
-    return ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                  0666);
+int openForAppend(const QByteArray& file) {
+    return ::open(file.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
 }
 
 bool writeAll(int fd, const QByteArray& bytes) {
@@ -61,9 +82,9 @@ bool writeAll(int fd, const QByteArray& bytes) {
 }
 
 // The data folder is created only when the file cannot be opened without it.
-void appendTo(const QString& file, const QByteArray& bytes) {
+void appendTo(const QByteArray& file, const QByteArray& bytes) {
     int fd = openForAppend(file);
-    if (fd < 0 && QDir().mkpath(QFileInfo(file).absolutePath())) {
+    if (fd < 0 && QDir().mkpath(QFileInfo(QFile::decodeName(file)).absolutePath())) {
         fd = openForAppend(file);
     }
     if (fd < 0) {
@@ -109,7 +130,7 @@ RequestLog::Target RequestLog::target(const QString& logSetting,
     if (!isSwitchedOn(logSetting)) {
         return {};
     }
-    return Target(logFileIn(config.dataFolder()), m_clock);
+    return Target(QFile::encodeName(logFileIn(config.dataFolder())), m_clock);
 }
 
 void RequestLog::WriteLog(const QString& text) const {

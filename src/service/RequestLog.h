@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include "Clock.h"
@@ -25,10 +26,10 @@ public:
 
     private:
         friend class RequestLog;
-        Target(QString file, const platform::Clock& clock)
+        Target(QByteArray file, const platform::Clock& clock)
             : m_file(std::move(file)), m_clock(&clock) {}
 
-        QString m_file;
+        QByteArray m_file;  // encoded for the file system
         const platform::Clock* m_clock = nullptr;
     };
 
