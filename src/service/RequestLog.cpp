@@ -39,20 +39,18 @@ QString timeStamp(const QDateTime& now) {
         return now.toString(kTimeFormat);
     }
     const QTime time = now.time();
+    const struct {
+        int value;
+        int digits;
+        char16_t after;
+    } parts[] = {{date.year(), 4, u'-'}, {date.month(), 2, u'-'},  {date.day(), 2, u' '},
+                 {time.hour(), 1, u':'}, {time.minute(), 2, u':'}, {time.second(), 2, u' '}};
     QString text;
     text.reserve(kTimeFormat.size());
-    appendNumber(text, date.year(), 4);
-    text += u'-';
-    appendNumber(text, date.month(), 2);
-    text += u'-';
-    appendNumber(text, date.day(), 2);
-    text += u' ';
-    appendNumber(text, time.hour(), 1);
-    text += u':';
-    appendNumber(text, time.minute(), 2);
-    text += u':';
-    appendNumber(text, time.second(), 2);
-    text += u' ';
+    for (const auto& part : parts) {
+        appendNumber(text, part.value, part.digits);
+        text += QChar(part.after);
+    }
     return text;
 }
 
