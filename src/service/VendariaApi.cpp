@@ -159,6 +159,7 @@ VendariaApi::VendariaApi(platform::SettingsLocations locations, const RequestLog
                          HttpLimits limits)
     : m_locations(std::move(locations)),
       m_settings(m_locations),
+      m_settingsReader(m_settings),
       m_config(m_locations),
       m_log(log),
       m_hashTool(hashTool),
@@ -175,7 +176,8 @@ struct VendariaApi::Exchange {
 };
 
 VendariaApi::Exchange VendariaApi::prepareExchange() const {
-    const QStringList stored = m_settings.readEach({settings::Key::log, settings::Key::system});
+    const QStringList stored =
+        m_settingsReader.readEach({settings::Key::log, settings::Key::system});
     const settings::InstallationConfig::Snapshot config = m_config.read();
     Exchange exchange;
     exchange.log = m_log.target(stored.at(0), config);

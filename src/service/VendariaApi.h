@@ -95,6 +95,8 @@ private:
 
     platform::SettingsLocations m_locations;
     settings::UserSettings m_settings;
+    // The dispatcher's reads of the store, through one handle (checked for changes each time).
+    mutable settings::UserSettings::Reader m_settingsReader;
     settings::InstallationConfig m_config;
     const RequestLog& m_log;
     const CommandCapture& m_hashTool;

@@ -31,6 +31,11 @@ QStringView valueText(QStringView raw) {
     return value;
 }
 
+// Names compared without regard to case (a case-folded UTF-16 unit keeps its length).
+bool sameName(QStringView a, QStringView b) {
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 bool isComment(QStringView line) {
     return line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#');
 }
@@ -126,8 +131,7 @@ InstallationConfig::Snapshot::Snapshot(QString content) : m_content(std::move(co
 // A key given twice: the last one counts.
 QString InstallationConfig::Snapshot::value(QStringView section, QStringView key) const {
     for (auto entry = m_entries.crbegin(); entry != m_entries.crend(); ++entry) {
-        if (entry->section.compare(section, Qt::CaseInsensitive) == 0 &&
-            entry->key.compare(key, Qt::CaseInsensitive) == 0) {
+        if (sameName(entry->key, key) && sameName(entry->section, section)) {
             return entry->value.toString();
         }
     }

@@ -62,11 +62,31 @@ QString UserSettings::read(const QString& key, const QString& defaultValue) cons
 }
 
 QStringList UserSettings::readEach(const QStringList& keys) const {
-    const auto store = openSection(filePath());
+    return Reader(*this).readEach(keys);
+}
+
+UserSettings::Reader::Reader(const UserSettings& store) : m_locations(store.m_locations) {}
+UserSettings::Reader::~Reader() = default;
+UserSettings::Reader::Reader(Reader&&) noexcept = default;
+UserSettings::Reader& UserSettings::Reader::operator=(Reader&&) noexcept = default;
+
+// The open handle, brought up to date with the file.
+const QSettings& UserSettings::Reader::current() {
+    if (m_handle) {
+        m_handle->sync();
+    } else {
+        m_handle = openSection(UserSettings(m_locations).filePath());
+    }
+    return *m_handle;
+}
+
+QStringList UserSettings::Reader::readEach(const QStringList& keys) {
+    const UserSettings store(m_locations);
+    const QSettings& handle = current();
     QStringList values;
     values.reserve(keys.size());
     for (const QString& key : keys) {
-        values.append(valueIn(*store, key, defaultOf(key)));
+        values.append(store.valueIn(handle, key, store.defaultOf(key)));
     }
     return values;
 }

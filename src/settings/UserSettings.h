@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "SettingsLocations.h"
 
@@ -16,6 +17,26 @@ namespace settings {
 // a token stored in plain form is read unchanged; every other key is stored as it is.
 class UserSettings {
 public:
+    // Reads the store again and again through one handle that stays open. Each readEach
+    // first checks the file for a change as a new opening does, so it sees every change
+    // a UserSettings read would; it only saves setting up a handle per read. One thread only.
+    class Reader {
+    public:
+        explicit Reader(const UserSettings& store);
+        ~Reader();
+        Reader(Reader&&) noexcept;
+        Reader& operator=(Reader&&) noexcept;
+
+        // read(key) of each key in order.
+        QStringList readEach(const QStringList& keys);
+
+    private:
+        const QSettings& current();
+
+        platform::SettingsLocations m_locations;
+        std::unique_ptr<QSettings> m_handle;
+    };
+
     explicit UserSettings(platform::SettingsLocations locations);
 
     // The stored text, or the key's default when the key is absent:

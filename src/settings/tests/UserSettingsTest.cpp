@@ -103,6 +103,20 @@ TEST_F(UserSettingsTest, ReadEachGivesEveryKeyInOrderWithItsDefault) {
     EXPECT_EQ(user.readEach({Key::log}), QStringList{"1"});
 }
 
+TEST_F(UserSettingsTest, AReaderSeesEveryChangeAFreshReadSees) {
+    UserSettings::Reader reader(user);
+    const QStringList keys{Key::log, Key::system};
+    EXPECT_EQ(reader.readEach(keys), (QStringList{"0", ""}));
+    UserSettings(temp.where()).write(Key::log, QStringLiteral("1"));
+    EXPECT_EQ(reader.readEach(keys), (QStringList{"1", ""}));
+    WriteFile(user.filePath(), "[RetailerApp]\nlog=27\nsystem=12\n");
+    EXPECT_EQ(reader.readEach(keys), (QStringList{"27", "12"}));
+    ASSERT_TRUE(QFile::remove(user.filePath()));
+    EXPECT_EQ(reader.readEach(keys), (QStringList{"0", ""}));
+    user.write(Key::system, QStringLiteral("14"));
+    EXPECT_EQ(reader.readEach(keys), (QStringList{"0", "14"}));
+}
+
 TEST_F(UserSettingsTest, ApiKeyDefaultsToInstallationConfig) {
     TempSettingsLocations::writeTerminalConf(
         temp.where().systemConfigDirs.first(),
