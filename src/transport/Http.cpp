@@ -229,19 +229,19 @@ QString UrlEncode(QStringView value) {
         std::any_of(value.begin(), value.end(), [](QChar c) { return c.isSurrogate(); });
     const QByteArray bytes =
         Windows1252::encode(hasSurrogates ? QStringView(withoutSurrogatePairs(value)) : value);
-    QString out;
+    QByteArray out;
     out.reserve(bytes.size() * 3);
     for (const char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
         if (isAsciiAlnum(c)) {
-            out.append(QLatin1Char(ch));
+            out.append(ch);
         } else {
-            out.append(QLatin1Char('%'));
-            out.append(QLatin1Char(hex[c >> 4]));
-            out.append(QLatin1Char(hex[c & 0x0F]));
+            out.append('%');
+            out.append(hex[c >> 4]);
+            out.append(hex[c & 0x0F]);
         }
     }
-    return out;
+    return QString::fromLatin1(out);
 }
 
 QString EncodeParams(const JsonObject& params) {
