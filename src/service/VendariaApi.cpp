@@ -134,6 +134,9 @@ void addAdditional(JsonObject& list, const QString& additional) {
 
 // A character outside Windows-1252 would go out as "?" and start a query.
 bool changesPath(QChar c) {
+    if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) {
+        return false;  // the usual card number or transaction id, decided at once
+    }
     static const QString special = QStringLiteral("/\\?#%");
     return special.contains(c) || c.isSpace() || c.category() == QChar::Other_Control ||
            !Windows1252::canEncode(QStringView(&c, 1));
