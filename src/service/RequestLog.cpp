@@ -99,9 +99,19 @@ QString logFileIn(const QString& dataFolder) {
 }  // namespace
 
 void RequestLog::Target::write(const QString& text) const {
-    if (isOn()) {
-        appendTo(m_file, Windows1252::encode(entryText(m_clock->currentLocalDateTime(), text)));
+    write({text});
+}
+
+void RequestLog::Target::write(std::initializer_list<QString> entries) const {
+    if (!isOn()) {
+        return;
     }
+    const QDateTime now = m_clock->currentLocalDateTime();
+    QString text;
+    for (const QString& entry : entries) {
+        text += entryText(now, entry);
+    }
+    appendTo(m_file, Windows1252::encode(text));
 }
 
 RequestLog::RequestLog(platform::SettingsLocations locations, const platform::Clock& clock)

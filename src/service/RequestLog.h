@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <initializer_list>
 
 #include "Clock.h"
 #include "InstallationConfig.h"
@@ -23,6 +24,8 @@ public:
         Target() = default;
         bool isOn() const { return m_clock != nullptr; }
         void write(const QString& text) const;
+        // Entries that arise at the same moment, appended together.
+        void write(std::initializer_list<QString> entries) const;
 
     private:
         friend class RequestLog;

@@ -28,6 +28,7 @@ const QString kMessage = QStringLiteral("message");
 const QString kToken = QStringLiteral("token");
 const QString kOk = QStringLiteral("ok");
 const QString kSessions = QStringLiteral("sessions");
+const QString kResponseHeader = QStringLiteral("===== Response =====");
 const QString kErrorTitle = QStringLiteral("Es ist ein Fehler beim Vendaria Dienst aufgetreten");
 constexpr int kMaxRelogins = 3;
 
@@ -266,17 +267,17 @@ ServiceAnswer VendariaApi::sendAttempts(const Exchange& exchange, const QString&
         if (parsed.isArray()) {
             throw numbered(kTypeMismatch);
         }
-        exchange.log.write(QStringLiteral("===== Response ====="));
         if (!parseErrors.isEmpty() || !parsed.isObject()) {
             const QString errors =
                 parseErrors.isEmpty() ? QStringLiteral("Invalid JSON") : parseErrors;
             // Error lines quote the answer's text, which may hold a token.
-            exchange.log.write(QStringLiteral("ERROR: ") + MaskAnswerTokens(errors));
+            exchange.log.write(
+                {kResponseHeader, QStringLiteral("ERROR: ") + MaskAnswerTokens(errors)});
             return ownAnswer(QStringLiteral("error"), unreadableAnswerMessage(errors));
         }
         // Written back only for the log: with the log off nobody reads the text.
         if (exchange.log.isOn()) {
-            exchange.log.write(MaskAnswerTokens(JSON::WriteJson(parsed)));
+            exchange.log.write({kResponseHeader, MaskAnswerTokens(JSON::WriteJson(parsed))});
         }
         ServiceAnswer answer = std::move(*parsed.asObject());
 

@@ -93,6 +93,19 @@ TEST_F(RequestLogTest, ATargetAppendsEachEntryAtOnceAndKeepsItsSwitch) {
     EXPECT_FALSE(RequestLog::Target().isOn());
 }
 
+TEST_F(RequestLogTest, EntriesOfOneMomentAreAppendedTogetherInOrder) {
+    temp.setLog(QStringLiteral("1"));
+    log.WriteLog(QStringLiteral("before"));
+    clock.set(QDateTime(QDate(2024, 3, 5), QTime(19, 7, 3)));
+    log.target().write({QStringLiteral("===== Response ====="), QStringLiteral(" a\r\nb ")});
+    RequestLog::Target().write({QStringLiteral("never")});
+    EXPECT_EQ(temp.logContent(),
+              "2024-03-05 9:07:02 before\r\n"
+              "2024-03-05 19:07:03 ===== Response =====\r\n"
+              "2024-03-05 19:07:03 a\r\n" +
+                  kIndent + "b\r\n");
+}
+
 TEST_F(RequestLogTest, ATargetFromTheCallersReadingUsesItsSwitchAndDataFolder) {
     const QString other = temp.root() + QStringLiteral("/other");
     TempSettingsLocations::writeTerminalConf(temp.where().systemConfigDirs.first(),
