@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "ApiTestProfile.h"
@@ -33,6 +34,34 @@ inline void PrintTo(const QStringList& texts, std::ostream* out) {
 namespace shelltest {
 
 namespace Key = settings::Key;
+
+// Records boxes like RecordingPrompt; onBox runs while a box "is open".
+class ScriptedPrompt : public testsupport::RecordingPrompt {
+public:
+    void information(const QString& text, const QString& title = {}) override {
+        RecordingPrompt::information(text, title);
+        whileOpen();
+    }
+    void error(const QString& text, const QString& title = {}) override {
+        RecordingPrompt::error(text, title);
+        whileOpen();
+    }
+    bool askYesNo(const QString& text, const QString& title = {},
+                  Icon icon = Icon::Question) override {
+        const bool yes = RecordingPrompt::askYesNo(text, title, icon);
+        whileOpen();
+        return yes;
+    }
+
+    std::function<void()> onBox;
+
+private:
+    void whileOpen() {
+        if (onBox) {
+            onBox();
+        }
+    }
+};
 
 class ShellTest : public testsupport::SimulatorFixture {
 protected:
@@ -115,7 +144,7 @@ protected:
         workflows::Frame::FrameUser,     workflows::Frame::FrameCommit,
         workflows::Frame::FrameKeyboard};
 
-    testsupport::RecordingPrompt prompt;
+    ScriptedPrompt prompt;
     testsupport::RecordingPrinterSystem printers;
     std::unique_ptr<shell::GutscheinBrakfeldAktiv> window;
 

@@ -202,6 +202,30 @@ TEST_F(ShellTest, FirstShowStartsUpEvenWithoutActivation) {
     EXPECT_EQ(requestCount("GET", "devices/me"), 1u);
 }
 
+TEST_F(ShellTest, BoxClosedDuringStartUpDoesNotStartItAgain) {
+    // A real message box takes the activation while it is open and hands it back when it
+    // closes, in the middle of the start-up. Here another window does the same while the
+    // printer message is "shown".
+    QWidget box;
+    prompt.onBox = [&] {
+        if (prompt.boxes.size() > 3) {
+            return;  // a start-up running again would show boxes without end
+        }
+        box.show();
+        box.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+        box.hide();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    };
+    enrol();
+    setting(Key::printer, QStringLiteral("Bon"));
+    startWindow();
+    EXPECT_EQ(boxTitles(prompt), QStringList{kPrinter});
+    EXPECT_EQ(requestCount("GET", "devices/me"), 1u);
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+}
+
 TEST_F(ShellTest, LaterActivationsDoNotStartAgainButPlaceTheFocus) {
     enrol();
     startWindow();
