@@ -59,4 +59,8 @@ wait_for 300 height_is "$scan_height" ||
   fail "card number panel not shown (window height $(window_height "$wid"), expected $scan_height)"
 # The simulator lists requests every 200 ms.
 wait_for 50 grep -q "POST /api/devices/register" "$work/sim.log" || fail "no registration request"
+# The simulator's request list names the parameters but never shows a credential.
+if grep -q -e "Gutschein24" -e "company_pin=[^*]" "$work/sim.log"; then
+  fail "the simulator's request list shows the portal password"
+fi
 echo "PASS: registered with the typed device code and reached the card number panel"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -122,14 +123,27 @@ bool fileExists(const std::string& path) {
     return std::ifstream(path).good();
 }
 
+// Parameters as name=value, with the values of credentials and tokens left out.
+std::string loggableParams(const sim::JournalEntry& e) {
+    static const std::set<std::string> secret = {"device_pin", "company_pin", "api_key",
+                                                 "device",     "user",        "token"};
+    std::string text;
+    for (const auto& p : e.params) {
+        text += (text.empty() ? "" : "&") + p.name + "=" +
+                (secret.count(p.name) ? std::string("*****") : p.rawValue);
+    }
+    return text;
+}
+
 void logNewRequests(const sim::VoucherServiceSim& server, std::size_t& shown) {
     const auto journal = server.journal();
     for (; shown < journal.size(); ++shown) {
         const sim::JournalEntry& e = journal[shown];
-        std::cerr << e.method << " " << e.path << (e.hadQuestionMark ? "?" + e.rawQuery : "") << " "
-                  << e.version << " -> " << e.responseStatus << "\n";
-        if (!e.body.empty()) {
-            std::cerr << "    " << e.body << "\n";
+        std::cerr << e.method << " " << e.path << " " << e.version << " -> " << e.responseStatus
+                  << "\n";
+        const std::string params = loggableParams(e);
+        if (!params.empty()) {
+            std::cerr << "    " << params << "\n";
         }
     }
 }
