@@ -3,8 +3,7 @@
 #   cmake --build build-bench --target bench_api bCryptHash && build-bench/bench/bench_api
 if(TARGET vendaria_service AND TARGET vendaria_sim AND TARGET bCryptHash)
   add_executable(bench_api ApiBench.cpp)
-  target_include_directories(bench_api PRIVATE ${CMAKE_SOURCE_DIR}/src/service/tests)
-  target_link_libraries(bench_api PRIVATE vendaria_service vendaria_sim benchmark::benchmark
+  target_link_libraries(bench_api PRIVATE vendaria_service vendaria_sim vendaria_testsupport benchmark::benchmark
                                           CURL::libcurl OpenSSL::SSL Qt6::Core)
   target_compile_definitions(bench_api PRIVATE
       VENDARIA_PROGRAM_DIR="$<TARGET_FILE_DIR:bCryptHash>")
