@@ -2,16 +2,16 @@
 
 #include <QApplication>
 
-#include "Clock.h"
-#include "CupsPrinterSystem.h"
-#include "GutscheinBrakfeldAktiv.h"
-#include "HashTool.h"
-#include "MessageBoxPrompt.h"
-#include "PosixProcessRunner.h"
-#include "PrimaryScreen.h"
-#include "RequestLog.h"
-#include "SettingsLocations.h"
-#include "VendariaApi.h"
+#include "platform/Clock.h"
+#include "platform/SettingsLocations.h"
+#include "platform/linux/CupsPrinterSystem.h"
+#include "platform/linux/PosixProcessRunner.h"
+#include "service/HashTool.h"
+#include "service/RequestLog.h"
+#include "service/VendariaApi.h"
+#include "shell/GutscheinBrakfeldAktiv.h"
+#include "ui/MessageBoxPrompt.h"
+#include "ui/PrimaryScreen.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -20,9 +20,9 @@ int main(int argc, char** argv) {
     const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();
     platform::SystemClock clock;
     platform::PosixProcessRunner runner;
-    platform::MessageBoxPrompt prompt;
+    ui::MessageBoxPrompt prompt;
     platform::CupsPrinterSystem printers;
-    platform::PrimaryScreen screen;
+    ui::PrimaryScreen screen;
     const service::RequestLog log(locations, clock);
     const service::CommandCapture hashTool(QCoreApplication::applicationDirPath(), runner, log);
     service::VendariaApi api(locations, log, hashTool, prompt);

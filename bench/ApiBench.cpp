@@ -20,21 +20,21 @@
 #include <chrono>
 #include <memory>
 
-#include "ApiTestProfile.h"
-#include "Clock.h"
-#include "CredentialMask.h"
-#include "HashTool.h"
-#include "Http.h"
-#include "InstallationConfig.h"
-#include "JsonReader.h"
-#include "JsonWriter.h"
-#include "PosixProcessRunner.h"
-#include "Prompt.h"
-#include "RequestLog.h"
-#include "SettingsKeys.h"
-#include "UserSettings.h"
-#include "VendariaApi.h"
-#include "VoucherServiceSim.h"
+#include "platform/Clock.h"
+#include "platform/Prompt.h"
+#include "platform/linux/PosixProcessRunner.h"
+#include "service/CredentialMask.h"
+#include "service/HashTool.h"
+#include "service/RequestLog.h"
+#include "service/VendariaApi.h"
+#include "settings/InstallationConfig.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserSettings.h"
+#include "sim/VoucherServiceSim.h"
+#include "support/ApiTestProfile.h"
+#include "transport/Http.h"
+#include "transport/JsonReader.h"
+#include "transport/JsonWriter.h"
 
 namespace {
 

@@ -2,39 +2,35 @@
 // for three service answers, against nlohmann/json and RapidJSON on the same bytes.
 #include <benchmark/benchmark.h>
 
-#include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <nlohmann/json.hpp>
 
-#include "BenchInputs.h"
-#include "JsonReader.h"
-#include "JsonWriter.h"
-#include "Windows1252.h"
+#include "bench/BenchInputs.h"
+#include "transport/JsonReader.h"
+#include "transport/JsonWriter.h"
+#include "transport/Windows1252.h"
 
 namespace {
 
-const QByteArray& input(int which)
-{
+const QByteArray& input(int which) {
     static const QByteArray inputs[] = {BenchInputs::cardInfo(), BenchInputs::receipt(),
                                         BenchInputs::cardList()};
     return inputs[which];
 }
 
-void nameInput(benchmark::State& state)
-{
+void nameInput(benchmark::State& state) {
     static const char* const names[] = {"card-info", "receipt-30k", "card-list-1MB"};
     state.SetLabel(names[state.range(0)]);
 }
 
-void finish(benchmark::State& state)
-{
+void finish(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * input(int(state.range(0))).size());
     nameInput(state);
 }
 
-void ReadOurs(benchmark::State& state)
-{
+void ReadOurs(benchmark::State& state) {
     const QByteArray& bytes = input(int(state.range(0)));
     for (auto _ : state) {
         JsonValue value = JSON::ParseJson(Windows1252::decode(bytes));
@@ -46,8 +42,7 @@ void ReadOurs(benchmark::State& state)
     finish(state);
 }
 
-void ReadNlohmann(benchmark::State& state)
-{
+void ReadNlohmann(benchmark::State& state) {
     const QByteArray& bytes = input(int(state.range(0)));
     for (auto _ : state) {
         nlohmann::json value = nlohmann::json::parse(bytes.begin(), bytes.end());
@@ -56,8 +51,7 @@ void ReadNlohmann(benchmark::State& state)
     finish(state);
 }
 
-void ReadRapidJson(benchmark::State& state)
-{
+void ReadRapidJson(benchmark::State& state) {
     const QByteArray& bytes = input(int(state.range(0)));
     for (auto _ : state) {
         rapidjson::Document document;
@@ -67,8 +61,7 @@ void ReadRapidJson(benchmark::State& state)
     finish(state);
 }
 
-void WriteOurs(benchmark::State& state)
-{
+void WriteOurs(benchmark::State& state) {
     const JsonValue value = JSON::ParseJson(Windows1252::decode(input(int(state.range(0)))));
     for (auto _ : state) {
         QString text = JSON::WriteJson(value);
@@ -78,8 +71,7 @@ void WriteOurs(benchmark::State& state)
 }
 
 // Escapes every non-ASCII character as the terminal's writer does.
-void WriteNlohmann(benchmark::State& state)
-{
+void WriteNlohmann(benchmark::State& state) {
     const QByteArray& bytes = input(int(state.range(0)));
     const nlohmann::json value = nlohmann::json::parse(bytes.begin(), bytes.end());
     for (auto _ : state) {
@@ -89,8 +81,7 @@ void WriteNlohmann(benchmark::State& state)
     finish(state);
 }
 
-void WriteRapidJson(benchmark::State& state)
-{
+void WriteRapidJson(benchmark::State& state) {
     const QByteArray& bytes = input(int(state.range(0)));
     rapidjson::Document document;
     document.Parse(bytes.constData(), size_t(bytes.size()));

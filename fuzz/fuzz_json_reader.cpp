@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "JsonReader.h"
-#include "JsonWriter.h"
-#include "Windows1252.h"
+#include "transport/JsonReader.h"
+#include "transport/JsonWriter.h"
+#include "transport/Windows1252.h"
 
 namespace {
 

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   libcpp-httplib-dev
   libbenchmark-dev nlohmann-json3-dev rapidjson-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14
   xvfb xdotool cups printer-driver-cups-pdf socat
   xauth fonts-dejavu-core openssl ca-certificates
 )

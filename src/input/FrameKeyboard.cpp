@@ -1,6 +1,6 @@
-#include "FrameKeyboard.h"
+#include "input/FrameKeyboard.h"
 
-#include "roLabel.h"
+#include "ui/roLabel.h"
 
 namespace input {
 
@@ -32,12 +32,12 @@ constexpr int keyOrigin = 120;
 }  // namespace
 
 FrameKeyboard::FrameKeyboard(QWidget* parent)
-    : Panel(QStringLiteral("FrameKeyboard"), 5745, 7395, parent) {
+    : ui::Panel(QStringLiteral("FrameKeyboard"), 5745, 7395, parent) {
     for (int position = 0; position < static_cast<int>(keyLayout.size()); ++position) {
         const KeyPlace& key = keyLayout[position];
         const int row = position / 3;
         const int column = position % 3;
-        roLabel* label =
+        ui::roLabel* label =
             addLabel(QStringLiteral("numtouch_%1").arg(key.index), QString::fromLatin1(key.caption),
                      {keyOrigin + column * keyPitch, keyOrigin + row * keyPitch, keySize, keySize},
                      true, 24);

@@ -1,4 +1,4 @@
-#include "CredentialMask.h"
+#include "service/CredentialMask.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "HashTool.h"
+#include "service/HashTool.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "RequestLog.h"
-#include "SettingsKeys.h"
-#include "Windows1252.h"
+#include "service/RequestLog.h"
+#include "settings/SettingsKeys.h"
+#include "transport/Windows1252.h"
 
 namespace service {
 

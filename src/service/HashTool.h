@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "ProcessRunner.h"
+#include "platform/ProcessRunner.h"
 
 namespace service {
 

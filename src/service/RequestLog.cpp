@@ -1,4 +1,4 @@
-#include "RequestLog.h"
+#include "service/RequestLog.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <QFile>
 #include <cerrno>
 
-#include "SettingsKeys.h"
-#include "UserSettings.h"
-#include "Windows1252.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserSettings.h"
+#include "transport/Windows1252.h"
 
 namespace service {
 

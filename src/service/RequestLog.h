@@ -4,9 +4,9 @@
 #include <QString>
 #include <initializer_list>
 
-#include "Clock.h"
-#include "InstallationConfig.h"
-#include "SettingsLocations.h"
+#include "platform/Clock.h"
+#include "platform/SettingsLocations.h"
+#include "settings/InstallationConfig.h"
 
 namespace service {
 

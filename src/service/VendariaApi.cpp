@@ -1,22 +1,22 @@
-#include "VendariaApi.h"
+#include "service/VendariaApi.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QStringList>
 #include <new>
 
-#include "CredentialMask.h"
-#include "Decimal.h"
-#include "GVUtilities.h"
-#include "HashTool.h"
-#include "Http.h"
-#include "JsonReader.h"
-#include "JsonWriter.h"
-#include "RequestLog.h"
-#include "SettingsKeys.h"
-#include "Version.h"
-#include "Windows1252.h"
-#include "cStringBuilder.h"
+#include "generated/Version.h"
+#include "service/CredentialMask.h"
+#include "service/HashTool.h"
+#include "service/RequestLog.h"
+#include "settings/GVUtilities.h"
+#include "settings/SettingsKeys.h"
+#include "transport/Decimal.h"
+#include "transport/Http.h"
+#include "transport/JsonReader.h"
+#include "transport/JsonWriter.h"
+#include "transport/Windows1252.h"
+#include "transport/cStringBuilder.h"
 
 namespace service {
 

@@ -4,13 +4,13 @@
 #include <memory>
 #include <optional>
 
-#include "Http.h"
-#include "InstallationConfig.h"
-#include "JsonValue.h"
-#include "Prompt.h"
-#include "RequestLog.h"
-#include "SettingsLocations.h"
-#include "UserSettings.h"
+#include "platform/Prompt.h"
+#include "platform/SettingsLocations.h"
+#include "service/RequestLog.h"
+#include "settings/InstallationConfig.h"
+#include "settings/UserSettings.h"
+#include "transport/Http.h"
+#include "transport/JsonValue.h"
 
 namespace service {
 

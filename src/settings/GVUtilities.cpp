@@ -1,4 +1,4 @@
-#include "GVUtilities.h"
+#include "settings/GVUtilities.h"
 
 #include <sys/stat.h>
 
@@ -7,9 +7,9 @@
 #include <QSettings>
 #include <memory>
 
-#include "PrivateFiles.h"
-#include "SettingsKeys.h"
-#include "TokenProtection.h"
+#include "settings/PrivateFiles.h"
+#include "settings/SettingsKeys.h"
+#include "settings/TokenProtection.h"
 
 namespace GVUtilities {
 

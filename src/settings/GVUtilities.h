@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "SettingsLocations.h"
+#include "platform/SettingsLocations.h"
 
 // Registry helpers acting on the machine-wide store, which stands in for
 // HKEY_LOCAL_MACHINE: the INI file <first system config dir>/Vendaria/machine.ini, one

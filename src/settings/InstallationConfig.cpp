@@ -1,4 +1,4 @@
-#include "InstallationConfig.h"
+#include "settings/InstallationConfig.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "SettingsLocations.h"
+#include "platform/SettingsLocations.h"
 
 namespace settings {
 

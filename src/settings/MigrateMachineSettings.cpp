@@ -1,8 +1,8 @@
-#include "MigrateMachineSettings.h"
+#include "settings/MigrateMachineSettings.h"
 
-#include "GVUtilities.h"
-#include "SettingsKeys.h"
-#include "UserSettings.h"
+#include "settings/GVUtilities.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserSettings.h"
 
 namespace settings {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsLocations.h"
+#include "platform/SettingsLocations.h"
 
 namespace settings {
 

@@ -1,4 +1,4 @@
-#include "PrivateFiles.h"
+#include "settings/PrivateFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "TokenProtection.h"
+#include "settings/TokenProtection.h"
 
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -9,8 +9,8 @@
 #include <QFile>
 #include <memory>
 
-#include "MachineId.h"
-#include "PrivateFiles.h"
+#include "platform/MachineId.h"
+#include "settings/PrivateFiles.h"
 
 namespace settings {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "SettingsLocations.h"
+#include "platform/SettingsLocations.h"
 
 namespace settings {
 

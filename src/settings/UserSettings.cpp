@@ -1,13 +1,13 @@
-#include "UserSettings.h"
+#include "settings/UserSettings.h"
 
 #include <QSettings>
 #include <QStringList>
 #include <memory>
 
-#include "InstallationConfig.h"
-#include "PrivateFiles.h"
-#include "SettingsKeys.h"
-#include "TokenProtection.h"
+#include "settings/InstallationConfig.h"
+#include "settings/PrivateFiles.h"
+#include "settings/SettingsKeys.h"
+#include "settings/TokenProtection.h"
 
 namespace settings {
 

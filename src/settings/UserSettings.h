@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "SettingsLocations.h"
+#include "platform/SettingsLocations.h"
 
 class QSettings;
 

@@ -1,9 +1,9 @@
-#include "AboutBox.h"
+#include "shell/AboutBox.h"
 
 #include <QStringList>
 
-#include "Prompt.h"
-#include "Version.h"
+#include "generated/Version.h"
+#include "platform/Prompt.h"
 
 namespace shell {
 

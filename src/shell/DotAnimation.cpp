@@ -1,4 +1,4 @@
-#include "DotAnimation.h"
+#include "shell/DotAnimation.h"
 
 namespace shell {
 

@@ -1,12 +1,12 @@
-#include "FrameConnect.h"
+#include "shell/FrameConnect.h"
 
-#include "roLabel.h"
+#include "ui/roLabel.h"
 
 namespace shell {
 
 namespace {
 
-roLabel* centre(roLabel* label) {
+ui::roLabel* centre(ui::roLabel* label) {
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -14,7 +14,7 @@ roLabel* centre(roLabel* label) {
 }  // namespace
 
 FrameConnect::FrameConnect(QWidget* parent)
-    : Panel(QStringLiteral("FrameConnect"), 5655, 2415, parent) {
+    : ui::Panel(QStringLiteral("FrameConnect"), 5655, 2415, parent) {
     LabelConnectLabel = centre(addLabel(QStringLiteral("LabelConnectLabel"),
                                         QStringLiteral("Verbindung zum Vendaria Portal wird "
                                                        "hergestellt."),
@@ -22,7 +22,7 @@ FrameConnect::FrameConnect(QWidget* parent)
 }
 
 FrameProcessing::FrameProcessing(QWidget* parent)
-    : Panel(QStringLiteral("FrameProcessing"), 5655, 2055, parent) {
+    : ui::Panel(QStringLiteral("FrameProcessing"), 5655, 2055, parent) {
     LabelProccessingLabel = centre(addLabel(QStringLiteral("LabelProccessingLabel"),
                                             QStringLiteral("Daten werden verarbeitet"),
                                             {120, 360, 5415, 1335}, true, 11));

@@ -1,14 +1,14 @@
-#include "FrameRegister.h"
+#include "shell/FrameRegister.h"
 
 #include <QLineEdit>
 
-#include "roCommand.h"
-#include "roLabel.h"
+#include "ui/roCommand.h"
+#include "ui/roLabel.h"
 
 namespace shell {
 
 FrameRegister::FrameRegister(QWidget* parent)
-    : Panel(QStringLiteral("FrameRegister"), 5655, 8895, parent) {
+    : ui::Panel(QStringLiteral("FrameRegister"), 5655, 8895, parent) {
     Label1 = addLabel(QStringLiteral("Label1"),
                       QStringLiteral("Dieses Gerät muss für das Vendaria Gutscheinsystem aktiviert "
                                      "werden.   Eine Nutzung ist erst nach erfolgreicher "

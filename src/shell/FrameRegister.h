@@ -1,22 +1,22 @@
 #pragma once
 
-#include "Panel.h"
+#include "ui/Panel.h"
 
 namespace shell {
 
 // Device registration: device code and portal password from the enrolment letter.
-class FrameRegister : public Panel {
+class FrameRegister : public ui::Panel {
     Q_OBJECT
 
 public:
     explicit FrameRegister(QWidget* parent = nullptr);
 
-    roLabel* Label1;
-    roLabel* Label2;
+    ui::roLabel* Label1;
+    ui::roLabel* Label2;
     QLineEdit* TextRegisterDevice;
-    roLabel* Label3;
+    ui::roLabel* Label3;
     QLineEdit* TextRegisterPassword;
-    roCommand* roCommandRegisterDevice;
+    ui::roCommand* roCommandRegisterDevice;
 };
 
 }  // namespace shell

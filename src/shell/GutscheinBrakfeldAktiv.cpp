@@ -1,31 +1,31 @@
-#include "GutscheinBrakfeldAktiv.h"
+#include "shell/GutscheinBrakfeldAktiv.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QTimer>
 
-#include "AboutBox.h"
-#include "FrameCardDetailsFix.h"
-#include "FrameCommit.h"
-#include "FrameConnect.h"
-#include "FrameCreate.h"
-#include "FrameKeyboard.h"
-#include "FrameRegister.h"
-#include "FrameScan.h"
-#include "FrameUser.h"
-#include "LogoArea.h"
-#include "LogoImages.h"
-#include "PanelStyle.h"
-#include "Registration.h"
-#include "ScreenMetrics.h"
-#include "SettingsKeys.h"
-#include "StartUp.h"
-#include "Twips.h"
-#include "UserSettings.h"
-#include "VendariaApi.h"
-#include "roCommand.h"
-#include "roLabel.h"
+#include "input/FrameKeyboard.h"
+#include "platform/ScreenMetrics.h"
+#include "service/VendariaApi.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserSettings.h"
+#include "shell/AboutBox.h"
+#include "shell/FrameConnect.h"
+#include "shell/FrameRegister.h"
+#include "shell/LogoArea.h"
+#include "shell/LogoImages.h"
+#include "shell/Registration.h"
+#include "shell/StartUp.h"
+#include "ui/Twips.h"
+#include "ui/roCommand.h"
+#include "ui/roLabel.h"
+#include "workflows/FrameCardDetailsFix.h"
+#include "workflows/FrameCommit.h"
+#include "workflows/FrameCreate.h"
+#include "workflows/FrameScan.h"
+#include "workflows/FrameUser.h"
+#include "workflows/PanelStyle.h"
 
 namespace shell {
 
@@ -72,11 +72,11 @@ GutscheinBrakfeldAktiv::GutscheinBrakfeldAktiv(ShellServices services, QWidget* 
     createTimers();
     m_startUp = std::make_unique<StartUp>(*this, m_services);
     m_registration = std::make_unique<Registration>(*frameRegister, *this, m_services);
-    connect(frameRegister->roCommandRegisterDevice, &roCommand::Click, this,
+    connect(frameRegister->roCommandRegisterDevice, &ui::roCommand::Click, this,
             [this] { m_registration->RegisterDevice(); });
-    connect(frameScan->roCommand5, &roCommand::Click, this,
+    connect(frameScan->roCommand5, &ui::roCommand::Click, this,
             [this] { m_registration->CancelAndClose(); });
-    connect(frameScan->Label5, &roLabel::DblClick, this, [this] {
+    connect(frameScan->Label5, &ui::roLabel::DblClick, this, [this] {
         if (m_compactScreen) {
             showAboutBox();
         }
@@ -130,14 +130,14 @@ void GutscheinBrakfeldAktiv::Form_Load() {
     setWindowSizeTwips({kWindowWidth, m_outerTwips.height()});
     ShowFrame(Frame::FrameConnect);
     processPendingEvents();
-    roLabel* connectLabel = frameConnect->LabelConnectLabel;
+    ui::roLabel* connectLabel = frameConnect->LabelConnectLabel;
     connectLabel->setText(connectLabel->text() + QStringLiteral("\r\n"));
     frameKeyboard->numtouch[11]->setTag(QStringLiteral("0"));
 }
 
-Panel* GutscheinBrakfeldAktiv::panel(Frame frame) const {
+ui::Panel* GutscheinBrakfeldAktiv::panel(Frame frame) const {
     const QString name = workflows::frameName(frame);
-    for (Panel* candidate : m_panels) {
+    for (ui::Panel* candidate : m_panels) {
         if (candidate->objectName() == name) {
             return candidate;
         }
@@ -151,8 +151,8 @@ int GutscheinBrakfeldAktiv::systemLogoIndex() const {
 
 void GutscheinBrakfeldAktiv::ShowFrame(Frame frame) {
     const QString name = workflows::frameName(frame);
-    Panel* shown = nullptr;
-    for (Panel* candidate : m_panels) {
+    ui::Panel* shown = nullptr;
+    for (ui::Panel* candidate : m_panels) {
         if (candidate->objectName() != name) {
             candidate->hide();
             continue;
@@ -179,7 +179,7 @@ void GutscheinBrakfeldAktiv::ShowFrame(Frame frame) {
     moveFocusInto(frame);
 }
 
-void GutscheinBrakfeldAktiv::placePanel(Panel* shown, int topTwips, int extraHeightTwips) {
+void GutscheinBrakfeldAktiv::placePanel(ui::Panel* shown, int topTwips, int extraHeightTwips) {
     setWindowSizeTwips({kWindowWidth, shown->heightTwips() + extraHeightTwips});
     shown->move(twips::toPixels(kPanelLeft), twips::toPixels(topTwips));
 }
@@ -238,7 +238,7 @@ void GutscheinBrakfeldAktiv::endProgram() {
 }
 
 void GutscheinBrakfeldAktiv::TimerConnect_Timer() {
-    roLabel* label = frameConnect->LabelConnectLabel;
+    ui::roLabel* label = frameConnect->LabelConnectLabel;
     label->setText(connectingText(label->text(), m_connectDots.nextStep()));
     processPendingEvents();
 }

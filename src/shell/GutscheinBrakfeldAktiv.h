@@ -4,12 +4,14 @@
 #include <array>
 #include <memory>
 
-#include "DotAnimation.h"
-#include "FrameHost.h"
-#include "KeepAlive.h"
-#include "ShellServices.h"
+#include "shell/DotAnimation.h"
+#include "shell/KeepAlive.h"
+#include "shell/ShellServices.h"
+#include "workflows/FrameHost.h"
 
+namespace ui {
 class Panel;
+}
 class QKeyEvent;
 class QTimer;
 
@@ -54,7 +56,7 @@ public:
     void endProgram() override;
 
     bool activated() const { return m_activated; }
-    Panel* panel(workflows::Frame frame) const;
+    ui::Panel* panel(workflows::Frame frame) const;
     LogoArea& logos() const { return *m_logos; }
     StartUp& startUp() const { return *m_startUp; }
     Registration& registration() const { return *m_registration; }
@@ -96,14 +98,14 @@ private:
     void createTimers();
     void Form_Load();
     void Form_Activate();
-    void placePanel(Panel* shown, int topTwips, int extraHeightTwips);
+    void placePanel(ui::Panel* shown, int topTwips, int extraHeightTwips);
     void moveFocusInto(workflows::Frame frame);
     void showAboutBox();
     void applyOuterSize();
 
     ShellServices m_services;
     workflows::BookingState m_booking;
-    std::array<Panel*, 9> m_panels{};
+    std::array<ui::Panel*, 9> m_panels{};
     std::unique_ptr<LogoArea> m_logos;
     std::unique_ptr<StartUp> m_startUp;
     std::unique_ptr<Registration> m_registration;

@@ -1,4 +1,4 @@
-#include "KeepAlive.h"
+#include "shell/KeepAlive.h"
 
 namespace shell {
 

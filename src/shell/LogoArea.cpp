@@ -1,10 +1,10 @@
-#include "LogoArea.h"
+#include "shell/LogoArea.h"
 
 #include <QPixmap>
 
-#include "LogoImages.h"
-#include "Twips.h"
-#include "roLabel.h"
+#include "shell/LogoImages.h"
+#include "ui/Twips.h"
+#include "ui/roLabel.h"
 
 namespace shell {
 
@@ -31,18 +31,18 @@ constexpr LogoPlace kLogos[] = {
 
 LogoArea::LogoArea(QWidget* window, std::function<void()> onDoubleClick) {
     for (const LogoPlace& place : kLogos) {
-        auto* logo = new roLabel(QStringLiteral("Picture1_%1").arg(place.index), {}, window);
+        auto* logo = new ui::roLabel(QStringLiteral("Picture1_%1").arg(place.index), {}, window);
         const QRect rect = twips::rect(place.left, place.top, place.width, place.height);
         logo->setGeometry(rect);
         logo->setPixmap(place.draw(rect.size()));
         logo->setVisible(place.visible);
-        QObject::connect(logo, &roLabel::DblClick, logo, onDoubleClick);
+        QObject::connect(logo, &ui::roLabel::DblClick, logo, onDoubleClick);
         m_logos.insert(place.index, logo);
     }
 }
 
 bool LogoArea::setLogoVisible(int index, bool visible) {
-    roLabel* logo = m_logos.value(index, nullptr);
+    ui::roLabel* logo = m_logos.value(index, nullptr);
     if (logo == nullptr) {
         return false;
     }

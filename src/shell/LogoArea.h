@@ -5,7 +5,9 @@
 #include <functional>
 
 class QWidget;
+namespace ui {
 class roLabel;
+}
 
 namespace shell {
 
@@ -18,11 +20,11 @@ public:
 
     // False when there is no logo with this index.
     bool setLogoVisible(int index, bool visible);
-    roLabel* logo(int index) const { return m_logos.value(index, nullptr); }
+    ui::roLabel* logo(int index) const { return m_logos.value(index, nullptr); }
     QList<int> indices() const { return m_logos.keys(); }
 
 private:
-    QMap<int, roLabel*> m_logos;
+    QMap<int, ui::roLabel*> m_logos;
 };
 
 // The numeric value of a system code as a logo index: its leading whole number, blanks

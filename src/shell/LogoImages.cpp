@@ -1,4 +1,4 @@
-#include "LogoImages.h"
+#include "shell/LogoImages.h"
 
 #include <QFont>
 #include <QIcon>

@@ -1,12 +1,12 @@
-#include "Registration.h"
+#include "shell/Registration.h"
 
 #include <QLineEdit>
 
-#include "FrameHost.h"
-#include "FrameRegister.h"
-#include "Prompt.h"
-#include "SettingsKeys.h"
-#include "VendariaApi.h"
+#include "platform/Prompt.h"
+#include "service/VendariaApi.h"
+#include "settings/SettingsKeys.h"
+#include "shell/FrameRegister.h"
+#include "workflows/FrameHost.h"
 
 namespace shell {
 

@@ -1,12 +1,12 @@
-#include "SignOff.h"
+#include "shell/SignOff.h"
 
 #include <array>
 
-#include "FrameHost.h"
-#include "GVUtilities.h"
-#include "Prompt.h"
-#include "SettingsKeys.h"
-#include "UserSettings.h"
+#include "platform/Prompt.h"
+#include "settings/GVUtilities.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserSettings.h"
+#include "workflows/FrameHost.h"
 
 namespace shell {
 

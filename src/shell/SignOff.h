@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "SettingsLocations.h"
+#include "platform/SettingsLocations.h"
 
 namespace platform {
 class Prompt;

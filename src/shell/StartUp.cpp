@@ -1,15 +1,15 @@
-#include "StartUp.h"
+#include "shell/StartUp.h"
 
-#include "FrameConnect.h"
-#include "GutscheinBrakfeldAktiv.h"
-#include "LogoArea.h"
-#include "MigrateMachineSettings.h"
-#include "PrinterSystem.h"
-#include "Prompt.h"
-#include "SettingsKeys.h"
-#include "UserSettings.h"
-#include "VendariaApi.h"
-#include "roLabel.h"
+#include "platform/PrinterSystem.h"
+#include "platform/Prompt.h"
+#include "service/VendariaApi.h"
+#include "settings/MigrateMachineSettings.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserSettings.h"
+#include "shell/FrameConnect.h"
+#include "shell/GutscheinBrakfeldAktiv.h"
+#include "shell/LogoArea.h"
+#include "ui/roLabel.h"
 
 namespace shell {
 
@@ -64,7 +64,7 @@ void StartUp::adaptToSystem(const QString& system) {
     m_window.logos().setLogoVisible(logoIndexOf(system), true);
     m_window.logos().setLogoVisible(0, false);
 
-    roLabel* connectLabel = m_window.frameConnect->LabelConnectLabel;
+    ui::roLabel* connectLabel = m_window.frameConnect->LabelConnectLabel;
     const QString vendaria = QStringLiteral("Vendaria");
     if (system == QStringLiteral("11")) {
         m_window.setWindowTitle(QStringLiteral("Vendaria Gutschein"));

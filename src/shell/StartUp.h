@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "ShellServices.h"
+#include "shell/ShellServices.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "Decimal.h"
+#include "transport/Decimal.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "Http.h"
+#include "transport/Http.h"
 
 #include <curl/curl.h>
 #include <openssl/pem.h>
@@ -11,8 +11,8 @@
 #include <chrono>
 #include <memory>
 
-#include "JsonValue.h"
-#include "Windows1252.h"
+#include "transport/JsonValue.h"
+#include "transport/Windows1252.h"
 
 namespace Http {
 

@@ -1,4 +1,4 @@
-#include "JsonReader.h"
+#include "transport/JsonReader.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "cStringBuilder.h"
+#include "transport/cStringBuilder.h"
 
 // Turns the members and elements that the reader collected on its stacks into containers of
 // exactly their size (the reader has already checked that the keys are unique).

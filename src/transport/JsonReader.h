@@ -3,7 +3,7 @@
 #include <QString>
 #include <stdexcept>
 
-#include "JsonValue.h"
+#include "transport/JsonValue.h"
 
 // Lenient JSON reader of the service answers. It accepts single-quoted and unquoted keys,
 // missing commas, comments and parentheses as filler, and never throws from ParseJson:

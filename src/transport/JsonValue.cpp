@@ -1,4 +1,4 @@
-#include "JsonValue.h"
+#include "transport/JsonValue.h"
 
 #include <new>
 

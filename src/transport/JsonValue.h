@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Decimal.h"
+#include "transport/Decimal.h"
 
 class JsonObject;
 class JsonArray;

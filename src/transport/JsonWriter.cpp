@@ -1,8 +1,8 @@
-#include "JsonWriter.h"
+#include "transport/JsonWriter.h"
 
 #include <vector>
 
-#include "cStringBuilder.h"
+#include "transport/cStringBuilder.h"
 
 namespace JSON {
 

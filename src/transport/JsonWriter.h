@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "JsonValue.h"
+#include "transport/JsonValue.h"
 
 // Writes JSON text without any white space: members in their order, texts escaped to
 // 7-bit ASCII, numbers in their plain text form, unset as nothing. Keys are written as stored.

@@ -1,4 +1,4 @@
-#include "Windows1252.h"
+#include "transport/Windows1252.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "cStringBuilder.h"
+#include "transport/cStringBuilder.h"
 
 #include <QtGlobal>
 #include <algorithm>

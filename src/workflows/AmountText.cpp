@@ -1,4 +1,4 @@
-#include "AmountText.h"
+#include "workflows/AmountText.h"
 
 #include <QByteArray>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "BookingPanel.h"
+#include "workflows/BookingPanel.h"
 
-#include "PanelStyle.h"
-#include "roCommand.h"
+#include "ui/roCommand.h"
+#include "workflows/PanelStyle.h"
 
 namespace workflows {
 
@@ -14,7 +14,7 @@ BookingPanel::ButtonRow BookingPanel::addButtonRow(int top, const QString& backN
                            {2400, top, 855, 735});
     row.keypad->setIcon(keypadIcon());
     row.next = addButton(nextName, nextCaption, {3840, top, 1695, 735});
-    for (roCommand* button : {row.back, row.keypad, row.next}) {
+    for (ui::roCommand* button : {row.back, row.keypad, row.next}) {
         button->setEnabled(false);
     }
     return row;

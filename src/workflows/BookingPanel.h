@@ -1,21 +1,21 @@
 #pragma once
 
-#include "Panel.h"
+#include "ui/Panel.h"
 
 namespace workflows {
 
 // A booking panel whose bottom row holds "Zurück", the keypad button and the Next button.
-class BookingPanel : public Panel {
+class BookingPanel : public ui::Panel {
     Q_OBJECT
 
 public:
-    using Panel::Panel;
+    using ui::Panel::Panel;
 
 protected:
     struct ButtonRow {
-        roCommand* back;
-        roCommand* keypad;
-        roCommand* next;
+        ui::roCommand* back;
+        ui::roCommand* keypad;
+        ui::roCommand* next;
     };
 
     // Creates the row at the given top; keypadIndex names roCommandShowKeyboard(index).

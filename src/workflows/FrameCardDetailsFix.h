@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BookingPanel.h"
+#include "workflows/BookingPanel.h"
 
 namespace workflows {
 
@@ -11,20 +11,20 @@ class FrameCardDetailsFix : public BookingPanel {
 public:
     explicit FrameCardDetailsFix(QWidget* parent = nullptr);
 
-    roLabel* Label14;
-    roLabel* LabelIsTest;  // LabelIsTest(0) of the design
-    roLabel* Label10;
-    roLabel* LabelCardDetailsFixCode;
-    roLabel* Label12;
-    roLabel* Label13;
-    roLabel* Label11;
-    roLabel* LabelCardDetailsFixAmount;
-    roLabel* Label26;
+    ui::roLabel* Label14;
+    ui::roLabel* LabelIsTest;  // LabelIsTest(0) of the design
+    ui::roLabel* Label10;
+    ui::roLabel* LabelCardDetailsFixCode;
+    ui::roLabel* Label12;
+    ui::roLabel* Label13;
+    ui::roLabel* Label11;
+    ui::roLabel* LabelCardDetailsFixAmount;
+    ui::roLabel* Label26;
     QLineEdit* TextCardDetailsFixAmount;
-    roLabel* Label27;
-    roCommand* roCommandCardDetailsFixNext;
-    roCommand* roCommandDetailBack;
-    roCommand* roCommandShowKeyboard;
+    ui::roLabel* Label27;
+    ui::roCommand* roCommandCardDetailsFixNext;
+    ui::roCommand* roCommandDetailBack;
+    ui::roCommand* roCommandShowKeyboard;
 };
 
 }  // namespace workflows

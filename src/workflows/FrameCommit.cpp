@@ -1,12 +1,12 @@
-#include "FrameCommit.h"
+#include "workflows/FrameCommit.h"
 
-#include "roCommand.h"
-#include "roLabel.h"
+#include "ui/roCommand.h"
+#include "ui/roLabel.h"
 
 namespace workflows {
 
 FrameCommit::FrameCommit(QWidget* parent)
-    : Panel(QStringLiteral("FrameCommit"), 5655, 6615, parent) {
+    : ui::Panel(QStringLiteral("FrameCommit"), 5655, 6615, parent) {
     Label17 = addLabel(QStringLiteral("Label17"), QStringLiteral("Code"), {120, 600, 1500, 375});
     LabelCommitCard = addLabel(QStringLiteral("LabelCommitCard"),
                                QStringLiteral("1234 5678 9012 3456"), {1680, 600, 3855, 375}, true);

@@ -1,22 +1,22 @@
 #pragma once
 
-#include "Panel.h"
+#include "ui/Panel.h"
 
 namespace workflows {
 
 // Completion of a reserved booking.
-class FrameCommit : public Panel {
+class FrameCommit : public ui::Panel {
     Q_OBJECT
 
 public:
     explicit FrameCommit(QWidget* parent = nullptr);
 
-    roLabel* Label17;
-    roLabel* LabelCommitCard;
-    roLabel* LabelComitAction;
-    roLabel* LabelCommitAmount;
-    roCommand* roCommandCommitFinish;
-    roCommand* roCommandCommitBack;
+    ui::roLabel* Label17;
+    ui::roLabel* LabelCommitCard;
+    ui::roLabel* LabelComitAction;
+    ui::roLabel* LabelCommitAmount;
+    ui::roCommand* roCommandCommitFinish;
+    ui::roCommand* roCommandCommitBack;
 };
 
 }  // namespace workflows

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BookingPanel.h"
+#include "workflows/BookingPanel.h"
 
 namespace workflows {
 
@@ -11,18 +11,18 @@ class FrameCreate : public BookingPanel {
 public:
     explicit FrameCreate(QWidget* parent = nullptr);
 
-    roLabel* Label7;
-    roLabel* LabelIsTest;  // LabelIsTest(1) of the design
-    roLabel* Label25;
-    roLabel* LabelCreateCode;
-    roLabel* Label24;
-    roLabel* LabelCreateType;
-    roLabel* Label22;
+    ui::roLabel* Label7;
+    ui::roLabel* LabelIsTest;  // LabelIsTest(1) of the design
+    ui::roLabel* Label25;
+    ui::roLabel* LabelCreateCode;
+    ui::roLabel* Label24;
+    ui::roLabel* LabelCreateType;
+    ui::roLabel* Label22;
     QLineEdit* TextCreateAmount;
-    roLabel* Label21;
-    roCommand* roCommandCreateNext;
-    roCommand* roCommandCreateBack;
-    roCommand* roCommandShowKeyboard;
+    ui::roLabel* Label21;
+    ui::roCommand* roCommandCreateNext;
+    ui::roCommand* roCommandCreateBack;
+    ui::roCommand* roCommandShowKeyboard;
 };
 
 }  // namespace workflows

@@ -1,4 +1,4 @@
-#include "FrameHost.h"
+#include "workflows/FrameHost.h"
 
 namespace workflows {
 

@@ -3,7 +3,7 @@
 #include <QSize>
 #include <QString>
 
-#include "BookingState.h"
+#include "workflows/BookingState.h"
 
 namespace workflows {
 

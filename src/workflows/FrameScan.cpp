@@ -1,14 +1,14 @@
-#include "FrameScan.h"
+#include "workflows/FrameScan.h"
 
 #include <QLineEdit>
 
-#include "PanelStyle.h"
-#include "roCommand.h"
-#include "roLabel.h"
+#include "ui/roCommand.h"
+#include "ui/roLabel.h"
+#include "workflows/PanelStyle.h"
 
 namespace workflows {
 
-FrameScan::FrameScan(QWidget* parent) : Panel(QStringLiteral("FrameScan"), 5655, 5415, parent) {
+FrameScan::FrameScan(QWidget* parent) : ui::Panel(QStringLiteral("FrameScan"), 5655, 5415, parent) {
     // The four boxes come first so that they lead the panel's tab order.
     for (int i = 0; i < 4; ++i) {
         TextScanCode[i] =

@@ -2,24 +2,24 @@
 
 #include <array>
 
-#include "Panel.h"
+#include "ui/Panel.h"
 
 namespace workflows {
 
 // Card number entry: four boxes of four characters and a hidden box that collects a scanned
 // web address.
-class FrameScan : public Panel {
+class FrameScan : public ui::Panel {
     Q_OBJECT
 
 public:
     explicit FrameScan(QWidget* parent = nullptr);
 
-    roLabel* Label5;
-    roLabel* Label6;
+    ui::roLabel* Label5;
+    ui::roLabel* Label6;
     std::array<QLineEdit*, 5> TextScanCode;
-    roCommand* roCommandScanNext;
-    roCommand* roCommandShowKeyboard;
-    roCommand* roCommand5;
+    ui::roCommand* roCommandScanNext;
+    ui::roCommand* roCommandShowKeyboard;
+    ui::roCommand* roCommand5;
 };
 
 }  // namespace workflows

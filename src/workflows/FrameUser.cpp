@@ -1,10 +1,10 @@
-#include "FrameUser.h"
+#include "workflows/FrameUser.h"
 
 #include <QLineEdit>
 
-#include "PanelStyle.h"
-#include "roCommand.h"
-#include "roLabel.h"
+#include "ui/roCommand.h"
+#include "ui/roLabel.h"
+#include "workflows/PanelStyle.h"
 
 namespace workflows {
 

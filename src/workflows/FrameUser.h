@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "BookingPanel.h"
+#include "workflows/BookingPanel.h"
 
 namespace workflows {
 
@@ -13,12 +13,12 @@ class FrameUser : public BookingPanel {
 public:
     explicit FrameUser(QWidget* parent = nullptr);
 
-    roLabel* Label8;
-    roLabel* Label9;
+    ui::roLabel* Label8;
+    ui::roLabel* Label9;
     std::array<QLineEdit*, 5> TextScanUser;
-    roCommand* roCommandUserNext;
-    roCommand* roCommandUserBack;
-    roCommand* roCommandShowKeyboard;
+    ui::roCommand* roCommandUserNext;
+    ui::roCommand* roCommandUserBack;
+    ui::roCommand* roCommandShowKeyboard;
 };
 
 }  // namespace workflows

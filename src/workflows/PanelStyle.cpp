@@ -1,10 +1,10 @@
-#include "PanelStyle.h"
+#include "workflows/PanelStyle.h"
 
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 
-#include "roLabel.h"
+#include "ui/roLabel.h"
 
 namespace workflows {
 
@@ -28,7 +28,7 @@ void styleCodeBox(QLineEdit* box) {
     box->setFont(font);
 }
 
-void styleTestMarker(roLabel* label) {
+void styleTestMarker(ui::roLabel* label) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::red);
     label->setPalette(palette);

@@ -4,7 +4,9 @@
 #include <QIcon>
 
 class QLineEdit;
+namespace ui {
 class roLabel;
+}
 
 namespace workflows {
 
@@ -17,7 +19,7 @@ void maskWithHash(QLineEdit* box);
 // Boxes of one character group: centred, larger type.
 void styleCodeBox(QLineEdit* box);
 // The red test-card marker, hidden until a card check finds a test card.
-void styleTestMarker(roLabel* label);
+void styleTestMarker(ui::roLabel* label);
 // The keypad buttons' icon: a small grid of keys.
 QIcon keypadIcon();
 

@@ -9,10 +9,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "SettingsKeys.h"
-#include "SettingsLocations.h"
-#include "UserSettings.h"
-#include "Windows1252.h"
+#include "platform/SettingsLocations.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserSettings.h"
+#include "transport/Windows1252.h"
 
 namespace apitest {
 

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "Prompt.h"
+#include "platform/Prompt.h"
 
 namespace testsupport {
 
@@ -18,17 +18,14 @@ public:
         bool yesNo;
     };
 
-    void information(const QString& text, const QString& title = {}) override
-    {
+    void information(const QString& text, const QString& title = {}) override {
         boxes.append({Icon::Information, titleOrDefault(title), text, false});
     }
-    void error(const QString& text, const QString& title = {}) override
-    {
+    void error(const QString& text, const QString& title = {}) override {
         boxes.append({Icon::Error, titleOrDefault(title), text, false});
     }
     bool askYesNo(const QString& text, const QString& title = {},
-                  Icon icon = Icon::Question) override
-    {
+                  Icon icon = Icon::Question) override {
         boxes.append({icon, titleOrDefault(title), text, true});
         return answers.isEmpty() ? false : answers.takeFirst();
     }
@@ -37,8 +34,7 @@ public:
     QList<bool> answers;
 
 private:
-    static QString titleOrDefault(const QString& title)
-    {
+    static QString titleOrDefault(const QString& title) {
         return title.isEmpty() ? defaultTitle() : title;
     }
 };

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "VoucherServiceSim.h"
+#include "sim/VoucherServiceSim.h"
 
 namespace testsupport {
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "SettingsLocations.h"
+#include "platform/SettingsLocations.h"
 
 // A private set of config folders for one test: a user config folder, two system config
 // folders and a machine-id file, all below one temporary folder that is removed afterwards.

@@ -2,9 +2,9 @@
 #include <QFile>
 #include <cstdio>
 
-#include "JsonReader.h"
-#include "JsonWriter.h"
-#include "Windows1252.h"
+#include "transport/JsonReader.h"
+#include "transport/JsonWriter.h"
+#include "transport/Windows1252.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "CtlCommand.h"
+#include "vendaria-ctl/CtlCommand.h"
 
 #include <QRegularExpression>
 
-#include "CredentialMask.h"
-#include "JsonWriter.h"
+#include "service/CredentialMask.h"
+#include "transport/JsonWriter.h"
 
 namespace ctl {
 

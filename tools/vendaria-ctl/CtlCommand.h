@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "VendariaApi.h"
+#include "service/VendariaApi.h"
 
 namespace ctl {
 

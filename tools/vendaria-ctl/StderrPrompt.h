@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "Prompt.h"
+#include "platform/Prompt.h"
 
 namespace ctl {
 

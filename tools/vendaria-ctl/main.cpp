@@ -9,13 +9,13 @@
 #include <iostream>
 #include <string>
 
-#include "Clock.h"
-#include "CtlCommand.h"
-#include "HashTool.h"
-#include "PosixProcessRunner.h"
-#include "RequestLog.h"
-#include "SettingsLocations.h"
-#include "StderrPrompt.h"
+#include "platform/Clock.h"
+#include "platform/SettingsLocations.h"
+#include "platform/linux/PosixProcessRunner.h"
+#include "service/HashTool.h"
+#include "service/RequestLog.h"
+#include "vendaria-ctl/CtlCommand.h"
+#include "vendaria-ctl/StderrPrompt.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "CupsPrinterSystem.h"
+#include "platform/linux/CupsPrinterSystem.h"
 
 #include <cups/cups.h>
 

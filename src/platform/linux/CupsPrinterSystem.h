@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrinterSystem.h"
+#include "platform/PrinterSystem.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "MachineId.h"
+#include "platform/MachineId.h"
 
 #include <QFile>
 

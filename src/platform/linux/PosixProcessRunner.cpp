@@ -1,4 +1,4 @@
-#include "PosixProcessRunner.h"
+#include "platform/linux/PosixProcessRunner.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "SettingsLocations.h"
+#include "platform/SettingsLocations.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "CupsPrinterSystem.h"
+#include "platform/linux/CupsPrinterSystem.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CredentialMask.h"
+#include "service/CredentialMask.h"
 
 using service::IsCredentialParameter;
 using service::MaskAnswerTokens;

@@ -4,11 +4,11 @@
 
 #include <QTemporaryDir>
 
-#include "HashTool.h"
-#include "PosixProcessRunner.h"
-#include "RequestLog.h"
-#include "ServiceTestSupport.h"
-#include "Windows1252.h"
+#include "platform/linux/PosixProcessRunner.h"
+#include "service/HashTool.h"
+#include "service/RequestLog.h"
+#include "service/tests/ServiceTestSupport.h"
+#include "transport/Windows1252.h"
 
 using service::CommandCapture;
 

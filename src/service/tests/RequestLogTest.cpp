@@ -3,8 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "RequestLog.h"
-#include "ServiceTestSupport.h"
+#include "service/RequestLog.h"
+#include "service/tests/ServiceTestSupport.h"
 
 using service::RequestLog;
 

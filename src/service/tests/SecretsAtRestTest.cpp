@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "CredentialMask.h"
-#include "GVUtilities.h"
-#include "HashTool.h"
-#include "MigrateMachineSettings.h"
-#include "PosixProcessRunner.h"
-#include "RequestLog.h"
-#include "ServiceTestSupport.h"
+#include "platform/linux/PosixProcessRunner.h"
+#include "service/CredentialMask.h"
+#include "service/HashTool.h"
+#include "service/RequestLog.h"
+#include "service/tests/ServiceTestSupport.h"
+#include "settings/GVUtilities.h"
+#include "settings/MigrateMachineSettings.h"
 
 namespace Key = settings::Key;
 using GVUtilities::RegRoot;

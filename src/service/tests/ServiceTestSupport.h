@@ -5,10 +5,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "Clock.h"
-#include "SettingsKeys.h"
-#include "TempSettingsLocations.h"
-#include "UserSettings.h"
+#include "platform/Clock.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserSettings.h"
+#include "support/TempSettingsLocations.h"
 
 // A clock that always shows the same moment.
 class FixedClock final : public platform::Clock {

@@ -1,7 +1,7 @@
 // The service client against the voucher-service simulator: dispatcher, session handling,
 // device, card and transaction operations, and what reaches the request log.
 
-#include "VendariaApi.h"
+#include "service/VendariaApi.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,16 @@
 #include <chrono>
 #include <set>
 
-#include "ApiTestProfile.h"
-#include "Clock.h"
-#include "GVUtilities.h"
-#include "HashTool.h"
-#include "Http.h"
-#include "PosixProcessRunner.h"
-#include "RecordingPrompt.h"
-#include "RequestLog.h"
-#include "SettingsKeys.h"
-#include "SimulatorFixture.h"
+#include "platform/Clock.h"
+#include "platform/linux/PosixProcessRunner.h"
+#include "service/HashTool.h"
+#include "service/RequestLog.h"
+#include "settings/GVUtilities.h"
+#include "settings/SettingsKeys.h"
+#include "support/ApiTestProfile.h"
+#include "support/RecordingPrompt.h"
+#include "support/SimulatorFixture.h"
+#include "transport/Http.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <QSettings>
 
-#include "FileModes.h"
-#include "GVUtilities.h"
-#include "MigrateMachineSettings.h"
-#include "SettingsKeys.h"
-#include "TempSettingsLocations.h"
-#include "UserSettings.h"
+#include "settings/GVUtilities.h"
+#include "settings/MigrateMachineSettings.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserSettings.h"
+#include "settings/tests/FileModes.h"
+#include "support/TempSettingsLocations.h"
 
 using GVUtilities::RegRoot;
 using settings::kMachineKeyPath;

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "FileModes.h"
-#include "InstallationConfig.h"
-#include "TempSettingsLocations.h"
+#include "settings/InstallationConfig.h"
+#include "settings/tests/FileModes.h"
+#include "support/TempSettingsLocations.h"
 
 using settings::InstallationConfig;
 

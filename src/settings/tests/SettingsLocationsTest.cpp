@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "SettingsLocations.h"
+#include "platform/SettingsLocations.h"
 
 namespace {
 

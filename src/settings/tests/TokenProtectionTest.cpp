@@ -2,12 +2,12 @@
 
 #include <QSettings>
 
-#include "FileModes.h"
-#include "GVUtilities.h"
-#include "SettingsKeys.h"
-#include "TempSettingsLocations.h"
-#include "TokenProtection.h"
-#include "UserSettings.h"
+#include "settings/GVUtilities.h"
+#include "settings/SettingsKeys.h"
+#include "settings/TokenProtection.h"
+#include "settings/UserSettings.h"
+#include "settings/tests/FileModes.h"
+#include "support/TempSettingsLocations.h"
 
 using settings::ProtectionScope;
 using settings::TokenProtection;

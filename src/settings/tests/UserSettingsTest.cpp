@@ -2,10 +2,10 @@
 
 #include <QDir>
 
-#include "FileModes.h"
-#include "SettingsKeys.h"
-#include "TempSettingsLocations.h"
-#include "UserSettings.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserSettings.h"
+#include "settings/tests/FileModes.h"
+#include "support/TempSettingsLocations.h"
 
 using settings::UserSettings;
 namespace Key = settings::Key;

@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "FrameKeyboard.h"
-#include "LogoArea.h"
-#include "Panel.h"
-#include "ShellFixture.h"
-#include "Twips.h"
-#include "roLabel.h"
+#include "input/FrameKeyboard.h"
+#include "shell/LogoArea.h"
+#include "shell/tests/ShellFixture.h"
+#include "ui/Panel.h"
+#include "ui/Twips.h"
+#include "ui/roLabel.h"
 
 namespace shelltest {
 namespace {
@@ -27,7 +27,7 @@ class PanelTable : public ShellTest, public ::testing::WithParamInterface<PanelC
 
 TEST_P(PanelTable, PanelHasItsNameAndDesignSize) {
     createWindow();
-    Panel* panel = window->panel(GetParam().frame);
+    ui::Panel* panel = window->panel(GetParam().frame);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->objectName(), workflows::frameName(GetParam().frame));
     EXPECT_EQ(panel->parentWidget(), window.get());
@@ -196,7 +196,7 @@ class LogoTable : public ShellTest, public ::testing::WithParamInterface<LogoCas
 
 TEST_P(LogoTable, LogoHasItsPlaceAndPicture) {
     createWindow();
-    roLabel* logo = window->logos().logo(GetParam().index);
+    ui::roLabel* logo = window->logos().logo(GetParam().index);
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->objectName(), QStringLiteral("Picture1_%1").arg(GetParam().index));
     EXPECT_EQ(logo->geometry(),

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "PrinterSystem.h"
-#include "ScreenMetrics.h"
+#include "platform/PrinterSystem.h"
+#include "platform/ScreenMetrics.h"
 
 namespace testsupport {
 

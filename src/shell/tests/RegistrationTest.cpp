@@ -4,15 +4,15 @@
 #include <QKeyEvent>
 #include <QStyle>
 
-#include "FrameRegister.h"
-#include "FrameScan.h"
-#include "GVUtilities.h"
-#include "LogoArea.h"
-#include "Registration.h"
-#include "ShellFixture.h"
-#include "SignOff.h"
-#include "roCommand.h"
-#include "roLabel.h"
+#include "settings/GVUtilities.h"
+#include "shell/FrameRegister.h"
+#include "shell/LogoArea.h"
+#include "shell/Registration.h"
+#include "shell/SignOff.h"
+#include "shell/tests/ShellFixture.h"
+#include "ui/roCommand.h"
+#include "ui/roLabel.h"
+#include "workflows/FrameScan.h"
 
 namespace shelltest {
 namespace {

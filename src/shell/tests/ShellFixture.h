@@ -9,18 +9,18 @@
 #include <functional>
 #include <memory>
 
-#include "ApiTestProfile.h"
-#include "Clock.h"
-#include "GutscheinBrakfeldAktiv.h"
-#include "HashTool.h"
-#include "Panel.h"
-#include "PosixProcessRunner.h"
-#include "RecordingPrinterSystem.h"
-#include "RecordingPrompt.h"
-#include "RequestLog.h"
-#include "SettingsKeys.h"
-#include "SimulatorFixture.h"
-#include "VendariaApi.h"
+#include "platform/Clock.h"
+#include "platform/linux/PosixProcessRunner.h"
+#include "service/HashTool.h"
+#include "service/RequestLog.h"
+#include "service/VendariaApi.h"
+#include "settings/SettingsKeys.h"
+#include "shell/GutscheinBrakfeldAktiv.h"
+#include "shell/tests/RecordingPrinterSystem.h"
+#include "support/ApiTestProfile.h"
+#include "support/RecordingPrompt.h"
+#include "support/SimulatorFixture.h"
+#include "ui/Panel.h"
 
 // Readable failure messages for Qt texts.
 inline void PrintTo(const QString& text, std::ostream* out) {

@@ -2,10 +2,10 @@
 
 #include <QStringList>
 
-#include "AboutBox.h"
-#include "DotAnimation.h"
-#include "KeepAlive.h"
-#include "LogoArea.h"
+#include "shell/AboutBox.h"
+#include "shell/DotAnimation.h"
+#include "shell/KeepAlive.h"
+#include "shell/LogoArea.h"
 
 namespace {
 

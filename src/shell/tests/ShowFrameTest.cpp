@@ -3,20 +3,20 @@
 
 #include <QTimer>
 
-#include "FrameCardDetailsFix.h"
-#include "FrameCommit.h"
-#include "FrameConnect.h"
-#include "FrameCreate.h"
-#include "FrameKeyboard.h"
-#include "FrameScan.h"
-#include "FrameUser.h"
-#include "LogoArea.h"
-#include "Panel.h"
-#include "PanelStyle.h"
-#include "ShellFixture.h"
-#include "Twips.h"
-#include "roCommand.h"
-#include "roLabel.h"
+#include "input/FrameKeyboard.h"
+#include "shell/FrameConnect.h"
+#include "shell/LogoArea.h"
+#include "shell/tests/ShellFixture.h"
+#include "ui/Panel.h"
+#include "ui/Twips.h"
+#include "ui/roCommand.h"
+#include "ui/roLabel.h"
+#include "workflows/FrameCardDetailsFix.h"
+#include "workflows/FrameCommit.h"
+#include "workflows/FrameCreate.h"
+#include "workflows/FrameScan.h"
+#include "workflows/FrameUser.h"
+#include "workflows/PanelStyle.h"
 
 namespace shelltest {
 namespace {
@@ -51,7 +51,7 @@ TEST_P(ShowFrameGeometry, PlacesThePanelAndSizesTheWindow) {
 
     window->ShowFrame(c.frame);
 
-    Panel* panel = window->panel(c.frame);
+    ui::Panel* panel = window->panel(c.frame);
     EXPECT_EQ(visiblePanels(), QStringList{workflows::frameName(c.frame)});
     EXPECT_EQ(panel->pos(), QPoint(twips::toPixels(120), twips::toPixels(c.panelTopTwips)));
     EXPECT_EQ(window->windowSizeTwips(), QSize(5760, c.windowHeightTwips));
@@ -114,7 +114,7 @@ protected:
         ShellTest::SetUp();
         startWindow();  // no token: the registration panel
         // The booking workflow enables its buttons when it connects them.
-        for (auto* button : window->findChildren<roCommand*>()) {
+        for (auto* button : window->findChildren<ui::roCommand*>()) {
             button->setEnabled(true);
         }
     }
@@ -164,7 +164,7 @@ TEST_F(ShellTest, ProcessingDotWalksFivePlacesAndContinuesOnTheNextShow) {
     createWindow();
     window->ShowFrame(Frame::FrameProcessing);
     window->TimerProcessing->stop();  // ticks come from the test
-    roLabel* label = window->frameProcessing->LabelProccessingLabel;
+    ui::roLabel* label = window->frameProcessing->LabelProccessingLabel;
     const QString firstLine = QStringLiteral("Daten werden verarbeitet\r\n");
     for (int blanks : {0, 1, 2, 3, 4, 0, 1}) {
         window->TimerProcessing_Timer();
@@ -180,7 +180,7 @@ TEST_F(ShellTest, ProcessingDotWalksFivePlacesAndContinuesOnTheNextShow) {
 TEST_F(ShellTest, ProcessingTimerDrivesTheDot) {
     createWindow();
     window->ShowFrame(Frame::FrameProcessing);
-    roLabel* label = window->frameProcessing->LabelProccessingLabel;
+    ui::roLabel* label = window->frameProcessing->LabelProccessingLabel;
     EXPECT_TRUE(QTest::qWaitFor(
         [label] { return label->text() == QStringLiteral("Daten werden verarbeitet\r\n."); },
         2000));
@@ -189,7 +189,7 @@ TEST_F(ShellTest, ProcessingTimerDrivesTheDot) {
 TEST_F(ShellTest, ConnectingDotWalksBelowTheFirstLine) {
     createWindow();
     window->TimerConnect->stop();  // ticks come from the test
-    roLabel* label = window->frameConnect->LabelConnectLabel;
+    ui::roLabel* label = window->frameConnect->LabelConnectLabel;
     const QString firstLine =
         QStringLiteral("Verbindung zum Vendaria Portal wird hergestellt.\r\n");
     EXPECT_EQ(label->text(), firstLine);

@@ -1,14 +1,14 @@
 // The start-up at the first activation: enrolment decision, printer check, title, text and
 // logo by system code, the device check, and the steps of every later activation.
 
-#include "FrameConnect.h"
-#include "FrameRegister.h"
-#include "FrameScan.h"
-#include "GVUtilities.h"
-#include "LogoArea.h"
-#include "ShellFixture.h"
-#include "StartUp.h"
-#include "roLabel.h"
+#include "settings/GVUtilities.h"
+#include "shell/FrameConnect.h"
+#include "shell/FrameRegister.h"
+#include "shell/LogoArea.h"
+#include "shell/StartUp.h"
+#include "shell/tests/ShellFixture.h"
+#include "ui/roLabel.h"
+#include "workflows/FrameScan.h"
 
 namespace shelltest {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
+#include "transport/tests/QtPrinters.h"
 
 #include <clocale>
 #include <limits>
 
-#include "Decimal.h"
+#include "transport/Decimal.h"
 
 namespace {
 

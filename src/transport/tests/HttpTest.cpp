@@ -7,10 +7,10 @@
 #include <string>
 #include <tuple>
 
-#include "Http.h"
-#include "JsonValue.h"
-#include "SimulatorFixture.h"
-#include "Windows1252.h"
+#include "support/SimulatorFixture.h"
+#include "transport/Http.h"
+#include "transport/JsonValue.h"
+#include "transport/Windows1252.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
+#include "transport/tests/QtPrinters.h"
 
-#include "JsonReader.h"
-#include "JsonWriter.h"
+#include "transport/JsonReader.h"
+#include "transport/JsonWriter.h"
 
 namespace {
 

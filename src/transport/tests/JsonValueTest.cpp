@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
+#include "transport/tests/QtPrinters.h"
 
-#include "JsonValue.h"
-#include "JsonWriter.h"
+#include "transport/JsonValue.h"
+#include "transport/JsonWriter.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
+#include "transport/tests/QtPrinters.h"
 
 #include <QLocale>
 #include <clocale>
 
-#include "JsonReader.h"
-#include "JsonWriter.h"
+#include "transport/JsonReader.h"
+#include "transport/JsonWriter.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
+#include "transport/tests/QtPrinters.h"
 
 #include <functional>
 
-#include "cStringBuilder.h"
+#include "transport/cStringBuilder.h"
 
 namespace {
 

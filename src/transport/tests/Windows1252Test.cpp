@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
+#include "transport/tests/QtPrinters.h"
 
 #include <QHash>
 
-#include "Windows1252.h"
+#include "transport/Windows1252.h"
 
 namespace {
 

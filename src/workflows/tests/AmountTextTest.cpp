@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AmountText.h"
+#include "workflows/AmountText.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <QProcessEnvironment>
 #include <iostream>
 
-#include "ApiTestProfile.h"
-#include "CtlCommand.h"
-#include "JsonReader.h"
-#include "SettingsKeys.h"
-#include "SimulatorFixture.h"
+#include "settings/SettingsKeys.h"
+#include "support/ApiTestProfile.h"
+#include "support/SimulatorFixture.h"
+#include "transport/JsonReader.h"
+#include "vendaria-ctl/CtlCommand.h"
 
 namespace {
 

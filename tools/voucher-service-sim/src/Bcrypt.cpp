@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "VoucherServiceSim.h"
+#include "sim/VoucherServiceSim.h"
 
 namespace sim {
 

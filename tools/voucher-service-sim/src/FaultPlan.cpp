@@ -1,4 +1,4 @@
-#include "FaultPlan.h"
+#include "src/FaultPlan.h"
 
 namespace sim {
 

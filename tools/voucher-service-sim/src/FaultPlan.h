@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "VoucherServiceSim.h"
+#include "sim/VoucherServiceSim.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "FormParams.h"
+#include "src/FormParams.h"
 
 #include <algorithm>
 

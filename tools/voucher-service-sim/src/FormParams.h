@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "VoucherServiceSim.h"
+#include "sim/VoucherServiceSim.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "ParamRules.h"
+#include "src/ParamRules.h"
 
 #include <algorithm>
 #include <set>

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "VoucherServiceSim.h"
+#include "sim/VoucherServiceSim.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "Receipts.h"
+#include "src/Receipts.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "VoucherServiceSim.h"
+#include "sim/VoucherServiceSim.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "ServiceState.h"
+#include "src/ServiceState.h"
 
 #include <openssl/rand.h>
 

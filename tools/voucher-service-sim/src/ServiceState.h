@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "ParamRules.h"
-#include "Receipts.h"
-#include "VoucherServiceSim.h"
+#include "sim/VoucherServiceSim.h"
+#include "src/ParamRules.h"
+#include "src/Receipts.h"
 
 namespace sim {
 

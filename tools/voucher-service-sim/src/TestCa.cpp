@@ -1,4 +1,4 @@
-#include "TestCa.h"
+#include "src/TestCa.h"
 
 #include <openssl/bio.h>
 #include <openssl/pem.h>

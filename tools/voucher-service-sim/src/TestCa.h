@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "VoucherServiceSim.h"
+#include "sim/VoucherServiceSim.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "VoucherServiceSim.h"
+#include "sim/VoucherServiceSim.h"
 
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -18,10 +18,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "FaultPlan.h"
-#include "FormParams.h"
-#include "ServiceState.h"
-#include "TestCa.h"
+#include "src/FaultPlan.h"
+#include "src/FormParams.h"
+#include "src/ServiceState.h"
+#include "src/TestCa.h"
 
 namespace sim {
 

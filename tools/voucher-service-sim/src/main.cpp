@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "VoucherServiceSim.h"
+#include "sim/VoucherServiceSim.h"
 
 namespace {
 

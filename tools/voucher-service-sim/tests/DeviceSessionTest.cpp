@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "SimTestSupport.h"
-#include "VoucherServiceSim.h"
+#include "sim/VoucherServiceSim.h"
+#include "tests/SimTestSupport.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "SimTestSupport.h"
-#include "VoucherServiceSim.h"
+#include "sim/VoucherServiceSim.h"
+#include "tests/SimTestSupport.h"
 
 namespace {
 

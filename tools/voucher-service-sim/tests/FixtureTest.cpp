@@ -4,8 +4,8 @@
 
 #include <QFile>
 
-#include "SimTestSupport.h"
-#include "SimulatorFixture.h"
+#include "support/SimulatorFixture.h"
+#include "tests/SimTestSupport.h"
 
 namespace {
 

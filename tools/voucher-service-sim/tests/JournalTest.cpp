@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "SimTestSupport.h"
-#include "VoucherServiceSim.h"
+#include "sim/VoucherServiceSim.h"
+#include "tests/SimTestSupport.h"
 
 namespace {
 

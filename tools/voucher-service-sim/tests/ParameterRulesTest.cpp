@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "FormParams.h"
-#include "ParamRules.h"
-#include "SimTestSupport.h"
-#include "VoucherServiceSim.h"
+#include "sim/VoucherServiceSim.h"
+#include "src/FormParams.h"
+#include "src/ParamRules.h"
+#include "tests/SimTestSupport.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <regex>
 
-#include "Receipts.h"
-#include "SimTestSupport.h"
-#include "VoucherServiceSim.h"
+#include "sim/VoucherServiceSim.h"
+#include "src/Receipts.h"
+#include "tests/SimTestSupport.h"
 
 namespace {
 

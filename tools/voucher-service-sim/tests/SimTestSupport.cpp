@@ -1,4 +1,4 @@
-#include "SimTestSupport.h"
+#include "tests/SimTestSupport.h"
 
 #include <arpa/inet.h>
 #include <httplib.h>

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "VoucherServiceSim.h"
+#include "sim/VoucherServiceSim.h"
 
 namespace simtest {
 

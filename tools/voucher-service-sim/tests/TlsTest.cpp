@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "SimTestSupport.h"
-#include "VoucherServiceSim.h"
+#include "sim/VoucherServiceSim.h"
+#include "tests/SimTestSupport.h"
 
 namespace {
 

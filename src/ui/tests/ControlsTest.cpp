@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "roCommand.h"
-#include "roLabel.h"
+#include "ui/roCommand.h"
+#include "ui/roLabel.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ class Controls : public ::testing::Test {
 protected:
     void SetUp() override {
         auto* layout = new QVBoxLayout(&m_window);
-        button = new roCommand(QStringLiteral("roCommandTest"), QStringLiteral("Weiter"));
-        label = new roLabel(QStringLiteral("LabelTest"), QStringLiteral("<b>7</b>"));
+        button = new ui::roCommand(QStringLiteral("roCommandTest"), QStringLiteral("Weiter"));
+        label = new ui::roLabel(QStringLiteral("LabelTest"), QStringLiteral("<b>7</b>"));
         layout->addWidget(button);
         layout->addWidget(label);
         m_window.show();
@@ -26,8 +26,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
     }
 
-    roCommand* button = nullptr;
-    roLabel* label = nullptr;
+    ui::roCommand* button = nullptr;
+    ui::roLabel* label = nullptr;
 
 private:
     QWidget m_window;
@@ -43,7 +43,7 @@ TEST_F(Controls, ButtonKeepsNameCaptionAndTag) {
 }
 
 TEST_F(Controls, ButtonClicksByMouseAndByEnterReturnAndSpace) {
-    QSignalSpy clicks(button, &roCommand::Click);
+    QSignalSpy clicks(button, &ui::roCommand::Click);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1);
     button->setFocus();
@@ -56,14 +56,14 @@ TEST_F(Controls, ButtonClicksByMouseAndByEnterReturnAndSpace) {
 }
 
 TEST_F(Controls, DisabledButtonDoesNotClick) {
-    QSignalSpy clicks(button, &roCommand::Click);
+    QSignalSpy clicks(button, &ui::roCommand::Click);
     button->setEnabled(false);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 0);
 }
 
 TEST_F(Controls, ButtonReportsDoubleClicks) {
-    QSignalSpy doubleClicks(button, &roCommand::DblClick);
+    QSignalSpy doubleClicks(button, &ui::roCommand::DblClick);
     QTest::mouseDClick(button, Qt::LeftButton);
     EXPECT_EQ(doubleClicks.count(), 1);
 }
@@ -77,8 +77,8 @@ TEST_F(Controls, LabelShowsItsTextAsPlainText) {
 
 TEST_F(Controls, LabelClicksWithoutTakingTheFocus) {
     button->setFocus();
-    QSignalSpy clicks(label, &roLabel::Click);
-    QSignalSpy doubleClicks(label, &roLabel::DblClick);
+    QSignalSpy clicks(label, &ui::roLabel::Click);
+    QSignalSpy doubleClicks(label, &ui::roLabel::DblClick);
     QTest::mouseClick(label, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1);
     QTest::mouseDClick(label, Qt::LeftButton);
@@ -87,7 +87,7 @@ TEST_F(Controls, LabelClicksWithoutTakingTheFocus) {
 }
 
 TEST_F(Controls, LabelClickNeedsPressAndReleaseInside) {
-    QSignalSpy clicks(label, &roLabel::Click);
+    QSignalSpy clicks(label, &ui::roLabel::Click);
     QTest::mousePress(label, Qt::LeftButton);
     QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(-5, -5));
     EXPECT_EQ(clicks.count(), 0);

@@ -1,7 +1,9 @@
-#include "roCommand.h"
+#include "ui/roCommand.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+namespace ui {
 
 roCommand::roCommand(const QString& objectName, const QString& caption, QWidget* parent)
     : DesignControl<QPushButton>(caption, parent) {
@@ -26,3 +28,5 @@ void roCommand::mouseDoubleClickEvent(QMouseEvent* event) {
         emit DblClick();
     }
 }
+
+}  // namespace ui

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace ui {
+
 // Caption and tag, as every control of the window design carries them. The caption is the
 // widget's text; the tag is free text for the handlers.
 template <typename Widget>
@@ -17,3 +19,5 @@ public:
 private:
     QString m_tag;
 };
+
+}  // namespace ui

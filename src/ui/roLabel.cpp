@@ -1,6 +1,8 @@
-#include "roLabel.h"
+#include "ui/roLabel.h"
 
 #include <QMouseEvent>
+
+namespace ui {
 
 roLabel::roLabel(const QString& objectName, const QString& caption, QWidget* parent)
     : DesignControl<QLabel>(caption, parent) {
@@ -31,3 +33,5 @@ void roLabel::mouseDoubleClickEvent(QMouseEvent* event) {
         emit DblClick();
     }
 }
+
+}  // namespace ui

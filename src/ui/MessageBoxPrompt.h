@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Prompt.h"
+#include "platform/Prompt.h"
 
 class QWidget;
 
-namespace platform {
+namespace ui {
 
 // Message boxes with German buttons ("OK", "Ja", "Nein").
-class MessageBoxPrompt : public Prompt {
+class MessageBoxPrompt : public platform::Prompt {
 public:
     explicit MessageBoxPrompt(QWidget* parent = nullptr) : m_parent(parent) {}
 
@@ -20,4 +20,4 @@ private:
     QWidget* m_parent;
 };
 
-}  // namespace platform
+}  // namespace ui

@@ -1,10 +1,12 @@
-#include "Panel.h"
+#include "ui/Panel.h"
 
 #include <QLineEdit>
 
-#include "Twips.h"
-#include "roCommand.h"
-#include "roLabel.h"
+#include "ui/Twips.h"
+#include "ui/roCommand.h"
+#include "ui/roLabel.h"
+
+namespace ui {
 
 Panel::Panel(const QString& objectName, int widthTwips, int heightTwips, QWidget* parent)
     : QFrame(parent), m_widthTwips(widthTwips), m_heightTwips(heightTwips) {
@@ -48,3 +50,5 @@ QLineEdit* Panel::addTextBox(const QString& name, Box box) {
 void Panel::place(QWidget* control, Box box) {
     control->setGeometry(twips::rect(box.left, box.top, box.width, box.height));
 }
+
+}  // namespace ui

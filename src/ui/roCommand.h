@@ -3,7 +3,9 @@
 #include <QPushButton>
 #include <QString>
 
-#include "DesignControl.h"
+#include "ui/DesignControl.h"
+
+namespace ui {
 
 // Command button of the window design: caption, tag, Click and double click.
 // Enter, Return and Space on the focused button click it.
@@ -22,3 +24,5 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
+
+}  // namespace ui

@@ -1,13 +1,13 @@
-#include "PrimaryScreen.h"
+#include "ui/PrimaryScreen.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace platform {
+namespace ui {
 
 int PrimaryScreen::heightPixels() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->geometry().height() : 0;
 }
 
-}  // namespace platform
+}  // namespace ui

@@ -4,6 +4,9 @@
 #include <QString>
 
 class QLineEdit;
+
+namespace ui {
+
 class roCommand;
 class roLabel;
 
@@ -36,3 +39,5 @@ private:
     int m_widthTwips;
     int m_heightTwips;
 };
+
+}  // namespace ui

@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QString>
 
-#include "DesignControl.h"
+#include "ui/DesignControl.h"
+
+namespace ui {
 
 // Label of the window design: caption, tag, Click and double click. It never takes the
 // keyboard focus, so a label used as a key leaves the focus in the box being typed into.
@@ -26,3 +28,5 @@ protected:
 private:
     bool m_pressed = false;
 };
+
+}  // namespace ui

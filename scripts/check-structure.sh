@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Checks that the tree keeps its shape: formatted as .clang-format says, headers included by
+# their path below src/, no widget code in the operating-system layer, no CMake that skips a
+# missing part. Prints every finding and fails when there is one.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+status=0
+
+report() {
+  echo "$1"
+  status=1
+}
+
+format=$(command -v clang-format-14 || command -v clang-format || true)
+if [[ -z $format ]]; then
+  report "clang-format is not installed"
+else
+  if ! git ls-files -z '*.cpp' '*.h' | xargs -0 "$format" --dry-run --Werror 2>&1; then
+    report "files differ from .clang-format (run clang-format -i on them)"
+  fi
+fi
+
+if bare=$(grep -rn '#include "[A-Za-z0-9_]*\.h"' src tools app tests bench fuzz); then
+  report "headers included without their path:"$'\n'"$bare"
+fi
+
+if widgets=$(grep -rln 'QtWidgets\|<QWidget>\|<QMessageBox>\|<QLabel>\|<QPushButton>\|<QApplication>' src/platform); then
+  report "widget code in src/platform:"$'\n'"$widgets"
+fi
+
+if guards=$(git ls-files -z 'CMakeLists.txt' '*/CMakeLists.txt' '*.cmake' |
+            xargs -0 grep -n 'if *(.*EXISTS\|file *( *GLOB\|include(.*OPTIONAL'); then
+  report "CMake that skips or globs parts:"$'\n'"$guards"
+fi
+
+exit $status
