@@ -12,6 +12,7 @@
 #include "shell/GutscheinBrakfeldAktiv.h"
 #include "ui/MessageBoxPrompt.h"
 #include "ui/PrimaryScreen.h"
+#include "workflows/ReceiptPrinter.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -26,9 +27,11 @@ int main(int argc, char** argv) {
     const service::RequestLog log(locations, clock);
     const service::CommandCapture hashTool(QCoreApplication::applicationDirPath(), runner, log);
     service::VendariaApi api(locations, log, hashTool, prompt);
+    // Receipts are not printed until a printer road is connected.
+    workflows::NoReceiptPrinter receipts;
 
     shell::GutscheinBrakfeldAktiv window(
-        shell::ShellServices{prompt, printers, screen, locations, api});
+        shell::ShellServices{prompt, printers, screen, locations, api, receipts});
     window.show();
     window.activateWindow();
     return QApplication::exec();

@@ -12,6 +12,10 @@ namespace service {
 class VendariaApi;
 }
 
+namespace workflows {
+class ReceiptPrinter;
+}
+
 namespace shell {
 
 // The seams and services the main window works with. Everything referred to must outlive
@@ -22,6 +26,7 @@ struct ShellServices {
     const platform::ScreenMetrics& screen;
     platform::SettingsLocations locations;
     service::VendariaApi& api;
+    workflows::ReceiptPrinter& receipts;
 };
 
 }  // namespace shell

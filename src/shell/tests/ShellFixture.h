@@ -19,6 +19,7 @@
 #include "shell/tests/RecordingPrinterSystem.h"
 #include "support/ApiTestProfile.h"
 #include "support/RecordingPrompt.h"
+#include "support/RecordingReceiptPrinter.h"
 #include "support/SimulatorFixture.h"
 #include "ui/Panel.h"
 
@@ -98,8 +99,8 @@ protected:
     // Creates the window on a screen of this height (pixels); does not show it.
     shell::GutscheinBrakfeldAktiv& createWindow(int screenHeight = 1080) {
         m_screen.height = screenHeight;
-        window = std::make_unique<shell::GutscheinBrakfeldAktiv>(
-            shell::ShellServices{prompt, printers, m_screen, m_profile.locations(), *m_api});
+        window = std::make_unique<shell::GutscheinBrakfeldAktiv>(shell::ShellServices{
+            prompt, printers, m_screen, m_profile.locations(), *m_api, receipts});
         return *window;
     }
 
@@ -146,6 +147,7 @@ protected:
 
     ScriptedPrompt prompt;
     testsupport::RecordingPrinterSystem printers;
+    testsupport::RecordingReceiptPrinter receipts;
     std::unique_ptr<shell::GutscheinBrakfeldAktiv> window;
 
 private:
