@@ -6,6 +6,7 @@
 #include "platform/SettingsLocations.h"
 #include "platform/linux/CupsPrinterSystem.h"
 #include "platform/linux/PosixProcessRunner.h"
+#include "platform/linux/SysfsSerialPortProbe.h"
 #include "service/HashTool.h"
 #include "service/RequestLog.h"
 #include "service/VendariaApi.h"
@@ -23,12 +24,13 @@ int main(int argc, char** argv) {
     ui::MessageBoxPrompt prompt;
     platform::CupsPrinterSystem printers;
     ui::PrimaryScreen screen;
+    platform::SysfsSerialPortProbe serialPorts;
     const service::RequestLog log(locations, clock);
     const service::CommandCapture hashTool(QCoreApplication::applicationDirPath(), runner, log);
     service::VendariaApi api(locations, log, hashTool, prompt);
 
     shell::GutscheinBrakfeldAktiv window(
-        shell::ShellServices{prompt, printers, screen, locations, api});
+        shell::ShellServices{prompt, printers, screen, locations, api, serialPorts});
     window.show();
     window.activateWindow();
     return QApplication::exec();

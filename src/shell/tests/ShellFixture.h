@@ -11,6 +11,7 @@
 
 #include "platform/Clock.h"
 #include "platform/linux/PosixProcessRunner.h"
+#include "platform/linux/SysfsSerialPortProbe.h"
 #include "service/HashTool.h"
 #include "service/RequestLog.h"
 #include "service/VendariaApi.h"
@@ -98,8 +99,8 @@ protected:
     // Creates the window on a screen of this height (pixels); does not show it.
     shell::GutscheinBrakfeldAktiv& createWindow(int screenHeight = 1080) {
         m_screen.height = screenHeight;
-        window = std::make_unique<shell::GutscheinBrakfeldAktiv>(
-            shell::ShellServices{prompt, printers, m_screen, m_profile.locations(), *m_api});
+        window = std::make_unique<shell::GutscheinBrakfeldAktiv>(shell::ShellServices{
+            prompt, printers, m_screen, m_profile.locations(), *m_api, serialPorts});
         return *window;
     }
 
@@ -146,6 +147,7 @@ protected:
 
     ScriptedPrompt prompt;
     testsupport::RecordingPrinterSystem printers;
+    platform::SysfsSerialPortProbe serialPorts;
     std::unique_ptr<shell::GutscheinBrakfeldAktiv> window;
 
 private:
