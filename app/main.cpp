@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "platform/Clock.h"
+#include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
 #include "platform/linux/CupsPrinterSystem.h"
 #include "platform/linux/PosixProcessRunner.h"
@@ -15,6 +16,7 @@
 #include "ui/PrimaryScreen.h"
 
 int main(int argc, char** argv) {
+    platform::switchOffCoreDumps();  // before any secret is in memory
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VendariaRetailer"));
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/Clock.h"
+#include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
 #include "platform/linux/PosixProcessRunner.h"
 #include "service/HashTool.h"
@@ -47,6 +48,7 @@ QString readSecretLine(const ctl::Command& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::switchOffCoreDumps();  // before any secret is in memory
     QCoreApplication app(argc, argv);
     const auto command = ctl::parseCommand(QCoreApplication::arguments().mid(1));
     if (!command) {
