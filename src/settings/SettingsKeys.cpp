@@ -2,6 +2,63 @@
 
 namespace settings {
 
+const QList<Setting>& AllSettings() {
+    static const QList<Setting> table = {
+        {.name = Key::system, .enrolment = true},
+        {.name = Key::token, .enrolment = true, .storedProtected = true},
+        {.name = Key::touch,
+         .defaultValue = QStringLiteral("0"),
+         .enrolment = true,
+         .inDialog = true},
+        {.name = Key::close,
+         .defaultValue = QStringLiteral("0"),
+         .enrolment = true,
+         .inDialog = true},
+        {.name = Key::log,
+         .defaultValue = QStringLiteral("0"),
+         .enrolment = true,
+         .inDialog = true},
+        {.name = Key::printer, .enrolment = true, .inDialog = true},
+        {.name = Key::confighelp,
+         .defaultValue = QStringLiteral("0"),
+         .enrolment = true,
+         .inDialog = true},
+        {.name = Key::apikey, .installationFallback = true},
+    };
+    return table;
+}
+
+const Setting* FindSetting(QStringView name) {
+    for (const Setting& setting : AllSettings()) {
+        if (setting.name == name) {
+            return &setting;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+QStringList namesWhere(bool Setting::*flag) {
+    QStringList keys;
+    for (const Setting& setting : AllSettings()) {
+        if (setting.*flag) {
+            keys.append(setting.name);
+        }
+    }
+    return keys;
+}
+
+}  // namespace
+
+QStringList EnrolmentKeys() {
+    return namesWhere(&Setting::enrolment);
+}
+
+QStringList DialogKeys() {
+    return namesWhere(&Setting::inDialog);
+}
+
 QString TrimSpaces(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -14,8 +71,9 @@ QString TrimSpaces(QStringView text) {
     return text.sliced(begin, end - begin).toString();
 }
 
-bool IsProtectedKey(const QString& key) {
-    return key == Key::token;
+bool IsProtectedKey(QStringView key) {
+    const Setting* setting = FindSetting(key);
+    return setting != nullptr && setting->storedProtected;
 }
 
 }  // namespace settings
