@@ -11,6 +11,7 @@
 #include "settings/UserSettings.h"
 #include "transport/Http.h"
 #include "transport/JsonValue.h"
+#include "transport/TrustStoreCache.h"
 
 namespace service {
 
@@ -84,7 +85,6 @@ private:
                                JsonObject& params);
     QString sendOnce(const Exchange& exchange, const QString& method, const QString& path,
                      const JsonObject& params) const;
-    std::shared_ptr<const Http::TrustStore> trustStoreFor(const QString& caFile) const;
     Http::Options transportOptions(const settings::InstallationConfig::Snapshot& config) const;
     Http::Options limitsOnly() const;
     static QString requestLine(const QString& path, const JsonObject& params);
@@ -105,8 +105,7 @@ private:
     bool m_loggingIn = false;  // inside OpenSession: a login never logs in again
     ServiceAnswer m_lastAnswer;
     // TLS trust shared by the requests (loading the system's CAs costs more than a request).
-    mutable std::shared_ptr<const Http::TrustStore> m_trust;
-    mutable QString m_trustKey;
+    mutable Http::TrustStoreCache m_trust;
 
     QString sessionToken;
 };
