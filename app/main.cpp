@@ -2,14 +2,17 @@
 
 #include <QApplication>
 
+#include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
 #include "platform/linux/CupsPrinterSystem.h"
+#include "platform/linux/SysfsSerialPortProbe.h"
 #include "service/ServiceStack.h"
 #include "shell/GutscheinBrakfeldAktiv.h"
 #include "ui/MessageBoxPrompt.h"
 #include "ui/PrimaryScreen.h"
 
 int main(int argc, char** argv) {
+    platform::switchOffCoreDumps();  // before any secret is in memory
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VendariaRetailer"));
 
@@ -17,10 +20,11 @@ int main(int argc, char** argv) {
     ui::MessageBoxPrompt prompt;
     platform::CupsPrinterSystem printers;
     ui::PrimaryScreen screen;
+    platform::SysfsSerialPortProbe serialPorts;
     service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt);
 
     shell::GutscheinBrakfeldAktiv window(
-        shell::ShellServices{prompt, printers, screen, locations, stack.api()});
+        shell::ShellServices{prompt, printers, screen, locations, stack.api(), serialPorts});
     window.show();
     window.activateWindow();
     return QApplication::exec();

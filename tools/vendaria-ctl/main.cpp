@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
 #include "service/ServiceStack.h"
 #include "vendaria-ctl/CtlCommand.h"
@@ -44,6 +45,7 @@ QString readSecretLine(const ctl::Command& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::switchOffCoreDumps();  // before any secret is in memory
     QCoreApplication app(argc, argv);
     const auto command = ctl::parseCommand(QCoreApplication::arguments().mid(1));
     if (!command) {

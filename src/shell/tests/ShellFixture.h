@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/linux/SysfsSerialPortProbe.h"
 #include "service/ServiceStack.h"
 #include "settings/SettingsKeys.h"
 #include "shell/GutscheinBrakfeldAktiv.h"
@@ -86,8 +87,8 @@ protected:
     // Creates the window on a screen of this height (pixels); does not show it.
     shell::GutscheinBrakfeldAktiv& createWindow(int screenHeight = 1080) {
         m_screen.height = screenHeight;
-        window = std::make_unique<shell::GutscheinBrakfeldAktiv>(
-            shell::ShellServices{prompt, printers, m_screen, m_profile.locations(), api()});
+        window = std::make_unique<shell::GutscheinBrakfeldAktiv>(shell::ShellServices{
+            prompt, printers, m_screen, m_profile.locations(), api(), serialPorts});
         return *window;
     }
 
@@ -125,6 +126,7 @@ protected:
 
     ScriptedPrompt prompt;
     testsupport::RecordingPrinterSystem printers;
+    platform::SysfsSerialPortProbe serialPorts;
     std::unique_ptr<shell::GutscheinBrakfeldAktiv> window;
 
 private:
