@@ -25,12 +25,8 @@
 #include <set>
 #include <string>
 
-#include "platform/Clock.h"
 #include "platform/Prompt.h"
-#include "platform/linux/PosixProcessRunner.h"
-#include "service/HashTool.h"
-#include "service/RequestLog.h"
-#include "service/VendariaApi.h"
+#include "service/ServiceStack.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
 
@@ -251,16 +247,14 @@ int main(int argc, char** argv) {
     profile.enrol(simulator.baseUrl(), QString(), QString::fromLatin1(kApiKey),
                   QString::fromLatin1(kDeviceToken));
     profile.settings().write(settings::Key::log, QStringLiteral("0"));
-    platform::SystemClock clock;
-    const service::RequestLog log(profile.locations(), clock);
-    platform::PosixProcessRunner runner;
-    const service::CommandCapture hashTool(QStringLiteral(VENDARIA_PROGRAM_DIR), runner, log);
     SilentPrompt prompt;
     service::HttpLimits limits;
     limits.connectTimeoutSeconds = 5;
     limits.stallSeconds = 1;  // below the simulator's stalls, above its slow answers
     limits.deadlineSeconds = 10;
-    service::VendariaApi api(profile.locations(), log, hashTool, prompt, limits);
+    service::ServiceStack stack(profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR), prompt,
+                                {.limits = limits});
+    service::VendariaApi& api = stack.api();
 
     ServiceRecords records(simulator.recordsFile());
     Tally tally;

@@ -12,6 +12,7 @@
 #include "settings/UserSettings.h"
 #include "transport/Http.h"
 #include "transport/JsonValue.h"
+#include "transport/TrustStoreCache.h"
 
 namespace service {
 
@@ -90,7 +91,6 @@ private:
                      const JsonObject& params) const;
     static QString transmit(const Exchange& exchange, const QString& method, const QString& path,
                             const JsonObject& params);
-    std::shared_ptr<const Http::TrustStore> trustStoreFor(const QString& caFile) const;
     Http::Options transportOptions(const settings::InstallationConfig::Snapshot& config) const;
     Http::Options limitsOnly() const;
     static QString requestLine(const QString& path, const JsonObject& params);
@@ -112,8 +112,7 @@ private:
     bool m_loggingIn = false;  // inside OpenSession: a login never logs in again
     ServiceAnswer m_lastAnswer;
     // TLS trust shared by the requests (loading the system's CAs costs more than a request).
-    mutable std::shared_ptr<const Http::TrustStore> m_trust;
-    mutable QString m_trustKey;
+    mutable Http::TrustStoreCache m_trust;
 
     QString sessionToken;
 };

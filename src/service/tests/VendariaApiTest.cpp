@@ -71,21 +71,11 @@ protected:
 
     std::vector<sim::JournalEntry> requests(const std::string& method,
                                             const std::string& resource) const {
-        std::vector<sim::JournalEntry> hits;
-        for (const auto& entry : journal()) {
-            if (entry.method == method && entry.resource == resource) {
-                hits.push_back(entry);
-            }
-        }
-        return hits;
+        return journalFor(resource, method);
     }
     std::size_t logins() const { return requests("POST", "sessions").size(); }
     std::vector<std::string> methodsAndResources() const {
-        std::vector<std::string> list;
-        for (const auto& entry : journal()) {
-            list.push_back(entry.method + " " + entry.resource);
-        }
-        return list;
+        return testsupport::methodsAndResources(journal());
     }
     sim::JournalEntry last() const {
         const auto all = journal();
