@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -70,7 +71,8 @@ public:
     // Shortest decimal text of an amount (at most 15 significant digits, decimal point).
     static QString amountText(double amount);
     // A card number or transaction id as a single path segment: "/", "\", "?", "#", "%",
-    // blanks and control characters, and a "." or ".." segment, are percent-encoded.
+    // "{", "}", blanks and control characters, and a "." or ".." segment, are
+    // percent-encoded, so a value never changes the path nor forms its "{token}".
     static QString pathSegment(const QString& value);
 
     // Texts of the answers the dispatcher builds itself.
@@ -88,6 +90,7 @@ private:
     Http::Options transportOptions(const settings::InstallationConfig::Snapshot& config) const;
     Http::Options limitsOnly() const;
     static QString requestLine(const QString& path, const JsonObject& params);
+    QStringList knownSecrets() const;
     ServiceAnswer booking(const QString& path, const QString& amountName, const QString& user,
                           double amount, bool reserve, const QString& additional);
     QString deviceTokenHash() const;
