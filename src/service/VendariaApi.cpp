@@ -202,6 +202,8 @@ Http::Options VendariaApi::limitsOnly() const {
     Http::Options options;
     options.connectTimeoutSeconds = m_limits.connectTimeoutSeconds;
     options.stallSeconds = m_limits.stallSeconds;
+    options.deadlineSeconds = m_limits.deadlineSeconds;
+    options.maxAnswerBytes = m_limits.maxAnswerBytes;
     return options;
 }
 
@@ -301,8 +303,19 @@ ServiceAnswer VendariaApi::sendAttempts(const Exchange& exchange, const QString&
     }
 }
 
+// A request the transport ended on its own fails like a lost connection, its reason logged.
 QString VendariaApi::sendOnce(const Exchange& exchange, const QString& method, const QString& path,
                               const JsonObject& params) const {
+    try {
+        return transmit(exchange, method, path, params);
+    } catch (const Http::TransferFailure& failure) {
+        exchange.log.write({kResponseHeader, QStringLiteral("ERROR: ") + failure.description()});
+        throw DispatchFailure{failure.number(), failure.description()};
+    }
+}
+
+QString VendariaApi::transmit(const Exchange& exchange, const QString& method, const QString& path,
+                              const JsonObject& params) {
     const QString url = exchange.baseUrl + path;
     const QString form = Http::EncodeParams(params);
     if (method == QLatin1String("GET")) {

@@ -25,6 +25,8 @@ using ServiceAnswer = JsonObject;
 struct HttpLimits {
     long connectTimeoutSeconds = 60;
     long stallSeconds = 30;
+    long deadlineSeconds = 120;
+    qsizetype maxAnswerBytes = 16 * 1024 * 1024;
 };
 
 // The client of the voucher service: the request dispatcher with its session handling and
@@ -89,6 +91,8 @@ private:
                                JsonObject& params);
     QString sendOnce(const Exchange& exchange, const QString& method, const QString& path,
                      const JsonObject& params) const;
+    static QString transmit(const Exchange& exchange, const QString& method, const QString& path,
+                            const JsonObject& params);
     std::shared_ptr<const Http::TrustStore> trustStoreFor(const QString& caFile) const;
     Http::Options transportOptions(const settings::InstallationConfig::Snapshot& config) const;
     Http::Options limitsOnly() const;
