@@ -485,12 +485,17 @@ QString VendariaApi::pathSegment(const QString& value) {
     }
     QString out;
     out.reserve(value.size());
-    for (const QChar c : value) {
-        if (changesPath(c)) {
-            out += Http::UrlEncode(QStringView(&c, 1));
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        // A surrogate pair is one character, outside Windows-1252: one replacement.
+        const bool pair =
+            value[i].isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate();
+        const QStringView c = QStringView(value).sliced(i, pair ? 2 : 1);
+        if (changesPath(value[i])) {
+            out += Http::UrlEncode(c);
         } else {
             out += c;
         }
+        i += pair ? 1 : 0;
     }
     return out;
 }

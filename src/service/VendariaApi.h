@@ -77,6 +77,9 @@ public:
     // "{", "}", blanks and control characters, and a "." or ".." segment, are
     // percent-encoded, so a value never changes the path nor forms its "{token}".
     static QString pathSegment(const QString& value);
+    // The request as the log shows it before masking: the path, then one name=value line
+    // per parameter, the value percent-encoded.
+    static QString requestLine(const QString& path, const JsonObject& params);
 
     // Texts of the answers the dispatcher builds itself.
     static QString unreadableAnswerMessage(const QString& parseErrors);
@@ -93,7 +96,6 @@ private:
                             const JsonObject& params);
     Http::Options transportOptions(const settings::InstallationConfig::Snapshot& config) const;
     Http::Options limitsOnly() const;
-    static QString requestLine(const QString& path, const JsonObject& params);
     QStringList knownSecrets() const;
     ServiceAnswer booking(const QString& path, const QString& amountName, const QString& user,
                           double amount, bool reserve, const QString& additional);

@@ -799,7 +799,9 @@ TEST(ApiTextTest, PathSegmentEncodesOnlyWhatChangesThePath) {
                  {u"..x", u"..x"},
                  {u"\u00e4-_~\u20ac", u"\u00e4-_~\u20ac"},
                  {u"{token}", u"%7Btoken%7D"},
-                 {u"1\u4e2d2", u"1%3F2"}};
+                 {u"1\u4e2d2", u"1%3F2"},
+                 // A surrogate pair is one character outside Windows-1252: one "?".
+                 {u"x\U0001F600y", u"x%3Fy"}};
     for (const auto& c : cases) {
         EXPECT_EQ(VendariaApi::pathSegment(QString::fromUtf16(c.in)), QString::fromUtf16(c.out));
     }
