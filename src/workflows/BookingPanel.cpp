@@ -14,9 +14,7 @@ BookingPanel::ButtonRow BookingPanel::addButtonRow(int top, const QString& backN
                            {2400, top, 855, 735});
     row.keypad->setIcon(keypadIcon());
     row.next = addButton(nextName, nextCaption, {3840, top, 1695, 735});
-    for (ui::roCommand* button : {row.back, row.keypad, row.next}) {
-        button->setEnabled(false);
-    }
+    row.keypad->setEnabled(false);
     return row;
 }
 

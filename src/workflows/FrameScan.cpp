@@ -34,9 +34,12 @@ FrameScan::FrameScan(QWidget* parent) : ui::Panel(QStringLiteral("FrameScan"), 5
                            {2040, 4440, 1695, 735});
     roCommandScanNext = addButton(QStringLiteral("roCommandScanNext"), QStringLiteral("Weiter"),
                                   {3840, 4440, 1695, 735});
-    // The card check and the keypad are not connected yet; their buttons stay disabled.
-    roCommandScanNext->setEnabled(false);
+    // The keypad is not connected yet; its button stays disabled.
     roCommandShowKeyboard->setEnabled(false);
+}
+
+void FrameScan::placeFocus() {
+    TextScanCode[0]->setFocus();
 }
 
 }  // namespace workflows

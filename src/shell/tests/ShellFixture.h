@@ -16,6 +16,7 @@
 #include "shell/tests/RecordingPrinterSystem.h"
 #include "support/ApiTestProfile.h"
 #include "support/RecordingPrompt.h"
+#include "support/RecordingReceiptPrinter.h"
 #include "support/SimulatorFixture.h"
 #include "ui/Panel.h"
 
@@ -93,7 +94,7 @@ protected:
     shell::GutscheinBrakfeldAktiv& createWindow(int screenHeight = 1080) {
         m_screen.height = screenHeight;
         window = std::make_unique<shell::GutscheinBrakfeldAktiv>(shell::ShellServices{
-            prompt, printers, m_screen, m_profile.locations(), api(), serialPorts});
+            prompt, printers, m_screen, m_profile.locations(), api(), serialPorts, receipts});
         return *window;
     }
 
@@ -141,6 +142,7 @@ protected:
     ScriptedPrompt prompt;
     testsupport::RecordingPrinterSystem printers;
     platform::SysfsSerialPortProbe serialPorts;
+    testsupport::RecordingReceiptPrinter receipts;
     std::unique_ptr<shell::GutscheinBrakfeldAktiv> window;
 
 private:

@@ -11,12 +11,12 @@
 #include "ui/Twips.h"
 #include "ui/roCommand.h"
 #include "ui/roLabel.h"
+#include "workflows/AmountBox.h"
 #include "workflows/FrameCardDetailsFix.h"
 #include "workflows/FrameCommit.h"
 #include "workflows/FrameCreate.h"
 #include "workflows/FrameScan.h"
 #include "workflows/FrameUser.h"
-#include "workflows/PanelStyle.h"
 
 namespace shelltest {
 namespace {
@@ -143,8 +143,8 @@ TEST_F(FocusTest, RedeemPanelFocusesTheButtonWhileTheAmountIsASuggestion) {
 }
 
 TEST_F(FocusTest, RedeemPanelFocusesATypedAmountWithTheCaretAtTheEnd) {
-    QLineEdit* box = window->frameCardDetailsFix->TextCardDetailsFixAmount;
-    workflows::setTextColour(box, QApplication::palette(box).color(QPalette::Text));
+    workflows::AmountBox* box = window->frameCardDetailsFix->TextCardDetailsFixAmount;
+    box->setEntry();
     box->setText(QStringLiteral("12,50"));
     box->setCursorPosition(0);
     window->ShowFrame(Frame::FrameCardDetailsFix);
@@ -153,9 +153,11 @@ TEST_F(FocusTest, RedeemPanelFocusesATypedAmountWithTheCaretAtTheEnd) {
 }
 
 TEST_F(FocusTest, RedeemPanelFocusesTheButtonForAnEmptyTypedAmount) {
-    QLineEdit* box = window->frameCardDetailsFix->TextCardDetailsFixAmount;
-    workflows::setTextColour(box, QApplication::palette(box).color(QPalette::Text));
+    workflows::AmountBox* box = window->frameCardDetailsFix->TextCardDetailsFixAmount;
+    // As the box is left when it gains the focus with a suggestion: emptied, then entry.
+    box->setHint();
     box->clear();
+    box->setEntry();
     window->ShowFrame(Frame::FrameCardDetailsFix);
     EXPECT_EQ(focusName(), QStringLiteral("roCommandCardDetailsFixNext"));
 }
