@@ -54,12 +54,13 @@ start_simulator() {
   port=$(tr -d '\n' <"$work/port")
 }
 
-# A terminal profile of its own in $work: system "11" pointed at the simulator.
+# A terminal profile of its own in $work: system "11" pointed at the simulator, with its API key.
 write_profile() {
   mkdir -p "$work/config/Vendaria" "$work/xdg/Vendaria" "$work/data" "$work/var" "$work/home"
   cat >"$work/xdg/Vendaria/terminal.conf" <<CONF
 [Service]
 url11=https://127.0.0.1:$port/api/
+apikey=0123456789abcdef0123456789abcdef
 cafile=$work/ca.pem
 [Paths]
 data=$work/var

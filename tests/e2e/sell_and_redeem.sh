@@ -46,6 +46,11 @@ request_count() {
   grep -c -E -- "$1" "$work/sim.log" || true
 }
 
+# True when more than $1 request lines match the pattern $2.
+more_requests_than() {
+  (($(request_count "$2") > $1))
+}
+
 # Keys (xdotool key names) into the terminal's window, at 0 ms per key.
 press() {
   xdotool windowfocus --sync "$wid"
@@ -88,7 +93,7 @@ answer_box() {
 confirm() {
   expect_panel "employee code panel" "$user_height"
   type_text "$1"
-  press space
+  press Return
   expect_request "$2"
 }
 
@@ -98,8 +103,8 @@ commit() {
   expect_panel "commit panel" "$commit_height"
   local commits
   commits=$(request_count "^PUT /api/transactions/")
-  press space
-  wait_for 100 test "$(request_count "^PUT /api/transactions/")" -gt "$commits" ||
+  press Return
+  wait_for 100 more_requests_than "$commits" "^PUT /api/transactions/" ||
     fail "the commit button sent no commit"
   answer_box Erfolgreich "$commit_height"
   expect_panel "card number panel after the booking" "$scan_height"
@@ -126,13 +131,13 @@ expect_panel "card number panel" "$scan_height"
 scan 1000000000000001
 expect_panel "sale panel" "$create_height"
 height_is "$create_height" || fail "the scanner's trailing Enter left the sale panel"
-press space
+press Return
 confirm 1234 "^POST /api/cards/1000000000000001/activate "
 commit
 
 # 2. Variable voucher, typed; the amount box takes 7,50 and Enter sells.
 type_text 1000000000000003
-press space
+press Return
 expect_request "^GET /api/cards/1000000000000003 "
 expect_panel "sale panel" "$create_height"
 click_panel 2880 2677
@@ -158,13 +163,14 @@ type_text 2000
 press Return
 expect_panel "employee code panel" "$user_height"
 type_text A7B9
-press space
+press Return
 answer_box "$error_title" "$user_height"
 answer_box "Nicht erfolgreich" "$redeem_height"
 click_panel 967 7507
 expect_panel "card number panel after the refusal" "$scan_height"
 
-# What the service received: card checks, bookings with their amounts, commits.
+# What the service received: card checks, bookings with their amounts (as sent: "." is
+# percent-encoded), commits.
 expected=$work/expected.txt
 cat >"$expected" <<'LIST'
 GET /api/cards/1000000000000001 HTTP/1.0 -> 200
@@ -176,7 +182,7 @@ PUT /api/transactions/<id> HTTP/1.0 -> 200
 GET /api/cards/1000000000000003 HTTP/1.0 -> 200
     token=*****
 POST /api/cards/1000000000000003/activate HTTP/1.0 -> 200
-    state=reserve&user=*****&varioamount=7.5&token=*****
+    state=reserve&user=*****&varioamount=7%2E5&token=*****
 PUT /api/transactions/<id> HTTP/1.0 -> 200
     state=store&token=*****
 GET /api/cards/1000000000000002 HTTP/1.0 -> 200
