@@ -265,12 +265,20 @@ void report(const char* name, const std::vector<Figures>& runs, double Figures::
                 *std::max_element(values.begin(), values.end()));
 }
 
+// The offscreen platform's note on every window resize would bury the figures.
+void quietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (!text.contains(QLatin1String("propagateSizeHints"))) {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    qInstallMessageHandler(&quietOffscreenNotes);
     QApplication app(argc, argv);
     bool https = true;
     int sales = 20;
