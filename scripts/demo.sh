@@ -69,6 +69,8 @@ cat >"$demo/xdg/Vendaria/terminal.conf" <<CONF
 ; Demo profile written by scripts/demo.sh: system 11 is the local simulator.
 [Service]
 url11=https://127.0.0.1:$port/api/
+; the simulator's API key, as the service operator issues it
+apikey=0123456789abcdef0123456789abcdef
 cafile=$demo/ca.pem
 [Paths]
 data=$demo/var

@@ -3,6 +3,17 @@
 # loopback over HTTPS, a terminal profile pointed at it, and a virtual screen.
 # Sourcing scripts use: work, port, DISPLAY, and the functions below.
 
+# Ends the run as skipped (exit code 77) when one of the programs named is not installed.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
+      exit 77
+    fi
+  done
+}
+
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -34,21 +45,22 @@ wait_for() {
 }
 
 # Starts the simulator executable $1 with its CA in $work/ca.pem; sets port. Requests are
-# listed in $work/sim.log.
+# listed in $work/sim.log. Further arguments go to the simulator.
 start_simulator() {
-  "$1" --https --port-file "$work/port" --ca-file "$work/ca.pem" --log \
+  "$1" --https --port-file "$work/port" --ca-file "$work/ca.pem" --log "${@:2}" \
     >"$work/sim.out" 2>"$work/sim.log" &
   pids+=($!)
   wait_for 100 test -s "$work/port" || return 1
   port=$(tr -d '\n' <"$work/port")
 }
 
-# A terminal profile of its own in $work: system "11" pointed at the simulator.
+# A terminal profile of its own in $work: system "11" pointed at the simulator, with its API key.
 write_profile() {
   mkdir -p "$work/config/Vendaria" "$work/xdg/Vendaria" "$work/data" "$work/var" "$work/home"
   cat >"$work/xdg/Vendaria/terminal.conf" <<CONF
 [Service]
 url11=https://127.0.0.1:$port/api/
+apikey=0123456789abcdef0123456789abcdef
 cafile=$work/ca.pem
 [Paths]
 data=$work/var
@@ -117,6 +129,57 @@ register_height=$(((8895 + 3280 + 7) / 15))
 # shellcheck disable=SC2034
 scan_height=$(((5415 + 3280 + 7) / 15))
 
+# shellcheck disable=SC2034
+processing_height=$(((2055 + 3280 + 7) / 15))
+# shellcheck disable=SC2034
+create_height=$(((6615 + 3280 + 7) / 15))
+# shellcheck disable=SC2034
+redeem_height=$(((8115 + 3280 + 7) / 15))
+# shellcheck disable=SC2034
+user_height=$(((5175 + 3280 + 7) / 15))
+# shellcheck disable=SC2034  # the commit panel is as high as the sale panel
+commit_height=$create_height
+
 window_height() {
   xdotool getwindowgeometry --shell "$1" 2>/dev/null | sed -n 's/^HEIGHT=//p'
+}
+
+# Sets wid to the first visible window of the terminal $app_pid.
+find_window() {
+  wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
+  [[ -n $wid ]]
+}
+
+height_is() {
+  [[ $(window_height "$wid") == "$1" ]]
+}
+
+# Registers with the demo enrolment letter as a person at the till would type it: the code
+# with blanks between its groups, Tab, the password, Tab to "Weiter" and Return. Expects the
+# registration panel in window $wid.
+type_demo_registration() {
+  xdotool windowfocus --sync "$wid"
+  xdotool mousemove --window "$wid" 20 20
+  xdotool type --delay 10 "11 4711 0815"
+  xdotool key Tab
+  xdotool type --delay 10 "Gutschein24"
+  xdotool key Tab Return
+}
+
+# Ends the run with the reason $*, the simulator's requests, the terminal's output and the
+# state of the X server.
+fail() {
+  echo "FAIL: $*"
+  echo "--- visible windows of the terminal"
+  local window
+  for window in $(xdotool search --all --onlyvisible --pid "${app_pid:-0}" . 2>/dev/null); do
+    echo "$(window_height "$window") px high: $(xdotool getwindowname "$window" 2>/dev/null)"
+  done
+  echo "--- simulator requests"
+  cat "$work/sim.log" 2>/dev/null || true
+  echo "--- terminal output"
+  cat "$work/app.log" 2>/dev/null || true
+  echo "--- Xvfb on ${DISPLAY:-}: $(kill -0 "${xvfb:-0}" 2>/dev/null && echo running || echo ended)"
+  cat "$work/xvfb.log" 2>/dev/null || true
+  exit 1
 }

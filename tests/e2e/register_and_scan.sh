@@ -8,52 +8,20 @@
 # Exit code 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
-    exit 77
-  fi
-done
-
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- simulator requests"
-  cat "$work/sim.log" 2>/dev/null || true
-  echo "--- terminal output"
-  cat "$work/app.log" 2>/dev/null || true
-  echo "--- Xvfb on ${DISPLAY:-}: $(kill -0 "${xvfb:-0}" 2>/dev/null && echo running || echo ended)"
-  cat "$work/xvfb.log" 2>/dev/null || true
-  exit 1
-}
+require_tools Xvfb xdotool
 
 start_simulator "$2" || fail "the simulator did not start"
 write_profile
 start_xvfb || fail "Xvfb did not start"
 start_terminal_on_display "$1" "$work/app.log" || fail "the terminal could not reach the X server"
 
-find_window() {
-  wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
-  [[ -n $wid ]]
-}
-height_is() {
-  [[ $(window_height "$wid") == "$1" ]]
-}
-
 wait_for 300 find_window || fail "no terminal window appeared"
 wait_for 300 height_is "$register_height" ||
   fail "registration panel not shown (window height $(window_height "$wid"), expected $register_height)"
 
-# Type like a person at the till: the code with blanks between its groups, Tab, the password,
-# Tab to "Weiter" and Return.
-xdotool windowfocus --sync "$wid"
-xdotool mousemove --window "$wid" 20 20
-xdotool type --delay 10 "11 4711 0815"
-xdotool key Tab
-xdotool type --delay 10 "Gutschein24"
-xdotool key Tab Return
+type_demo_registration
 
 wait_for 300 height_is "$scan_height" ||
   fail "card number panel not shown (window height $(window_height "$wid"), expected $scan_height)"

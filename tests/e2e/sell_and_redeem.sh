@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# End-to-end run of the booking under Xvfb: the real terminal against the simulator program,
+# typed by xdotool at 0 ms per key as a keyboard-wedge scanner types. After the registration
+# it
+#   1. scans the address of the fixed voucher ...0001 (41 characters) with its trailing
+#      Enter, and sells it: "Verkaufen", employee code 1234, "Weiter", commit;
+#   2. types the variable voucher ...0003 straight through the four boxes and sells it for
+#      7,50 typed into the till-style amount box;
+#   3. scans the active fixed voucher ...0002 (12,50) and redeems 5,00 of it (employee A7B9);
+#   4. scans it again and tries to redeem 20,00, more than is left: the service refuses, the
+#      redeem panel comes back with the refusal, and "Zurück" returns to the card number panel.
+# It checks that the window reaches the expected panel at every step and the card number
+# panel after each booking, that the success and refusal boxes appear, that the scanner's
+# trailing Enter neither sends a second card request nor presses "Verkaufen", that the
+# simulator received exactly the expected card and transaction requests with their amounts,
+# and that each accepted booking was committed once, with the id the service gave it.
+# Panels are told apart by the window height, which the terminal sets per panel (the sale and
+# the commit panel share theirs, the order of the steps tells them apart), message boxes by
+# their titles.
+#
+# Usage: sell_and_redeem.sh <vendaria-retailer> <voucher-service-sim>
+# Exit code 77 (skipped) when Xvfb or xdotool is missing.
+set -euo pipefail
+
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
+require_tools Xvfb xdotool
+
+scan_prefix=https://gs.example.org/c/
+error_title="Es ist ein Fehler beim Vendaria Dienst aufgetreten"
+
+# Waits for the panel of window height $2 (named $1 in the failure).
+expect_panel() {
+  wait_for 300 height_is "$2" ||
+    fail "$1 not shown (window height $(window_height "$wid"), expected $2)"
+}
+
+# Waits until the simulator has listed a request line matching the pattern $1; the booking
+# step that sent it has then had its answer.
+expect_request() {
+  wait_for 100 grep -q -E -- "$1" "$work/sim.log" || fail "no request matching: $1"
+}
+
+# Number of request lines matching the pattern $1 so far.
+request_count() {
+  grep -c -E -- "$1" "$work/sim.log" || true
+}
+
+# True when more than $1 request lines match the pattern $2.
+more_requests_than() {
+  (($(request_count "$2") > $1))
+}
+
+# Keys (xdotool key names) into the terminal's window, at 0 ms per key.
+press() {
+  xdotool windowfocus --sync "$wid"
+  xdotool key --delay 0 "$@"
+}
+
+type_text() {
+  xdotool windowfocus --sync "$wid"
+  xdotool type --delay 0 "$1"
+}
+
+# A click at the point ($1, $2) in twips of the panel shown (panel at 120, 2760 in the window).
+click_panel() {
+  xdotool mousemove --window "$wid" $(((120 + $1) / 15)) $(((2760 + $2) / 15)) click 1
+}
+
+box_id() {
+  xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null | head -n 1
+}
+box_open() {
+  box=$(box_id "$1")
+  [[ -n $box ]]
+}
+box_closed() {
+  [[ -z $(box_id "$1") ]]
+}
+
+# Waits for the message box titled $1, checks that the window behind it shows the panel of
+# height $2, and answers it with Return.
+answer_box() {
+  wait_for 300 box_open "$1" || fail "no message box \"$1\""
+  height_is "$2" || fail "behind the box \"$1\" the window is $(window_height "$wid") px high, expected $2"
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  wait_for 100 box_closed "$1" || fail "the message box \"$1\" did not close on Return"
+}
+
+# The confirmation: employee code $1 typed into the four masked boxes (the focus moves on by
+# itself and ends on "Weiter"), "Weiter" pressed, and the booking request $2 awaited.
+confirm() {
+  expect_panel "employee code panel" "$user_height"
+  type_text "$1"
+  press Return
+  expect_request "$2"
+}
+
+# The commit of the booking shown: the commit button has the focus; success box, then the
+# card number panel.
+commit() {
+  expect_panel "commit panel" "$commit_height"
+  local commits
+  commits=$(request_count "^PUT /api/transactions/")
+  press Return
+  wait_for 100 more_requests_than "$commits" "^PUT /api/transactions/" ||
+    fail "the commit button sent no commit"
+  answer_box Erfolgreich "$commit_height"
+  expect_panel "card number panel after the booking" "$scan_height"
+}
+
+# Scans card $1 as a scanner does: its whole address and Enter in one burst.
+scan() {
+  xdotool windowfocus --sync "$wid"
+  xdotool type --delay 0 "$scan_prefix$1" key --delay 0 Return
+  expect_request "^GET /api/cards/$1 "
+}
+
+start_simulator "$2" --records "$work/records.jsonl" || fail "the simulator did not start"
+write_profile
+start_xvfb || fail "Xvfb did not start"
+start_terminal_on_display "$1" "$work/app.log" || fail "the terminal could not reach the X server"
+
+wait_for 300 find_window || fail "no terminal window appeared"
+expect_panel "registration panel" "$register_height"
+type_demo_registration
+expect_panel "card number panel" "$scan_height"
+
+# 1. Fixed voucher, scanned. The trailing Enter must leave the sale panel as it is.
+scan 1000000000000001
+expect_panel "sale panel" "$create_height"
+height_is "$create_height" || fail "the scanner's trailing Enter left the sale panel"
+press Return
+confirm 1234 "^POST /api/cards/1000000000000001/activate "
+commit
+
+# 2. Variable voucher, typed; the amount box takes 7,50 and Enter sells.
+type_text 1000000000000003
+press Return
+expect_request "^GET /api/cards/1000000000000003 "
+expect_panel "sale panel" "$create_height"
+click_panel 2880 2677
+type_text 750
+press Return
+confirm 1234 "^POST /api/cards/1000000000000003/activate "
+commit
+
+# 3. Part of an active fixed voucher: the box offers the whole 12,50; 5,00 typed over it.
+scan 1000000000000002
+expect_panel "redeem panel" "$redeem_height"
+click_panel 3780 3397
+type_text 500
+press Return
+confirm A7B9 "^POST /api/cards/1000000000000002/redeem "
+commit
+
+# 4. More than is left (7,50): refused; the redeem panel is back before the refusal shows.
+scan 1000000000000002
+expect_panel "redeem panel" "$redeem_height"
+click_panel 3780 3397
+type_text 2000
+press Return
+expect_panel "employee code panel" "$user_height"
+type_text A7B9
+press Return
+answer_box "$error_title" "$user_height"
+answer_box "Nicht erfolgreich" "$redeem_height"
+click_panel 967 7507
+expect_panel "card number panel after the refusal" "$scan_height"
+
+# What the service received: card checks, bookings with their amounts (as sent: "." is
+# percent-encoded), commits.
+expected=$work/expected.txt
+cat >"$expected" <<'LIST'
+GET /api/cards/1000000000000001 HTTP/1.0 -> 200
+    token=*****
+POST /api/cards/1000000000000001/activate HTTP/1.0 -> 200
+    state=reserve&user=*****&token=*****
+PUT /api/transactions/<id> HTTP/1.0 -> 200
+    state=store&token=*****
+GET /api/cards/1000000000000003 HTTP/1.0 -> 200
+    token=*****
+POST /api/cards/1000000000000003/activate HTTP/1.0 -> 200
+    state=reserve&user=*****&varioamount=7%2E5&token=*****
+PUT /api/transactions/<id> HTTP/1.0 -> 200
+    state=store&token=*****
+GET /api/cards/1000000000000002 HTTP/1.0 -> 200
+    token=*****
+POST /api/cards/1000000000000002/redeem HTTP/1.0 -> 200
+    state=reserve&user=*****&amount=5&token=*****
+PUT /api/transactions/<id> HTTP/1.0 -> 200
+    state=store&token=*****
+GET /api/cards/1000000000000002 HTTP/1.0 -> 200
+    token=*****
+POST /api/cards/1000000000000002/redeem HTTP/1.0 -> 409
+    state=reserve&user=*****&amount=20&token=*****
+LIST
+# The simulator lists requests every 200 ms; the refused redemption is the last one.
+expect_request "^POST /api/cards/1000000000000002/redeem HTTP/1.0 -> 409"
+received=$work/received.txt
+awk '/^[A-Z]+ \/api\/(cards|transactions)\// { keep = 1; print; next }
+     /^[A-Z]/ { keep = 0; next }
+     keep { print }' "$work/sim.log" |
+  sed -E 's#^(PUT /api/transactions/)[0-9]+#\1<id>#' >"$received"
+if ! diff -u "$expected" "$received"; then
+  fail "the simulator received other card and transaction requests than expected (diff above)"
+fi
+
+# Each accepted booking committed once, with the id of its answer; the refused one never.
+booked=$(sed -e 's/\\"//g' "$work/records.jsonl" |
+  sed -n -E 's/.*"http":200,"id":"([0-9]+)".*"resource":"cards\/[0-9]+\/(activate|redeem)".*/\1/p' |
+  tr '\n' ' ')
+committed=$(sed -n -E 's/.*"resource":"transactions\/([0-9]+)".*/\1/p' "$work/records.jsonl" |
+  tr '\n' ' ')
+[[ $booked =~ ^[0-9]+\ [0-9]+\ [0-9]+\ $ ]] || fail "three accepted bookings expected, ids: $booked"
+[[ $booked == "$committed" ]] ||
+  fail "committed transactions ($committed) are not the booked ones ($booked)"
+
+echo "PASS: sold a fixed and a variable voucher, redeemed part of an active card and was refused above its balance; requests and commits as expected"
