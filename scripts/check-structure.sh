@@ -4,7 +4,7 @@
 # missing part. Prints every finding and fails when there is one.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
+cd "$root" || exit 2
 status=0
 
 report() {
