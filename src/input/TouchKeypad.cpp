@@ -85,6 +85,9 @@ std::array<ui::roCommand*, 4> TouchKeypad::buttons() const {
 }
 
 void TouchKeypad::PressKeypadKey(int index) {
+    if (index < 0 || index > kClearKey) {
+        return;
+    }
     ui::roLabel* clearKey = m_panels.keyboard.numtouch[kClearKey];
     if (index != kClearKey) {
         clearKey->setTag(QStringLiteral("0"));
