@@ -14,6 +14,7 @@
 #include "workflows/FrameCreate.h"
 #include "workflows/FrameScan.h"
 #include "workflows/FrameUser.h"
+#include "workflows/PanelStyle.h"
 
 namespace shelltest {
 namespace {
@@ -276,6 +277,56 @@ INSTANTIATE_TEST_SUITE_P(
                       FocusCase{Frame::FrameUser, {"1", "", "3"}, "TextScanUser_1"},
                       FocusCase{Frame::FrameUser, {"1", "2", ""}, "TextScanUser_2"},
                       FocusCase{Frame::FrameUser, {"1", "2", "3"}, "TextScanUser_3"}));
+
+// The sale and redeem panels: the amount box gets the focus with all but its first character
+// selected, so the keys replace them.
+struct AmountCase {
+    Frame frame;
+    const char* text;
+    const char* selected;
+};
+
+void PrintTo(const AmountCase& c, std::ostream* out) {
+    *out << workflows::frameName(c.frame).toStdString() << " \"" << c.text << '"';
+}
+
+class AmountButton : public KeypadTest, public ::testing::WithParamInterface<AmountCase> {
+protected:
+    QLineEdit* amountBox() const {
+        return GetParam().frame == Frame::FrameCreate
+                   ? window->frameCreate->TextCreateAmount
+                   : window->frameCardDetailsFix->TextCardDetailsFixAmount;
+    }
+    ui::roCommand* button() const {
+        return GetParam().frame == Frame::FrameCreate
+                   ? window->frameCreate->roCommandShowKeyboard
+                   : window->frameCardDetailsFix->roCommandShowKeyboard;
+    }
+};
+
+TEST_P(AmountButton, SelectsFromTheSecondCharacter) {
+    const AmountCase& c = GetParam();
+    startOnFrameScan();
+    window->ShowFrame(c.frame);
+    // A typed amount, as the card check and the money entry leave it for a variable voucher.
+    QLineEdit* box = amountBox();
+    box->setEnabled(true);
+    workflows::setTextColour(box, QApplication::palette(box).color(QPalette::Text));
+    box->setText(QString::fromLatin1(c.text));
+
+    click(button());
+    EXPECT_TRUE(keypadShown());
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->text(), QString::fromLatin1(c.text));
+    EXPECT_EQ(box->selectedText(), QString::fromLatin1(c.selected));
+    EXPECT_EQ(box->cursorPosition(), box->text().size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, AmountButton,
+                         ::testing::Values(AmountCase{Frame::FrameCreate, "25,00", "5,00"},
+                                           AmountCase{Frame::FrameCreate, "125,00", "25,00"},
+                                           AmountCase{Frame::FrameCardDetailsFix, "25,00", "5,00"},
+                                           AmountCase{Frame::FrameCardDetailsFix, "0,00", ",00"}));
 
 // ---- The "touch" setting ----
 
