@@ -179,7 +179,15 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"ä", {"press Key_Adiaeresis [] 'ä'", "release Key_Adiaeresis [] 'ä'"}},
         EventCase{"ß", {"press Key_ssharp [] 'ß'", "release Key_ssharp [] 'ß'"}},
         // No key of the layout gives these: typed as text alone.
-        EventCase{"é", {"press Key_unknown [] 'é'", "release Key_unknown [] 'é'"}}));
+        EventCase{"é", {"press Key_unknown [] 'é'", "release Key_unknown [] 'é'"}},
+        // A character beyond 16 bits is one key, not two halves.
+        EventCase{
+            "\xf0\x9f\x98\x80",
+            {"press Key_unknown [] '\\xd83d\\xde00'", "release Key_unknown [] '\\xd83d\\xde00'"}},
+        // Control characters come from Ctrl with a letter.
+        EventCase{"\x03",
+                  {"press Key_Control [Ctrl] ''", "press Key_C [Ctrl] '\\x03'",
+                   "release Key_C [Ctrl] '\\x03'", "release Key_Control [] ''"}}));
 
 // F1 to F16, each named in upper and in lower case: F10 to F16 are not taken for F1.
 class FunctionKeys : public SenderTest, public ::testing::WithParamInterface<int> {};
@@ -228,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"abc", 1, "{bs}{LEFT}x{END}y", "xbcy"},
                       TextCase{"", 0, "Hallo Welt! 5 \xe2\x82\xac", "Hallo Welt! 5 \xe2\x82\xac"},
                       TextCase{"", 0, "ÄÖÜäöüß§°²³µ{[]}\\~|@", "ÄÖÜäöüß§°²³µ{[]}\\~|@"},
-                      TextCase{"", 0, "+a^b%c", "abc"},
+                      TextCase{"", 0, "+a^b%c", "abc"}, TextCase{"abc", 3, "\x01x", "x"},
                       // A brace that opens no known name is typed, and reading goes on after it.
                       TextCase{"", 0, "{FOO}", "{FOO}"}, TextCase{"", 0, "{F17}", "{F17}"},
                       TextCase{"", 0, "{F0}{F01}", "{F0}{F01}"}, TextCase{"", 0, "{ BS}", "{ BS}"},
