@@ -10,6 +10,7 @@
 #include "shell/GutscheinBrakfeldAktiv.h"
 #include "ui/MessageBoxPrompt.h"
 #include "ui/PrimaryScreen.h"
+#include "workflows/ReceiptPrinter.h"
 
 int main(int argc, char** argv) {
     platform::switchOffCoreDumps();  // before any secret is in memory
@@ -22,9 +23,11 @@ int main(int argc, char** argv) {
     ui::PrimaryScreen screen;
     platform::SysfsSerialPortProbe serialPorts;
     service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt);
+    // Receipts are not printed until a printer road is connected.
+    workflows::NoReceiptPrinter receipts;
 
-    shell::GutscheinBrakfeldAktiv window(
-        shell::ShellServices{prompt, printers, screen, locations, stack.api(), serialPorts});
+    shell::GutscheinBrakfeldAktiv window(shell::ShellServices{prompt, printers, screen, locations,
+                                                              stack.api(), serialPorts, receipts});
     window.show();
     window.activateWindow();
     return QApplication::exec();

@@ -6,10 +6,11 @@
 //   - no booking and no commit reported "ok" that the service did not record as done;
 //   - no commit sent for a booking the client saw refused;
 //   - no transaction committed twice.
-// Reports resident memory and open descriptors after 100 bookings and at the end, and the
-// mean time per booking.
+// Reports resident memory and open descriptors after every 100 bookings and at the end, and
+// the mean time per booking. A time budget (seconds, 0: none) ends the run early, with the
+// figures of the bookings done.
 //
-//   soak_bookings [BOOKINGS=1000] [FAULT_RATE=0.15] [FAULT_DELAY_MS=1500] [SEED=1]
+//   soak_bookings [BOOKINGS=1000] [FAULT_RATE=0.15] [FAULT_DELAY_MS=1500] [SEED=1] [BUDGET=0]
 
 #include <dirent.h>
 
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -25,12 +27,8 @@
 #include <set>
 #include <string>
 
-#include "platform/Clock.h"
 #include "platform/Prompt.h"
-#include "platform/linux/PosixProcessRunner.h"
-#include "service/HashTool.h"
-#include "service/RequestLog.h"
-#include "service/VendariaApi.h"
+#include "service/ServiceStack.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
 
@@ -240,6 +238,7 @@ int main(int argc, char** argv) {
     const double rate = args.size() > 2 ? args[2].toDouble() : 0.15;
     const int delayMs = args.size() > 3 ? args[3].toInt() : 1500;
     const int seed = args.size() > 4 ? args[4].toInt() : 1;
+    const int budgetSeconds = args.size() > 5 ? args[5].toInt() : 0;
 
     QTemporaryDir dir;
     SimulatorProgram simulator(dir, bookings / 2 + 1, rate, delayMs, seed);
@@ -251,22 +250,25 @@ int main(int argc, char** argv) {
     profile.enrol(simulator.baseUrl(), QString(), QString::fromLatin1(kApiKey),
                   QString::fromLatin1(kDeviceToken));
     profile.settings().write(settings::Key::log, QStringLiteral("0"));
-    platform::SystemClock clock;
-    const service::RequestLog log(profile.locations(), clock);
-    platform::PosixProcessRunner runner;
-    const service::CommandCapture hashTool(QStringLiteral(VENDARIA_PROGRAM_DIR), runner, log);
     SilentPrompt prompt;
     service::HttpLimits limits;
     limits.connectTimeoutSeconds = 5;
     limits.stallSeconds = 1;  // below the simulator's stalls, above its slow answers
     limits.deadlineSeconds = 10;
-    service::VendariaApi api(profile.locations(), log, hashTool, prompt, limits);
+    service::ServiceStack stack(profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR), prompt,
+                                {.limits = limits});
+    service::VendariaApi& api = stack.api();
 
     ServiceRecords records(simulator.recordsFile());
     Tally tally;
     const QString employee = QString::fromLatin1(kEmployee);
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 1; i <= bookings; ++i) {
+    const auto overBudget = [&] {
+        return budgetSeconds > 0 &&
+               std::chrono::steady_clock::now() - start > std::chrono::seconds(budgetSeconds);
+    };
+    int done = 0;
+    for (int i = 1; i <= bookings && !overBudget(); ++i) {
         const bool sell = i % 2 == 1;
         const QString card = sell ? QStringLiteral("2%1").arg((i + 1) / 2, 15, 10, QChar(u'0'))
                                   : QString::fromLatin1(kRedeemCard);
@@ -287,10 +289,12 @@ int main(int argc, char** argv) {
         }
         records.catchUp();
         check(tally, i, records, bookedId, commitOk);
-        if (i == 100 || i == bookings) {
+        done = i;
+        if (i % 100 == 0) {
             report(i);
         }
     }
+    report(done);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     api.CloseSession();
@@ -299,7 +303,7 @@ int main(int argc, char** argv) {
         "bookings %d: booked ok %d, committed ok %d; service requests %ld, disturbed %ld; "
         "error boxes %d\n"
         "time per booking %.1f ms (%.1f s in all)\nchecks failed: %d\n",
-        bookings, tally.bookingsOk, tally.commitsOk, records.requests, records.faults,
-        prompt.errors, 1000 * seconds / bookings, seconds, tally.checksFailed);
+        done, tally.bookingsOk, tally.commitsOk, records.requests, records.faults, prompt.errors,
+        1000 * seconds / std::max(done, 1), seconds, tally.checksFailed);
     return tally.checksFailed == 0 ? 0 : 1;
 }

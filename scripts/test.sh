@@ -16,8 +16,8 @@ fuzz_args=()
 if [[ -f fuzz/CMakeLists.txt ]]; then
   cmake -S . -B "$fuzzbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 -DVENDARIA_BUILD_FUZZ=ON -DVENDARIA_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$fuzzbuild" --target fuzz_json_reader -j "$jobs"
-  fuzz_args+=("-DVENDARIA_FUZZER=$fuzzbuild/fuzz/fuzz_json_reader")
+  cmake --build "$fuzzbuild" --target vendaria_fuzzers -j "$jobs"
+  fuzz_args+=("-DVENDARIA_FUZZ_DIR=$fuzzbuild/fuzz")
 fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVENDARIA_SANITIZE=ON \

@@ -16,10 +16,12 @@ class ProcessRunner;
 
 namespace service {
 
-// The seams of a service stack that a caller may choose; one left out is this system's own.
+// What a caller may choose of a service stack: the clock and the process runner (this
+// system's own when left out) and the limits of an HTTP exchange.
 struct StackSeams {
     const platform::Clock* clock = nullptr;
     platform::ProcessRunner* runner = nullptr;
+    HttpLimits limits = {};
 };
 
 // The service stack of the terminal, its tools, tests and benchmarks, built in one way:

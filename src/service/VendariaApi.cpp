@@ -1,7 +1,5 @@
 #include "service/VendariaApi.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QStringList>
 #include <new>
 
@@ -215,22 +213,8 @@ Http::Options VendariaApi::transportOptions(
     const settings::InstallationConfig::Snapshot& config) const {
     Http::Options options = limitsOnly();
     options.caFile = config.caFile();
-    options.trust = trustStoreFor(options.caFile);
+    options.trust = m_trust.storeFor(options.caFile);
     return options;
-}
-
-// The system's CAs and the configured CA file, read again when the file changes.
-std::shared_ptr<const Http::TrustStore> VendariaApi::trustStoreFor(const QString& caFile) const {
-    const QFileInfo file(caFile);
-    const QString key = caFile.isEmpty()
-                            ? QString()
-                            : caFile + u'|' + QString::number(file.size()) + u'|' +
-                                  QString::number(file.lastModified().toMSecsSinceEpoch());
-    if (!m_trust || key != m_trustKey) {
-        m_trust = std::make_shared<const Http::TrustStore>(caFile);
-        m_trustKey = key;
-    }
-    return m_trust;
 }
 
 ServiceAnswer VendariaApi::ApiRequest(const QString& method, QString path, JsonObject params) {
@@ -501,12 +485,17 @@ QString VendariaApi::pathSegment(const QString& value) {
     }
     QString out;
     out.reserve(value.size());
-    for (const QChar c : value) {
-        if (changesPath(c)) {
-            out += Http::UrlEncode(QStringView(&c, 1));
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        // A surrogate pair is one character, outside Windows-1252: one replacement.
+        const bool pair =
+            value[i].isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate();
+        const QStringView c = QStringView(value).sliced(i, pair ? 2 : 1);
+        if (changesPath(value[i])) {
+            out += Http::UrlEncode(c);
         } else {
             out += c;
         }
+        i += pair ? 1 : 0;
     }
     return out;
 }

@@ -12,6 +12,7 @@
 #include "settings/UserSettings.h"
 #include "transport/Http.h"
 #include "transport/JsonValue.h"
+#include "transport/TrustStoreCache.h"
 
 namespace service {
 
@@ -76,6 +77,9 @@ public:
     // "{", "}", blanks and control characters, and a "." or ".." segment, are
     // percent-encoded, so a value never changes the path nor forms its "{token}".
     static QString pathSegment(const QString& value);
+    // The request as the log shows it before masking: the path, then one name=value line
+    // per parameter, the value percent-encoded.
+    static QString requestLine(const QString& path, const JsonObject& params);
 
     // Texts of the answers the dispatcher builds itself.
     static QString unreadableAnswerMessage(const QString& parseErrors);
@@ -90,10 +94,8 @@ private:
                      const JsonObject& params) const;
     static QString transmit(const Exchange& exchange, const QString& method, const QString& path,
                             const JsonObject& params);
-    std::shared_ptr<const Http::TrustStore> trustStoreFor(const QString& caFile) const;
     Http::Options transportOptions(const settings::InstallationConfig::Snapshot& config) const;
     Http::Options limitsOnly() const;
-    static QString requestLine(const QString& path, const JsonObject& params);
     QStringList knownSecrets() const;
     ServiceAnswer booking(const QString& path, const QString& amountName, const QString& user,
                           double amount, bool reserve, const QString& additional);
@@ -112,8 +114,7 @@ private:
     bool m_loggingIn = false;  // inside OpenSession: a login never logs in again
     ServiceAnswer m_lastAnswer;
     // TLS trust shared by the requests (loading the system's CAs costs more than a request).
-    mutable std::shared_ptr<const Http::TrustStore> m_trust;
-    mutable QString m_trustKey;
+    mutable Http::TrustStoreCache m_trust;
 
     QString sessionToken;
 };

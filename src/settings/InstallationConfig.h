@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <utility>
 
 #include "platform/SettingsLocations.h"
 
@@ -23,6 +24,9 @@ public:
     // The values of the file as read at one moment, for several look-ups from one read.
     class Snapshot {
     public:
+        // The values of a text in the file's format (the file's bytes read as UTF-8).
+        static Snapshot fromText(QString content) { return Snapshot(std::move(content)); }
+
         QString serviceUrl(const QString& systemCode) const;
         QString apiKey() const;
         QString caFile() const;

@@ -22,12 +22,12 @@
 #include "ui/Twips.h"
 #include "ui/roCommand.h"
 #include "ui/roLabel.h"
+#include "workflows/BookingFlow.h"
 #include "workflows/FrameCardDetailsFix.h"
 #include "workflows/FrameCommit.h"
 #include "workflows/FrameCreate.h"
 #include "workflows/FrameScan.h"
 #include "workflows/FrameUser.h"
-#include "workflows/PanelStyle.h"
 
 namespace shell {
 
@@ -90,6 +90,13 @@ GutscheinBrakfeldAktiv::GutscheinBrakfeldAktiv(ShellServices services, QWidget* 
     connect(this, &GutscheinBrakfeldAktiv::KeyPreview, this,
             [this](QKeyEvent* key, bool&) { Form_KeyDown(key); });
     qApp->installEventFilter(this);
+    // Created after the key preview, so that input the booking holds back while it waits for
+    // the service is not previewed either.
+    m_booking = std::make_unique<workflows::BookingFlow>(
+        workflows::BookingPanels{*frameScan, *frameCreate, *frameCardDetailsFix, *frameUser,
+                                 *frameCommit},
+        workflows::BookingServices{m_services.api, m_services.prompt, m_services.receipts, *this,
+                                   m_services.locations});
     Form_Load();
 }
 
@@ -185,45 +192,14 @@ void GutscheinBrakfeldAktiv::ShowFrame(Frame frame) {
         placePanel(shown, kPanelTopWithLogo, kLogoAreaHeight);
         m_logos->setLogoVisible(systemLogoIndex(), true);
     }
-    moveFocusInto(frame);
+    if (shown != nullptr) {
+        shown->placeFocus();
+    }
 }
 
 void GutscheinBrakfeldAktiv::placePanel(ui::Panel* shown, int topTwips, int extraHeightTwips) {
     setWindowSizeTwips({kWindowWidth, shown->heightTwips() + extraHeightTwips});
     shown->move(twips::toPixels(kPanelLeft), twips::toPixels(topTwips));
-}
-
-void GutscheinBrakfeldAktiv::moveFocusInto(Frame frame) {
-    switch (frame) {
-        case Frame::FrameScan:
-            frameScan->TextScanCode[0]->setFocus();
-            break;
-        case Frame::FrameCreate:
-            frameCreate->roCommandCreateNext->setFocus();
-            break;
-        case Frame::FrameCardDetailsFix: {
-            QLineEdit* box = frameCardDetailsFix->TextCardDetailsFixAmount;
-            const QColor normal =
-                QApplication::palette(box).color(QPalette::Active, QPalette::Text);
-            const bool typed = box->palette().color(QPalette::Active, QPalette::Text) == normal;
-            if (typed && !box->text().isEmpty()) {
-                box->setFocus();
-                box->setCursorPosition(static_cast<int>(box->text().size()));
-            } else {
-                frameCardDetailsFix->roCommandCardDetailsFixNext->setFocus();
-            }
-            break;
-        }
-        case Frame::FrameUser:
-            frameUser->TextScanUser[0]->setFocus();
-            break;
-        case Frame::FrameCommit:
-            frameCommit->roCommandCommitFinish->setEnabled(true);
-            frameCommit->roCommandCommitFinish->setFocus();
-            break;
-        default:
-            break;
-    }
 }
 
 void GutscheinBrakfeldAktiv::processPendingEvents() {

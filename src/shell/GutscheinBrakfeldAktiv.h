@@ -16,6 +16,7 @@ class QKeyEvent;
 class QTimer;
 
 namespace workflows {
+class BookingFlow;
 class FrameScan;
 class FrameCreate;
 class FrameCardDetailsFix;
@@ -50,7 +51,6 @@ public:
     // FrameHost
     void ShowFrame(workflows::Frame frame) override;
     void processPendingEvents() override;
-    workflows::BookingState& bookingState() override { return m_booking; }
     bool compactScreen() const override { return m_compactScreen; }
     QSize windowSizeTwips() const override { return m_outerTwips; }
     void setWindowSizeTwips(QSize outerSize) override;
@@ -64,6 +64,7 @@ public:
     StartUp& startUp() const { return *m_startUp; }
     Registration& registration() const { return *m_registration; }
     input::TouchKeypad& keypad() const { return *m_keypad; }
+    workflows::BookingFlow& booking() const { return *m_booking; }
     // The logo index of the "system" setting (0 when empty).
     int systemLogoIndex() const;
 
@@ -104,17 +105,16 @@ private:
     void Form_Activate();
     void Form_KeyDown(QKeyEvent* key);
     void placePanel(ui::Panel* shown, int topTwips, int extraHeightTwips);
-    void moveFocusInto(workflows::Frame frame);
     void showAboutBox();
     void applyOuterSize();
 
     ShellServices m_services;
-    workflows::BookingState m_booking;
     std::array<ui::Panel*, 9> m_panels{};
     std::unique_ptr<LogoArea> m_logos;
     std::unique_ptr<StartUp> m_startUp;
     std::unique_ptr<Registration> m_registration;
     std::unique_ptr<input::TouchKeypad> m_keypad;
+    std::unique_ptr<workflows::BookingFlow> m_booking;
     DotAnimation m_connectDots;
     DotAnimation m_processingDots;
     KeepAlive m_keepAlive;

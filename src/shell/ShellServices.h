@@ -13,6 +13,10 @@ namespace service {
 class VendariaApi;
 }
 
+namespace workflows {
+class ReceiptPrinter;
+}
+
 namespace shell {
 
 // The seams and services the main window works with. Everything referred to must outlive
@@ -24,6 +28,7 @@ struct ShellServices {
     platform::SettingsLocations locations;
     service::VendariaApi& api;
     const platform::SerialPortProbe& serialPorts;
+    workflows::ReceiptPrinter& receipts;
 };
 
 }  // namespace shell

@@ -21,6 +21,10 @@ public:
     int widthTwips() const { return m_widthTwips; }
     int heightTwips() const { return m_heightTwips; }
 
+    // Puts the keyboard focus where this panel wants it when it is shown. The default leaves
+    // the focus where it is.
+    virtual void placeFocus() {}
+
     struct Box {
         int left;
         int top;

@@ -12,9 +12,7 @@ BookingPanel::ButtonRow BookingPanel::addButtonRow(int top, const QString& backN
     row.keypad = addButton(QStringLiteral("roCommandShowKeyboard_%1").arg(keypadIndex), {},
                            {2400, top, 855, 735});
     row.next = addButton(nextName, nextCaption, {3840, top, 1695, 735});
-    for (ui::roCommand* button : {row.back, row.keypad, row.next}) {
-        button->setEnabled(false);
-    }
+    row.keypad->setEnabled(false);
     return row;
 }
 

@@ -1,9 +1,8 @@
 #include "workflows/FrameCardDetailsFix.h"
 
-#include <QLineEdit>
-
 #include "ui/roCommand.h"
 #include "ui/roLabel.h"
+#include "workflows/AmountBox.h"
 #include "workflows/PanelStyle.h"
 
 namespace workflows {
@@ -29,11 +28,9 @@ FrameCardDetailsFix::FrameCardDetailsFix(QWidget* parent)
                  {2880, 2460, 2655, 375}, true);
     Label26 = addLabel(QStringLiteral("Label26"), QStringLiteral("Einlöse-Betrag"),
                        {120, 3180, 2700, 495});
-    TextCardDetailsFixAmount =
-        addTextBox(QStringLiteral("TextCardDetailsFixAmount"), {2880, 3120, 1800, 555});
-    TextCardDetailsFixAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TextCardDetailsFixAmount = new AmountBox(QStringLiteral("TextCardDetailsFixAmount"), this);
+    place(TextCardDetailsFixAmount, {2880, 3120, 1800, 555});
     TextCardDetailsFixAmount->setText(QStringLiteral("25,00"));
-    setTextColour(TextCardDetailsFixAmount, hintColour);
     Label27 = addLabel(QStringLiteral("Label27"), QStringLiteral("Euro"), {4800, 3180, 735, 495});
 
     const ButtonRow row =
@@ -42,6 +39,16 @@ FrameCardDetailsFix::FrameCardDetailsFix(QWidget* parent)
     roCommandDetailBack = row.back;
     roCommandShowKeyboard = row.keypad;
     roCommandCardDetailsFixNext = row.next;
+}
+
+void FrameCardDetailsFix::placeFocus() {
+    AmountBox* box = TextCardDetailsFixAmount;
+    if (!box->isHint() && !box->text().isEmpty()) {
+        box->setFocus();
+        box->setCursorPosition(static_cast<int>(box->text().size()));
+    } else {
+        roCommandCardDetailsFixNext->setFocus();
+    }
 }
 
 }  // namespace workflows

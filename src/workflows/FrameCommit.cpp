@@ -18,9 +18,11 @@ FrameCommit::FrameCommit(QWidget* parent)
                                     {120, 5640, 1695, 735});
     roCommandCommitFinish = addButton(QStringLiteral("roCommandCommitFinish"),
                                       QStringLiteral("Verkaufen"), {3840, 5640, 1695, 735});
-    // The commit is not connected yet; its back button stays disabled. (The window enables the
-    // commit button whenever it shows this panel.)
-    roCommandCommitBack->setEnabled(false);
+}
+
+void FrameCommit::placeFocus() {
+    roCommandCommitFinish->setEnabled(true);
+    roCommandCommitFinish->setFocus();
 }
 
 }  // namespace workflows

@@ -11,6 +11,9 @@ class FrameCommit : public ui::Panel {
 public:
     explicit FrameCommit(QWidget* parent = nullptr);
 
+    // The commit button is usable again each time the panel is shown, and takes the focus.
+    void placeFocus() override;
+
     ui::roLabel* Label17;
     ui::roLabel* LabelCommitCard;
     ui::roLabel* LabelComitAction;

@@ -1,9 +1,8 @@
 #include "workflows/FrameCreate.h"
 
-#include <QLineEdit>
-
 #include "ui/roCommand.h"
 #include "ui/roLabel.h"
+#include "workflows/AmountBox.h"
 #include "workflows/PanelStyle.h"
 
 namespace workflows {
@@ -23,10 +22,9 @@ FrameCreate::FrameCreate(QWidget* parent)
     LabelCreateType = addLabel(QStringLiteral("LabelCreateType"),
                                QStringLiteral("Fester Gutschein"), {1680, 1740, 3855, 375}, true);
     Label22 = addLabel(QStringLiteral("Label22"), QStringLiteral("Betrag"), {120, 2460, 1500, 495});
-    TextCreateAmount = addTextBox(QStringLiteral("TextCreateAmount"), {1680, 2400, 2400, 555});
-    TextCreateAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TextCreateAmount = new AmountBox(QStringLiteral("TextCreateAmount"), this);
+    place(TextCreateAmount, {1680, 2400, 2400, 555});
     TextCreateAmount->setText(QStringLiteral("25,00"));
-    setTextColour(TextCreateAmount, hintColour);
     TextCreateAmount->setEnabled(false);
     Label21 = addLabel(QStringLiteral("Label21"), QStringLiteral("Euro"), {4200, 2460, 1000, 495});
 
@@ -36,6 +34,10 @@ FrameCreate::FrameCreate(QWidget* parent)
     roCommandCreateBack = row.back;
     roCommandShowKeyboard = row.keypad;
     roCommandCreateNext = row.next;
+}
+
+void FrameCreate::placeFocus() {
+    roCommandCreateNext->setFocus();
 }
 
 }  // namespace workflows

@@ -3,8 +3,6 @@
 #include <QSize>
 #include <QString>
 
-#include "workflows/BookingState.h"
-
 namespace workflows {
 
 // The panels of the main window, identified by their names.
@@ -32,7 +30,6 @@ public:
     virtual void ShowFrame(Frame frame) = 0;
     // Lets the window handle its pending events once (painting, timer ticks, input).
     virtual void processPendingEvents() = 0;
-    virtual BookingState& bookingState() = 0;
     virtual bool compactScreen() const = 0;
     // The window's outer size (title bar and borders included), in twips.
     virtual QSize windowSizeTwips() const = 0;

@@ -33,10 +33,12 @@ FrameScan::FrameScan(QWidget* parent) : ui::Panel(QStringLiteral("FrameScan"), 5
                            {2040, 4440, 1695, 735});
     roCommandScanNext = addButton(QStringLiteral("roCommandScanNext"), QStringLiteral("Weiter"),
                                   {3840, 4440, 1695, 735});
-    // The card check is not connected yet; its button stays disabled. The keypad's handlers
-    // enable the keypad button.
-    roCommandScanNext->setEnabled(false);
+    // The keypad button stays disabled until the keypad connects it.
     roCommandShowKeyboard->setEnabled(false);
+}
+
+void FrameScan::placeFocus() {
+    TextScanCode[0]->setFocus();
 }
 
 }  // namespace workflows

@@ -14,6 +14,8 @@ class FrameScan : public ui::Panel {
 public:
     explicit FrameScan(QWidget* parent = nullptr);
 
+    void placeFocus() override;
+
     ui::roLabel* Label5;
     ui::roLabel* Label6;
     std::array<QLineEdit*, 5> TextScanCode;

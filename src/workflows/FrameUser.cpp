@@ -37,4 +37,8 @@ FrameUser::FrameUser(QWidget* parent)
     roCommandUserNext = row.next;
 }
 
+void FrameUser::placeFocus() {
+    TextScanUser[0]->setFocus();
+}
+
 }  // namespace workflows

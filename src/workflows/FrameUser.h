@@ -13,6 +13,8 @@ class FrameUser : public BookingPanel {
 public:
     explicit FrameUser(QWidget* parent = nullptr);
 
+    void placeFocus() override;
+
     ui::roLabel* Label8;
     ui::roLabel* Label9;
     std::array<QLineEdit*, 5> TextScanUser;

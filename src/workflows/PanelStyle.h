@@ -9,9 +9,6 @@ class roLabel;
 
 namespace workflows {
 
-// Grey (128, 128, 128) in which an amount box shows an amount the program suggests.
-inline const QColor hintColour{128, 128, 128};
-
 void setTextColour(QLineEdit* box, const QColor& colour);
 // Every typed character shows as "#".
 void maskWithHash(QLineEdit* box);

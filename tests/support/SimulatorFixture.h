@@ -47,6 +47,29 @@ inline sim::Options httpsOptions(sim::CertificateVariant variant = sim::Certific
     return options;
 }
 
+// The entries of a journal for one resource ("sessions", "cards/1000000000000001", ...), and
+// of one method ("GET", "POST", ...) when method is not empty.
+inline std::vector<sim::JournalEntry> entriesFor(const std::vector<sim::JournalEntry>& journal,
+                                                 const std::string& resource,
+                                                 const std::string& method = {}) {
+    std::vector<sim::JournalEntry> hits;
+    for (const auto& entry : journal) {
+        if (entry.resource == resource && (method.empty() || entry.method == method)) {
+            hits.push_back(entry);
+        }
+    }
+    return hits;
+}
+
+// "METHOD resource" of each entry, in order.
+inline std::vector<std::string> methodsAndResources(const std::vector<sim::JournalEntry>& journal) {
+    std::vector<std::string> calls;
+    for (const auto& entry : journal) {
+        calls.push_back(entry.method + " " + entry.resource);
+    }
+    return calls;
+}
+
 // GoogleTest fixture: a fresh simulator (with demo data) for every test.
 class SimulatorFixture : public ::testing::Test {
 protected:
@@ -61,15 +84,10 @@ protected:
     QString caFile() const { return m_running->caFile(); }
 
     std::vector<sim::JournalEntry> journal() const { return simulator().journal(); }
-    // The journal's entries for one resource ("sessions", "cards/1000000000000001", ...).
-    std::vector<sim::JournalEntry> journalFor(const std::string& resource) const {
-        std::vector<sim::JournalEntry> hits;
-        for (const auto& entry : simulator().journal()) {
-            if (entry.resource == resource) {
-                hits.push_back(entry);
-            }
-        }
-        return hits;
+    // The journal's entries for one resource, of one method when method is given.
+    std::vector<sim::JournalEntry> journalFor(const std::string& resource,
+                                              const std::string& method = {}) const {
+        return entriesFor(simulator().journal(), resource, method);
     }
 
     void injectFault(const std::string& resource, const sim::Fault& fault,

@@ -8,11 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Clock.h"
-#include "platform/linux/PosixProcessRunner.h"
-#include "service/HashTool.h"
-#include "service/RequestLog.h"
-#include "service/VendariaApi.h"
+#include "service/ServiceStack.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
 #include "support/DripServer.h"
@@ -77,13 +73,10 @@ protected:
 
     std::shared_ptr<void> m_service;
     apitest::Profile m_profile;
-    platform::SystemClock m_clock;
-    service::RequestLog m_log{m_profile.locations(), m_clock};
-    platform::PosixProcessRunner m_runner;
-    service::CommandCapture m_hashTool{QString(), m_runner, m_log};
     testsupport::RecordingPrompt m_prompt;
-    service::VendariaApi m_api{m_profile.locations(), m_log, m_hashTool, m_prompt,
-                               GetParam().limits};
+    service::ServiceStack m_stack{
+        m_profile.locations(), QString(), m_prompt, {.limits = GetParam().limits}};
+    service::VendariaApi& m_api = m_stack.api();
 };
 
 TEST_P(TransportLimitTest, EndsAsALostConnectionWithTheReasonLogged) {

@@ -71,21 +71,11 @@ protected:
 
     std::vector<sim::JournalEntry> requests(const std::string& method,
                                             const std::string& resource) const {
-        std::vector<sim::JournalEntry> hits;
-        for (const auto& entry : journal()) {
-            if (entry.method == method && entry.resource == resource) {
-                hits.push_back(entry);
-            }
-        }
-        return hits;
+        return journalFor(resource, method);
     }
     std::size_t logins() const { return requests("POST", "sessions").size(); }
     std::vector<std::string> methodsAndResources() const {
-        std::vector<std::string> list;
-        for (const auto& entry : journal()) {
-            list.push_back(entry.method + " " + entry.resource);
-        }
-        return list;
+        return testsupport::methodsAndResources(journal());
     }
     sim::JournalEntry last() const {
         const auto all = journal();
@@ -809,7 +799,9 @@ TEST(ApiTextTest, PathSegmentEncodesOnlyWhatChangesThePath) {
                  {u"..x", u"..x"},
                  {u"\u00e4-_~\u20ac", u"\u00e4-_~\u20ac"},
                  {u"{token}", u"%7Btoken%7D"},
-                 {u"1\u4e2d2", u"1%3F2"}};
+                 {u"1\u4e2d2", u"1%3F2"},
+                 // A surrogate pair is one character outside Windows-1252: one "?".
+                 {u"x\U0001F600y", u"x%3Fy"}};
     for (const auto& c : cases) {
         EXPECT_EQ(VendariaApi::pathSegment(QString::fromUtf16(c.in)), QString::fromUtf16(c.out));
     }

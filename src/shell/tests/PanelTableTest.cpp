@@ -23,7 +23,7 @@ struct PanelCase {
     int heightTwips;
 };
 
-class PanelTable : public ShellTest, public ::testing::WithParamInterface<PanelCase> {};
+class PanelTable : public WindowTest, public ::testing::WithParamInterface<PanelCase> {};
 
 TEST_P(PanelTable, PanelHasItsNameAndDesignSize) {
     createWindow();
@@ -60,7 +60,7 @@ void PrintTo(const ControlCase& c, std::ostream* out) {
     *out << c.panel << '.' << c.control;
 }
 
-class ControlTable : public ShellTest, public ::testing::WithParamInterface<ControlCase> {};
+class ControlTable : public WindowTest, public ::testing::WithParamInterface<ControlCase> {};
 
 QString textOf(QWidget* control) {
     if (auto* label = qobject_cast<QLabel*>(control)) {
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"FrameKeyboard", "numtouch_10", "0"},
         ControlCase{"FrameKeyboard", "numtouch_11", "C"}));
 
-TEST_F(ShellTest, WindowHasItsTitleFlagsAndWidth) {
+TEST_F(WindowTest, WindowHasItsTitleFlagsAndWidth) {
     createWindow();
     EXPECT_EQ(window->objectName(), QStringLiteral("GutscheinBrakfeldAktiv"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vendaria Gutscheinsystem Verion  2018/11/22"));
@@ -165,7 +165,7 @@ TEST_F(ShellTest, WindowHasItsTitleFlagsAndWidth) {
     EXPECT_FALSE(window->activated());
 }
 
-TEST_F(ShellTest, CreationShowsTheConnectingPanelAndStartsOnlyTheKeepAlive) {
+TEST_F(WindowTest, CreationShowsTheConnectingPanelAndStartsOnlyTheKeepAlive) {
     createWindow();
     EXPECT_FALSE(window->panel(Frame::FrameConnect)->isHidden());
     for (auto frame : kAllFrames) {
@@ -192,7 +192,7 @@ struct LogoCase {
     bool visible;
 };
 
-class LogoTable : public ShellTest, public ::testing::WithParamInterface<LogoCase> {};
+class LogoTable : public WindowTest, public ::testing::WithParamInterface<LogoCase> {};
 
 TEST_P(LogoTable, LogoHasItsPlaceAndPicture) {
     createWindow();
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Picture1, LogoTable,
                                            LogoCase{14, 60, 150, 5610, 2640, false}),
                          [](const auto& info) { return std::to_string(info.param.index); });
 
-TEST_F(ShellTest, LogosOfTheThreeSchemesDiffer) {
+TEST_F(WindowTest, LogosOfTheThreeSchemesDiffer) {
     createWindow();
     const QImage service = window->logos().logo(0)->pixmap().toImage();
     EXPECT_EQ(service, window->logos().logo(11)->pixmap().toImage());

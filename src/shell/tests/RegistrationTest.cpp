@@ -273,7 +273,7 @@ TEST_F(ShellTest, SignedOffTerminalStartsWithRegistration) {
 
 const QString kHint = QStringLiteral("Für das Einstellungsfenster [Strg] + [E] drücken.");
 
-TEST_F(ShellTest, DoubleClickOnTheLogoShowsTheAboutBox) {
+TEST_F(WindowTest, DoubleClickOnTheLogoShowsTheAboutBox) {
     startWindow();
     QTest::mouseDClick(window->logos().logo(0), Qt::LeftButton);
     ASSERT_EQ(prompt.boxes.size(), 1);

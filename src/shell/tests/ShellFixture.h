@@ -1,8 +1,8 @@
 #pragma once
 
 // The real main window on the offscreen platform, with a recording prompt, a recording printer
-// system, a screen of chosen height, and the real service client talking HTTPS to the
-// in-process simulator through a terminal profile in a temporary folder.
+// system, a screen of chosen height and the real service stack on a terminal profile in a
+// temporary folder: WindowTest without a service, ShellTest against the in-process simulator.
 
 #include <QLineEdit>
 #include <QTest>
@@ -16,6 +16,7 @@
 #include "shell/tests/RecordingPrinterSystem.h"
 #include "support/ApiTestProfile.h"
 #include "support/RecordingPrompt.h"
+#include "support/RecordingReceiptPrinter.h"
 #include "support/SimulatorFixture.h"
 #include "ui/Panel.h"
 
@@ -60,26 +61,21 @@ private:
     }
 };
 
-class ShellTest : public testsupport::SimulatorFixture {
+// The real main window with its seams and a service stack on a terminal profile in a
+// temporary folder. Not a test fixture itself: WindowTest and ShellTest add the service.
+class WindowRig {
 protected:
-    sim::Options simulatorOptions() const override { return testsupport::httpsOptions(); }
-
-    void SetUp() override {
-        SimulatorFixture::SetUp();
-        m_profile.configure(baseUrl(), caFile(), demoApiKey());
+    // Points every system code of the profile at baseUrl and builds the service stack.
+    void buildStack(const QString& baseUrl, const QString& caFile, const QString& apiKey) {
+        m_profile.configure(baseUrl, caFile, apiKey);
         m_stack = std::make_unique<service::ServiceStack>(
             m_profile.locations(), QStringLiteral(VENDARIA_TOOL_DIR), prompt);
-    }
-
-    void TearDown() override {
-        window.reset();
-        SimulatorFixture::TearDown();
     }
 
     // A terminal enrolled as the simulator's demo device on system code.
     void enrol(const QString& system = QStringLiteral("11")) {
         setting(Key::system, system);
-        setting(Key::token, demoDeviceToken());
+        setting(Key::token, QString::fromLatin1(sim::DemoData::enrolledDeviceToken));
     }
 
     void setting(const QString& key, const QString& value) const {
@@ -93,7 +89,7 @@ protected:
     shell::GutscheinBrakfeldAktiv& createWindow(int screenHeight = 1080) {
         m_screen.height = screenHeight;
         window = std::make_unique<shell::GutscheinBrakfeldAktiv>(shell::ShellServices{
-            prompt, printers, m_screen, m_profile.locations(), api(), serialPorts});
+            prompt, printers, m_screen, m_profile.locations(), api(), serialPorts, receipts});
         return *window;
     }
 
@@ -104,15 +100,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         EXPECT_TRUE(QTest::qWaitFor([this] { return window->activated(); }, 10000));
         return *window;
-    }
-
-    // Journal entries of one resource and method.
-    std::size_t requestCount(const std::string& method, const std::string& resource) const {
-        std::size_t count = 0;
-        for (const auto& entry : journal()) {
-            count += entry.method == method && entry.resource == resource ? 1 : 0;
-        }
-        return count;
     }
 
     // The panel that is shown (exactly one is visible once the window is up).
@@ -141,12 +128,45 @@ protected:
     ScriptedPrompt prompt;
     testsupport::RecordingPrinterSystem printers;
     platform::SysfsSerialPortProbe serialPorts;
+    testsupport::RecordingReceiptPrinter receipts;
     std::unique_ptr<shell::GutscheinBrakfeldAktiv> window;
 
 private:
     apitest::Profile m_profile;
     testsupport::FixedScreen m_screen{1080};
     std::unique_ptr<service::ServiceStack> m_stack;
+};
+
+// The window without a service: for tests of its layout, panels, timers and focus that send
+// no request. The profile's service address is a closed loopback port, so a request that
+// slips in fails at once.
+class WindowTest : public ::testing::Test, public WindowRig {
+protected:
+    void SetUp() override {
+        buildStack(QStringLiteral("https://127.0.0.1:1/api/"), QString(), QString());
+    }
+    void TearDown() override { window.reset(); }
+};
+
+// The window talking HTTPS to the in-process simulator with the real hashing tool.
+class ShellTest : public testsupport::SimulatorFixture, public WindowRig {
+protected:
+    sim::Options simulatorOptions() const override { return testsupport::httpsOptions(); }
+
+    void SetUp() override {
+        SimulatorFixture::SetUp();
+        buildStack(baseUrl(), caFile(), demoApiKey());
+    }
+
+    void TearDown() override {
+        window.reset();
+        SimulatorFixture::TearDown();
+    }
+
+    // Journal entries of one resource and method.
+    std::size_t requestCount(const std::string& method, const std::string& resource) const {
+        return journalFor(resource, method).size();
+    }
 };
 
 }  // namespace shelltest

@@ -11,12 +11,12 @@
 #include "ui/Twips.h"
 #include "ui/roCommand.h"
 #include "ui/roLabel.h"
+#include "workflows/AmountBox.h"
 #include "workflows/FrameCardDetailsFix.h"
 #include "workflows/FrameCommit.h"
 #include "workflows/FrameCreate.h"
 #include "workflows/FrameScan.h"
 #include "workflows/FrameUser.h"
-#include "workflows/PanelStyle.h"
 
 namespace shelltest {
 namespace {
@@ -39,7 +39,7 @@ void PrintTo(const GeometryCase& c, std::ostream* out) {
     *out << c.screenHeight << "px " << workflows::frameName(c.frame).toStdString();
 }
 
-class ShowFrameGeometry : public ShellTest, public ::testing::WithParamInterface<GeometryCase> {};
+class ShowFrameGeometry : public WindowTest, public ::testing::WithParamInterface<GeometryCase> {};
 
 TEST_P(ShowFrameGeometry, PlacesThePanelAndSizesTheWindow) {
     const GeometryCase& c = GetParam();
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{812, Frame::FrameRegister, 8895 + 3280, 2760, true},
         GeometryCase{811, Frame::FrameRegister, 8895 + 520, 140, false}));
 
-TEST_F(ShellTest, CompactRulesUseTheDefaultLogoForAnEmptySystem) {
+TEST_F(WindowTest, CompactRulesUseTheDefaultLogoForAnEmptySystem) {
     startWindow(768);
     EXPECT_TRUE(window->compactScreen());
     window->ShowFrame(Frame::FrameScan);
@@ -86,7 +86,7 @@ TEST_F(ShellTest, CompactRulesUseTheDefaultLogoForAnEmptySystem) {
     EXPECT_TRUE(window->logos().logo(0)->isVisible());
 }
 
-TEST_F(ShellTest, ShowingAnyPanelHidesTheKeypad) {
+TEST_F(WindowTest, ShowingAnyPanelHidesTheKeypad) {
     createWindow();
     window->frameKeyboard->show();
     window->ShowFrame(Frame::FrameScan);
@@ -94,7 +94,7 @@ TEST_F(ShellTest, ShowingAnyPanelHidesTheKeypad) {
     EXPECT_EQ(window->windowSizeTwips().width(), 5760);
 }
 
-TEST_F(ShellTest, AnimationTimersRunOnlyWithTheirPanel) {
+TEST_F(WindowTest, AnimationTimersRunOnlyWithTheirPanel) {
     createWindow();
     window->ShowFrame(Frame::FrameProcessing);
     EXPECT_TRUE(window->TimerProcessing->isActive());
@@ -108,10 +108,10 @@ TEST_F(ShellTest, AnimationTimersRunOnlyWithTheirPanel) {
     EXPECT_TRUE(window->TimerVendariaKeepAlive->isActive());
 }
 
-class FocusTest : public ShellTest {
+class FocusTest : public WindowTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
+        WindowTest::SetUp();
         startWindow();  // no token: the registration panel
         // The booking workflow enables its buttons when it connects them.
         for (auto* button : window->findChildren<ui::roCommand*>()) {
@@ -143,8 +143,8 @@ TEST_F(FocusTest, RedeemPanelFocusesTheButtonWhileTheAmountIsASuggestion) {
 }
 
 TEST_F(FocusTest, RedeemPanelFocusesATypedAmountWithTheCaretAtTheEnd) {
-    QLineEdit* box = window->frameCardDetailsFix->TextCardDetailsFixAmount;
-    workflows::setTextColour(box, QApplication::palette(box).color(QPalette::Text));
+    workflows::AmountBox* box = window->frameCardDetailsFix->TextCardDetailsFixAmount;
+    box->setEntry();
     box->setText(QStringLiteral("12,50"));
     box->setCursorPosition(0);
     window->ShowFrame(Frame::FrameCardDetailsFix);
@@ -153,14 +153,16 @@ TEST_F(FocusTest, RedeemPanelFocusesATypedAmountWithTheCaretAtTheEnd) {
 }
 
 TEST_F(FocusTest, RedeemPanelFocusesTheButtonForAnEmptyTypedAmount) {
-    QLineEdit* box = window->frameCardDetailsFix->TextCardDetailsFixAmount;
-    workflows::setTextColour(box, QApplication::palette(box).color(QPalette::Text));
+    workflows::AmountBox* box = window->frameCardDetailsFix->TextCardDetailsFixAmount;
+    // As the box is left when it gains the focus with a suggestion: emptied, then entry.
+    box->setHint();
     box->clear();
+    box->setEntry();
     window->ShowFrame(Frame::FrameCardDetailsFix);
     EXPECT_EQ(focusName(), QStringLiteral("roCommandCardDetailsFixNext"));
 }
 
-TEST_F(ShellTest, ProcessingDotWalksFivePlacesAndContinuesOnTheNextShow) {
+TEST_F(WindowTest, ProcessingDotWalksFivePlacesAndContinuesOnTheNextShow) {
     createWindow();
     window->ShowFrame(Frame::FrameProcessing);
     window->TimerProcessing->stop();  // ticks come from the test
@@ -177,7 +179,7 @@ TEST_F(ShellTest, ProcessingDotWalksFivePlacesAndContinuesOnTheNextShow) {
     EXPECT_EQ(label->text(), firstLine + QStringLiteral("  ."));
 }
 
-TEST_F(ShellTest, ProcessingTimerDrivesTheDot) {
+TEST_F(WindowTest, ProcessingTimerDrivesTheDot) {
     createWindow();
     window->ShowFrame(Frame::FrameProcessing);
     ui::roLabel* label = window->frameProcessing->LabelProccessingLabel;
@@ -186,7 +188,7 @@ TEST_F(ShellTest, ProcessingTimerDrivesTheDot) {
         2000));
 }
 
-TEST_F(ShellTest, ConnectingDotWalksBelowTheFirstLine) {
+TEST_F(WindowTest, ConnectingDotWalksBelowTheFirstLine) {
     createWindow();
     window->TimerConnect->stop();  // ticks come from the test
     ui::roLabel* label = window->frameConnect->LabelConnectLabel;

@@ -227,11 +227,7 @@ TEST_F(CtlRunTest, CheckWithoutDeviceTokenFailsWithoutARequest) {
 TEST_F(CtlRunTest, PingOpensPingsAndClosesTheSession) {
     const CtlRun run = ctl({q("ping")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    std::vector<std::string> calls;
-    for (const auto& entry : journal()) {
-        calls.push_back(entry.method + " " + entry.resource);
-    }
-    EXPECT_EQ(calls,
+    EXPECT_EQ(testsupport::methodsAndResources(journal()),
               (std::vector<std::string>{"POST sessions", "GET sessions", "DELETE sessions"}));
     expectNoOpenSession();
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace workflows {
+
+// A money box that works like a till: only digits count, each shifting in from the right with
+// two decimals implied. It is in one of two states, shown by its text colour: the hint state
+// (grey) shows an amount the program suggests and is left as it is; the entry state (the
+// window-text colour) takes input and reformats every change.
+class AmountBox : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit AmountBox(const QString& objectName, QWidget* parent = nullptr);
+
+    bool isHint() const { return m_hint; }
+    void setHint();
+    void setEntry();
+
+signals:
+    // Enter or Return was pressed in the box.
+    void enterPressed();
+    // The box gained the focus; its own focus rule has run.
+    void focused();
+    // The box lost the focus.
+    void focusLost();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void showState();
+
+    bool m_hint = true;
+};
+
+// Grey (128, 128, 128) of the hint state.
+QColor hintColour();
+
+// The till rule, run on every change of the box's text: in the entry state the text becomes
+// its digits read as cents ("0,00" without digits), the caret after the last character.
+void ReformatAmountEntry(AmountBox& box);
+
+}  // namespace workflows

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "workflows/BookingServices.h"
+#include "workflows/BookingState.h"
+
+namespace workflows {
+
+class InputGuard;
+class CardNumberEntry;
+class CardCheck;
+class SaleStep;
+class RedeemStep;
+class ConfirmStep;
+class CommitStep;
+
+// The booking from card number to receipt: owns the booking in progress and one step per
+// panel, and connects the panels' controls to them. The main window shows the panels
+// (FrameHost); the steps decide which.
+class BookingFlow : public QObject {
+    Q_OBJECT
+
+public:
+    BookingFlow(BookingPanels panels, BookingServices services);
+    ~BookingFlow() override;
+
+    BookingState& state() { return m_state; }
+    const BookingServices& services() const { return m_services; }
+    const BookingPanels& panels() const { return m_panels; }
+    InputGuard& guard() const { return *m_guard; }
+
+    CardNumberEntry& cardNumberEntry() const { return *m_cardNumberEntry; }
+    CardCheck& cardCheck() const { return *m_cardCheck; }
+    SaleStep& sale() const { return *m_sale; }
+    RedeemStep& redeem() const { return *m_redeem; }
+    ConfirmStep& confirm() const { return *m_confirm; }
+    CommitStep& commit() const { return *m_commit; }
+
+signals:
+    // An input box of a booking panel gained the focus and its own rule has run. keypadIndex
+    // is that of the panel's keypad button: 0 card number, 1 employee code, 2 sale, 3 redeem.
+    void inputBoxFocused(int keypadIndex);
+
+private:
+    void connectButtons();
+
+    BookingPanels m_panels;
+    BookingServices m_services;
+    BookingState m_state;
+    std::unique_ptr<InputGuard> m_guard;
+    std::unique_ptr<CardNumberEntry> m_cardNumberEntry;
+    std::unique_ptr<CardCheck> m_cardCheck;
+    std::unique_ptr<SaleStep> m_sale;
+    std::unique_ptr<RedeemStep> m_redeem;
+    std::unique_ptr<ConfirmStep> m_confirm;
+    std::unique_ptr<CommitStep> m_commit;
+};
+
+}  // namespace workflows

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace workflows {
+
+class BookingFlow;
+
+// The commit panel: completes the reserved transaction, prints the receipt and reports the
+// booking reference.
+class CommitStep {
+public:
+    explicit CommitStep(BookingFlow& flow);
+
+    // Shows what was booked: the action's caption ("Verkaufen", "Einlösen") and the amount.
+    void enter(const QString& actionCaption, const QString& amountText);
+    // The commit button.
+    void CommitTransaction();
+    // "Zurück": the employee code again; the service is not told.
+    void back();
+
+    static QString successTitle();
+    static QString successText(const QString& reference);
+    static QString failureTitle();
+    static QString failureText(const QString& reason);
+
+private:
+    void finishAfterSuccess();
+
+    BookingFlow& m_flow;
+};
+
+}  // namespace workflows

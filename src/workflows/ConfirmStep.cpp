@@ -1,0 +1,184 @@
+#include "workflows/ConfirmStep.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "platform/Prompt.h"
+#include "settings/SettingsKeys.h"
+#include "ui/roCommand.h"
+#include "workflows/AmountText.h"
+#include "workflows/AnswerFields.h"
+#include "workflows/BookingFlow.h"
+#include "workflows/BoxRow.h"
+#include "workflows/CommitStep.h"
+#include "workflows/FrameHost.h"
+#include "workflows/FrameUser.h"
+#include "workflows/InputGuard.h"
+
+namespace workflows {
+
+namespace {
+
+constexpr int kCodeBoxes = kInputBoxes;
+const QString kChargeCard = QStringLiteral("ChargeCard");
+const QString kRedeemCardFix = QStringLiteral("RedeemCardFix");
+
+// A key that would type a character (Enter and the like do not).
+bool typesCharacter(const QKeyEvent& key) {
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).unicode() >= 0x20 && key.key() != Qt::Key_Return &&
+           key.key() != Qt::Key_Enter;
+}
+
+// The amount of the answer as the commit panel shows it. A redemption is booked as a negative
+// amount; only its minus sign is dropped, so an unsigned amount keeps every digit.
+QString bookedAmountText(const service::ServiceAnswer& answer, const QString& actionCode) {
+    QString amount = serviceAmountToDisplayText(dataText(answer, QStringLiteral("amount")));
+    if (actionCode == kRedeemCardFix && amount.startsWith(QLatin1Char('-'))) {
+        amount.remove(0, 1);
+    }
+    return amount;
+}
+
+}  // namespace
+
+ConfirmStep::ConfirmStep(FrameUser& panel, BookingFlow& flow) : m_panel(panel), m_flow(flow) {
+    for (QLineEdit* box : m_panel.TextScanUser) {
+        box->installEventFilter(this);
+    }
+    m_panel.roCommandUserNext->installEventFilter(this);
+}
+
+void ConfirmStep::enter() {
+    m_flow.services().host.ShowFrame(Frame::FrameUser);
+}
+
+void ConfirmStep::ClearEmployeeCodeBoxes() {
+    clearInputBoxes(m_panel.TextScanUser);
+}
+
+QString ConfirmStep::employeeCode() const {
+    return joinedText(m_panel.TextScanUser);
+}
+
+bool ConfirmStep::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_panel.roCommandUserNext) {
+        // A character typed after the code is complete neither changes the code nor books.
+        return event->type() == QEvent::KeyPress && typesCharacter(*static_cast<QKeyEvent*>(event));
+    }
+    const int index = indexOfBox(m_panel.TextScanUser, watched);
+    if (event->type() == QEvent::KeyRelease && index < kCodeBoxes &&
+        !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+        TextScanUser_KeyUp(index);
+    } else if (event->type() == QEvent::FocusIn) {
+        TextScanUser_GotFocus(index);
+    }
+    return false;
+}
+
+void ConfirmStep::TextScanUser_KeyUp(int index) {
+    QLineEdit* box = m_panel.TextScanUser[index];
+    trimBlanks(box);
+    if (box->text().size() == 1) {
+        if (index < kCodeBoxes - 1) {
+            m_panel.TextScanUser[index + 1]->setFocus();
+        } else {
+            m_panel.roCommandUserNext->setFocus();
+        }
+    }
+}
+
+void ConfirmStep::TextScanUser_GotFocus(int index) {
+    if (index == 0 && employeeCode().size() == kCodeBoxes) {
+        ClearEmployeeCodeBoxes();
+    }
+    emit m_flow.inputBoxFocused(1);
+}
+
+void ConfirmStep::ConfirmBooking() {
+    InputGuard::Busy busy(m_flow.guard());
+    const QString code = employeeCode();
+    if (code.size() != kCodeBoxes) {
+        m_flow.services().prompt.error(incompleteText(), incompleteTitle());
+        ClearEmployeeCodeBoxes();
+        m_panel.TextScanUser[0]->setFocus();
+        return;
+    }
+    const QString& action = m_flow.state().actionCode;
+    if (action != kChargeCard && action != kRedeemCardFix) {
+        return;
+    }
+    const service::ServiceAnswer answer = book(code);
+    if (!statusIsOk(answer)) {
+        refuse(messageText(answer));
+    } else if (settings::TrimSpaces(dataText(answer, QStringLiteral("id"))).isEmpty()) {
+        // Without its id the reserved booking can never be committed.
+        refuse(missingIdText());
+    } else {
+        accept(answer);
+    }
+}
+
+service::ServiceAnswer ConfirmStep::book(const QString& code) const {
+    const BookingState& state = m_flow.state();
+    service::VendariaApi& api = m_flow.services().api;
+    if (state.actionCode == kChargeCard) {
+        const double amount = state.isVariableCard ? state.saleAmount : 0.0;
+        return api.CardActiviete(state.cardCode, code, amount, true, QString());
+    }
+    return api.CardRedeem(state.cardCode, code, displayTextToAmount(state.redeemAmountText), true,
+                          QString());
+}
+
+void ConfirmStep::accept(const service::ServiceAnswer& answer) {
+    BookingState& state = m_flow.state();
+    state.transactionId = dataText(answer, QStringLiteral("id"));
+    const QString caption =
+        state.actionCode == kChargeCard ? QStringLiteral("Verkaufen") : QStringLiteral("Einlösen");
+    m_flow.commit().enter(caption, bookedAmountText(answer, state.actionCode));
+}
+
+void ConfirmStep::refuse(const QString& reason) {
+    const bool sale = m_flow.state().actionCode == kChargeCard;
+    m_flow.services().host.ShowFrame(sale ? Frame::FrameCreate : Frame::FrameCardDetailsFix);
+    m_flow.services().prompt.error(
+        refusedText(m_flow.state().actionCode) + QStringLiteral("\r\n\r\n") + reason,
+        refusedTitle());
+}
+
+void ConfirmStep::back() {
+    const QString& target = m_flow.state().backTarget;
+    if (target == QLatin1String("CreateCard")) {
+        m_flow.services().host.ShowFrame(Frame::FrameCreate);
+    } else if (target == QLatin1String("CardDetailsFix")) {
+        m_flow.services().host.ShowFrame(Frame::FrameCardDetailsFix);
+    }
+}
+
+QString ConfirmStep::incompleteText() {
+    return QStringLiteral("Ihr Mitarbeiterkennwort ist unvollständig");
+}
+
+QString ConfirmStep::incompleteTitle() {
+    return QStringLiteral("Eingabe unvollständig");
+}
+
+QString ConfirmStep::refusedTitle() {
+    return QStringLiteral("Nicht erfolgreich");
+}
+
+QString ConfirmStep::refusedText(const QString& actionCode) {
+    return actionCode == kChargeCard
+               ? QStringLiteral(
+                     "Die Aufladung der Karte konnte NICHT erfolgreich abgeschlossen werden.")
+               : QStringLiteral(
+                     "Die Einlösung der Karte konnte NICHT erfolgreich abgeschlossen werden.");
+}
+
+QString ConfirmStep::missingIdText() {
+    return QStringLiteral(
+        "Das Gutscheinsystem hat keine Buchungsnummer geliefert; die Buchung kann nicht "
+        "abgeschlossen werden.");
+}
+
+}  // namespace workflows

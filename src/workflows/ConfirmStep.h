@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "service/VendariaApi.h"
+
+namespace workflows {
+
+class BookingFlow;
+class FrameUser;
+
+// The employee code panel: four masked boxes of one character, and the booking of the sale
+// or redemption as a reserved transaction.
+class ConfirmStep : public QObject {
+    Q_OBJECT
+
+public:
+    ConfirmStep(FrameUser& panel, BookingFlow& flow);
+
+    // Shows the panel; its first box clears a complete code left from before.
+    void enter();
+    // "Weiter".
+    void ConfirmBooking();
+    // "Zurück": the panel that the booking came from.
+    void back();
+    // Empties boxes 0 to 3 (not the hidden fifth box).
+    void ClearEmployeeCodeBoxes();
+
+    static QString incompleteText();
+    static QString incompleteTitle();
+    static QString refusedTitle();
+    static QString refusedText(const QString& actionCode);
+    static QString missingIdText();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString employeeCode() const;
+    void TextScanUser_KeyUp(int index);
+    void TextScanUser_GotFocus(int index);
+    service::ServiceAnswer book(const QString& code) const;
+    void accept(const service::ServiceAnswer& answer);
+    void refuse(const QString& reason);
+
+    FrameUser& m_panel;
+    BookingFlow& m_flow;
+};
+
+}  // namespace workflows

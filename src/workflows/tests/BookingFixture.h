@@ -1,0 +1,150 @@
+#pragma once
+
+// The real main window of an enrolled terminal on the card number panel, talking to the
+// in-process simulator; keys and clicks go through Qt's event delivery to the focused control.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
+
+#include "shell/tests/ShellFixture.h"
+#include "ui/roCommand.h"
+#include "ui/roLabel.h"
+#include "workflows/AmountBox.h"
+#include "workflows/BookingFlow.h"
+#include "workflows/FrameCardDetailsFix.h"
+#include "workflows/FrameCommit.h"
+#include "workflows/FrameCreate.h"
+#include "workflows/FrameScan.h"
+#include "workflows/FrameUser.h"
+
+namespace bookingtest {
+
+using Demo = sim::DemoData;
+namespace Key = settings::Key;
+
+inline QString qs(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// Qt's key code of a printable ASCII character.
+inline int keyOf(QChar c) {
+    return c.toUpper().unicode();
+}
+
+// Keys that a scanner has already sent while the terminal is still busy: queued at once, and
+// handed to whatever has the focus when each comes out of the queue, as the window system does.
+class KeyQueue : public QObject {
+public:
+    // Queues a press and a release for each character, then for the suffix key if given.
+    void queue(const QString& text, Qt::Key suffix = Qt::Key_unknown) {
+        for (QChar c : text) {
+            queueKey(keyOf(c), QString(c));
+        }
+        if (suffix != Qt::Key_unknown) {
+            queueKey(suffix, suffix == Qt::Key_Tab ? qs("\t") : qs("\r"));
+        }
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+            return QObject::event(event);
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (QWidget* target = QApplication::focusWidget()) {
+            QKeyEvent delivered(key->type(), key->key(), key->modifiers(), key->text());
+            delivered.setTimestamp(key->timestamp());
+            QApplication::sendEvent(target, &delivered);
+        }
+        return true;
+    }
+
+private:
+    void queueKey(int key, const QString& text) {
+        for (auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            auto* event = new QKeyEvent(type, key, Qt::NoModifier, text);
+            event->setTimestamp(++m_time);  // a scanner's pace: one millisecond a key
+            QCoreApplication::postEvent(this, event);
+        }
+    }
+
+    quint64 m_time = 1000;
+};
+
+class BookingTest : public shelltest::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        enrol();
+        startWindow();
+        ASSERT_EQ(shown(), qs("FrameScan"));
+    }
+
+    workflows::FrameScan& scan() const { return *window->frameScan; }
+    workflows::FrameCreate& create() const { return *window->frameCreate; }
+    workflows::FrameCardDetailsFix& redeem() const { return *window->frameCardDetailsFix; }
+    workflows::FrameUser& user() const { return *window->frameUser; }
+    workflows::FrameCommit& commit() const { return *window->frameCommit; }
+    workflows::BookingState& state() const { return window->booking().state(); }
+
+    QString shown() const { return visiblePanels().join(QLatin1Char(',')); }
+
+    // Types each character as a key press and release into whatever has the focus.
+    static void type(const QString& text) {
+        for (QChar c : text) {
+            QTest::keyClick(QApplication::focusWidget(), static_cast<char>(c.unicode()));
+        }
+    }
+    static void type(const char* text) { type(qs(text)); }
+    static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    static void clickInto(QWidget* box) { QTest::mouseClick(box, Qt::LeftButton); }
+
+    QStringList cardBoxes() const {
+        QStringList texts;
+        for (int i = 0; i < 4; ++i) {
+            texts.append(scan().TextScanCode[i]->text());
+        }
+        return texts;
+    }
+
+    QString joinedBoxes() const { return cardBoxes().join(QString()); }
+
+    // The card number typed into the boxes, then "Weiter" clicked.
+    void checkCard(const char* number) {
+        type(number);
+        click(scan().roCommandScanNext);
+    }
+
+    // The employee code typed, then "Weiter" clicked.
+    void confirmWith(const char* code) {
+        type(code);
+        click(user().roCommandUserNext);
+    }
+
+    std::vector<sim::JournalEntry> requests(const std::string& method,
+                                            const std::string& resource) const {
+        std::vector<sim::JournalEntry> hits;
+        for (const auto& entry : journalFor(resource)) {
+            if (entry.method == method) {
+                hits.push_back(entry);
+            }
+        }
+        return hits;
+    }
+    std::size_t cardRequests(const char* number) const {
+        return requests("GET", std::string("cards/") + number).size();
+    }
+
+    // Where the window was when the latest box opened.
+    QStringList panelsAtBox;
+    void recordPanelAtEachBox() {
+        prompt.onBox = [this] { panelsAtBox.append(shown()); };
+    }
+};
+
+}  // namespace bookingtest

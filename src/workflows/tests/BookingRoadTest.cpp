@@ -1,0 +1,291 @@
+// Whole sales and redemptions from the card number to the success message, and the refusals
+// on the way, driven with keys and clicks against the simulator.
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "workflows/tests/BookingFixture.h"
+
+namespace bookingtest {
+namespace {
+
+const QString kSuccess =
+    qs("Die Buchung wurde erfolgreich durchgeführt.\r\n\r\nBuchungsreferenz: ");
+
+class WholeBooking : public BookingTest {
+protected:
+    // The last booking that the terminal reserved.
+    sim::Transaction lastTransaction() const {
+        const auto all = simulator().transactions();
+        EXPECT_FALSE(all.empty());
+        return all.empty() ? sim::Transaction{} : all.back();
+    }
+    std::string id() const { return std::to_string(lastTransaction().id); }
+    // The message of the answer the simulator gave to this request.
+    static QString serviceMessage(const sim::JournalEntry& request) {
+        const QJsonDocument answer =
+            QJsonDocument::fromJson(QByteArray::fromStdString(request.responseBody));
+        return answer.object().value(QStringLiteral("message")).toString();
+    }
+};
+
+TEST_F(WholeBooking, SellsAFixedVoucher) {
+    checkCard(Demo::fixedInactive);
+    ASSERT_EQ(shown(), qs("FrameCreate"));
+    EXPECT_EQ(focusName(), qs("roCommandCreateNext"));
+    EXPECT_EQ(create().LabelCreateCode->caption(), qs("1000 0000 0000 0001 "));
+    EXPECT_EQ(create().TextCreateAmount->text(), qs("25,00"));
+
+    click(create().roCommandCreateNext);
+    ASSERT_EQ(shown(), qs("FrameUser"));
+    EXPECT_EQ(focusName(), qs("TextScanUser_0"));
+    type("1234");
+    EXPECT_EQ(focusName(), qs("roCommandUserNext"));
+    click(user().roCommandUserNext);
+
+    ASSERT_EQ(shown(), qs("FrameCommit"));
+    EXPECT_EQ(commit().LabelComitAction->caption(), qs("Verkaufen"));
+    EXPECT_EQ(commit().roCommandCommitFinish->caption(), qs("Verkaufen"));
+    EXPECT_EQ(commit().LabelCommitAmount->caption(), qs("25,00 Euro"));
+    EXPECT_EQ(commit().LabelCommitCard->caption(), qs("1000 0000 0000 0001 "));
+    EXPECT_EQ(focusName(), qs("roCommandCommitFinish"));
+    const auto activations = requests("POST", "cards/1000000000000001/activate");
+    ASSERT_EQ(activations.size(), 1u);
+    EXPECT_EQ(activations[0].paramNames(), (std::vector<std::string>{"state", "user", "token"}))
+        << "a fixed voucher is sold without an amount";
+    EXPECT_EQ(activations[0].param("state"), "reserve");
+
+    click(commit().roCommandCommitFinish);
+    const sim::Transaction booked = lastTransaction();
+    EXPECT_EQ(booked.state, sim::TransactionState::Stored);
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes[0].icon, platform::Prompt::Icon::Information);
+    EXPECT_EQ(prompt.boxes[0].title, qs("Erfolgreich"));
+    EXPECT_EQ(prompt.boxes[0].text, kSuccess + QString::fromStdString(booked.reference));
+    EXPECT_EQ(shown(), qs("FrameScan"));
+    EXPECT_EQ(requests("PUT", "transactions/" + id()).size(), 1u);
+    EXPECT_EQ(simulator().card(Demo::fixedInactive)->state, sim::CardState::Active);
+    EXPECT_TRUE(receipts.prints.isEmpty()) << "no printer is set up";
+}
+
+TEST_F(WholeBooking, SellsAVariableVoucherAtATypedAmount) {
+    checkCard(Demo::variableInactive);
+    ASSERT_EQ(shown(), qs("FrameCreate"));
+    clickInto(create().TextCreateAmount);
+    type("750");
+    EXPECT_EQ(create().TextCreateAmount->text(), qs("7,50"));
+    press(Qt::Key_Return);  // Enter in the amount box sells
+    ASSERT_EQ(shown(), qs("FrameUser"));
+    EXPECT_DOUBLE_EQ(state().saleAmount, 7.5);
+    confirmWith("A7B9");
+
+    ASSERT_EQ(shown(), qs("FrameCommit"));
+    EXPECT_EQ(commit().LabelCommitAmount->caption(), qs("7,50 Euro"));
+    const auto activations = requests("POST", "cards/1000000000000003/activate");
+    ASSERT_EQ(activations.size(), 1u);
+    EXPECT_EQ(activations[0].param("varioamount"), "7.5");
+    click(commit().roCommandCommitFinish);
+    EXPECT_EQ(shown(), qs("FrameScan"));
+    EXPECT_EQ(simulator().card(Demo::variableInactive)->balance, 750);
+}
+
+TEST_F(WholeBooking, RedeemsPartOfAnActiveCard) {
+    checkCard(Demo::fixedActive);
+    ASSERT_EQ(shown(), qs("FrameCardDetailsFix"));
+    EXPECT_EQ(redeem().LabelCardDetailsFixAmount->caption(), qs("12,50 Euro"));
+    clickInto(redeem().TextCardDetailsFixAmount);
+    type("500");
+    EXPECT_EQ(state().redeemAmountText, qs("5,00"));
+    click(redeem().roCommandCardDetailsFixNext);
+    ASSERT_EQ(shown(), qs("FrameUser"));
+    confirmWith("1234");
+
+    ASSERT_EQ(shown(), qs("FrameCommit"));
+    EXPECT_EQ(commit().LabelComitAction->caption(), qs("Einlösen"));
+    EXPECT_EQ(commit().roCommandCommitFinish->caption(), qs("Einlösen"));
+    EXPECT_EQ(commit().LabelCommitAmount->caption(), qs("5,00 Euro"))
+        << "the service books -5.00; the minus sign is not shown";
+    const auto redemptions = requests("POST", "cards/1000000000000002/redeem");
+    ASSERT_EQ(redemptions.size(), 1u);
+    EXPECT_EQ(redemptions[0].param("amount"), "5");
+    click(commit().roCommandCommitFinish);
+    EXPECT_EQ(shown(), qs("FrameScan"));
+    EXPECT_EQ(simulator().card(Demo::fixedActive)->balance, 750);
+}
+
+TEST_F(WholeBooking, RedeemsTheWholeBalanceOfferedInGrey) {
+    checkCard(Demo::fixedActive);
+    click(redeem().roCommandCardDetailsFixNext);
+    confirmWith("1234");
+    EXPECT_EQ(requests("POST", "cards/1000000000000002/redeem").at(0).param("amount"), "12.5");
+    EXPECT_EQ(commit().LabelCommitAmount->caption(), qs("12,50 Euro"));
+}
+
+TEST_F(WholeBooking, PrintsTheReceiptWhenAPrinterIsSetUp) {
+    setting(Key::printer, qs("Bon"));
+    checkCard(Demo::fixedInactive);
+    click(create().roCommandCreateNext);
+    confirmWith("1234");
+    click(commit().roCommandCommitFinish);
+    ASSERT_EQ(receipts.prints.size(), 1);
+    EXPECT_EQ(receipts.prints[0].transactionId, QString::fromStdString(id()));
+    EXPECT_EQ(receipts.prints[0].commitAnswer.value(qs("status")).toText(), qs("ok"));
+    EXPECT_EQ(prompt.boxes.size(), 1) << "the success message follows the receipt";
+}
+
+TEST_F(WholeBooking, SecondBookingUsesTheSecondCard) {
+    checkCard(Demo::fixedInactive);
+    click(create().roCommandCreateNext);
+    confirmWith("1234");
+    click(commit().roCommandCommitFinish);
+    ASSERT_EQ(shown(), qs("FrameScan"));
+    EXPECT_EQ(cardBoxes(), QStringList(4, QString())) << "the complete number went on the focus";
+
+    checkCard(Demo::variableActive);
+    ASSERT_EQ(shown(), qs("FrameCardDetailsFix"));
+    clickInto(redeem().TextCardDetailsFixAmount);
+    type("100");
+    press(Qt::Key_Return);
+    ASSERT_EQ(shown(), qs("FrameUser"));
+    EXPECT_EQ(user().TextScanUser[0]->text(), QString()) << "the last code is not offered again";
+    confirmWith("1234");
+    EXPECT_EQ(requests("POST", "cards/1000000000000004/redeem").size(), 1u);
+    EXPECT_EQ(commit().LabelCommitCard->caption(), qs("1000 0000 0000 0004 "));
+}
+
+struct CloseCase {
+    const char* close;
+    bool ends;
+};
+
+class CloseAfterBooking : public WholeBooking, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseAfterBooking, EndsTheProgramOnlyForOne) {
+    setting(Key::close, qs(GetParam().close));
+    checkCard(Demo::fixedInactive);
+    click(create().roCommandCreateNext);
+    confirmWith("1234");
+    QStringList visibleAtBox;
+    prompt.onBox = [&] { visibleAtBox.append(window->isVisible() ? qs("open") : qs("closed")); };
+    click(commit().roCommandCommitFinish);
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(visibleAtBox, QStringList{qs("open")}) << "the message comes first";
+    EXPECT_EQ(window->isVisible(), !GetParam().ends);
+    EXPECT_EQ(requests("DELETE", "sessions").size(), GetParam().ends ? 1u : 0u);
+    EXPECT_EQ(simulator().openSessions().empty(), GetParam().ends);
+    if (!GetParam().ends) {
+        EXPECT_EQ(shown(), qs("FrameScan"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, CloseAfterBooking,
+                         ::testing::Values(CloseCase{" 1 ", true}, CloseCase{"1", true},
+                                           CloseCase{"0", false}, CloseCase{"", false},
+                                           CloseCase{"yes", false}));
+
+class Refusal : public WholeBooking {
+protected:
+    void SetUp() override {
+        WholeBooking::SetUp();
+        recordPanelAtEachBox();
+    }
+};
+
+TEST_F(Refusal, RedemptionAboveTheBalanceReturnsToTheRedeemPanelBeforeTheMessage) {
+    checkCard(Demo::fixedActive);
+    clickInto(redeem().TextCardDetailsFixAmount);
+    type("9999");
+    click(redeem().roCommandCardDetailsFixNext);
+    confirmWith("1234");
+
+    // The dispatcher reports the service's error while the request runs, then the booking's
+    // own message follows on the panel the booking came from.
+    EXPECT_EQ(panelsAtBox, (QStringList{qs("FrameUser"), qs("FrameCardDetailsFix")}));
+    ASSERT_EQ(prompt.boxes.size(), 2);
+    const auto& box = prompt.boxes.last();
+    EXPECT_EQ(box.icon, platform::Prompt::Icon::Error);
+    EXPECT_EQ(box.title, qs("Nicht erfolgreich"));
+    const auto redemptions = requests("POST", "cards/1000000000000002/redeem");
+    ASSERT_EQ(redemptions.size(), 1u);
+    EXPECT_EQ(box.text, qs("Die Einlösung der Karte konnte NICHT erfolgreich abgeschlossen "
+                           "werden.\r\n\r\n") +
+                            serviceMessage(redemptions[0]));
+    EXPECT_EQ(redeem().TextCardDetailsFixAmount->text(), qs("99,99"));
+    EXPECT_FALSE(redeem().TextCardDetailsFixAmount->isHint());
+    EXPECT_TRUE(simulator().transactions().empty());
+
+    // Back on the code panel the refused code is gone.
+    click(redeem().roCommandCardDetailsFixNext);
+    EXPECT_EQ(shown(), qs("FrameUser"));
+    EXPECT_EQ(user().TextScanUser[3]->text(), QString());
+}
+
+TEST_F(Refusal, RefusedSaleReturnsToTheSalePanelBeforeTheMessage) {
+    checkCard(Demo::fixedInactive);
+    click(create().roCommandCreateNext);
+    confirmWith("9999");  // no such employee
+    EXPECT_EQ(panelsAtBox.last(), qs("FrameCreate"));
+    ASSERT_FALSE(prompt.boxes.isEmpty());
+    const auto activations = requests("POST", "cards/1000000000000001/activate");
+    ASSERT_EQ(activations.size(), 1u);
+    EXPECT_EQ(prompt.boxes.last().text,
+              qs("Die Aufladung der Karte konnte NICHT erfolgreich abgeschlossen werden.\r\n\r\n") +
+                  serviceMessage(activations[0]));
+    EXPECT_EQ(shown(), qs("FrameCreate"));
+    EXPECT_EQ(state().actionCode, qs("ChargeCard"));
+}
+
+TEST_F(Refusal, BookingWithoutTransactionIdIsRefused) {
+    sim::Fault fault;
+    fault.kind = sim::FaultKind::CustomBody;
+    fault.body = R"({"status":"ok","message":"vorgemerkt","data":{"id":null,"amount":"25.00"}})";
+    injectFault("cards/1000000000000001/activate", fault);
+    checkCard(Demo::fixedInactive);
+    click(create().roCommandCreateNext);
+    confirmWith("1234");
+    EXPECT_EQ(panelsAtBox, QStringList{qs("FrameCreate")});
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes[0].title, qs("Nicht erfolgreich"));
+    EXPECT_EQ(prompt.boxes[0].text,
+              qs("Die Aufladung der Karte konnte NICHT erfolgreich abgeschlossen werden.\r\n\r\n"
+                 "Das Gutscheinsystem hat keine Buchungsnummer geliefert; die Buchung kann nicht "
+                 "abgeschlossen werden."));
+    EXPECT_EQ(shown(), qs("FrameCreate"));
+}
+
+TEST_F(Refusal, FailedCommitShowsTheCardPanelBeforeTheMessage) {
+    checkCard(Demo::fixedInactive);
+    click(create().roCommandCreateNext);
+    confirmWith("1234");
+    sim::Fault fault;
+    fault.kind = sim::FaultKind::CustomBody;
+    fault.body = R"({"status":"OK","message":"Buchung abgelehnt"})";
+    injectFault("transactions/*", fault);
+    click(commit().roCommandCommitFinish);
+
+    EXPECT_EQ(panelsAtBox, QStringList{qs("FrameScan")});
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes[0].title, qs("Fehlgeschlagen"));
+    EXPECT_EQ(prompt.boxes[0].text,
+              qs("Die Buchung der Karte konnte NICHT erfolgreich abgeschlossen werden.\r\n\r\n"
+                 "Buchung abgelehnt"));
+    EXPECT_FALSE(commit().roCommandCommitFinish->isEnabled());
+    EXPECT_TRUE(receipts.prints.isEmpty());
+}
+
+TEST_F(WholeBooking, BackOnTheCommitPanelAsksForTheCodeAgainWithoutARequest) {
+    checkCard(Demo::fixedInactive);
+    click(create().roCommandCreateNext);
+    confirmWith("1234");
+    const auto before = journal().size();
+    click(commit().roCommandCommitBack);
+    EXPECT_EQ(shown(), qs("FrameUser"));
+    EXPECT_EQ(focusName(), qs("TextScanUser_0"));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(user().TextScanUser[i]->text(), QString());
+    }
+    EXPECT_EQ(journal().size(), before);
+}
+
+}  // namespace
+}  // namespace bookingtest

@@ -1,0 +1,170 @@
+// The card check: where each kind of card leads, what the panels show, and answers that the
+// terminal cannot go on with.
+
+#include "workflows/tests/BookingFixture.h"
+
+namespace bookingtest {
+namespace {
+
+struct CardCase {
+    const char* name;
+    const char* number;
+    const char* panel;
+    const char* type;    // type label of the panel shown
+    const char* amount;  // amount box of the panel shown
+    bool amountEnabled;
+    bool testMarker;
+    const char* balance;  // redeem panel only
+};
+
+void PrintTo(const CardCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CardKinds : public BookingTest, public ::testing::WithParamInterface<CardCase> {};
+
+TEST_P(CardKinds, LeadToTheirPanel) {
+    const CardCase& c = GetParam();
+    checkCard(c.number);
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+    ASSERT_EQ(shown(), qs(c.panel));
+    if (shown() == qs("FrameCreate")) {
+        EXPECT_EQ(create().LabelCreateType->caption(), qs(c.type));
+        EXPECT_EQ(create().TextCreateAmount->text(), qs(c.amount));
+        EXPECT_EQ(create().TextCreateAmount->isEnabled(), c.amountEnabled);
+        EXPECT_EQ(create().roCommandShowKeyboard->isEnabled(), c.amountEnabled);
+        EXPECT_EQ(create().LabelIsTest->isVisible(), c.testMarker);
+        EXPECT_EQ(focusName(), qs("roCommandCreateNext"));
+    } else if (shown() == qs("FrameCardDetailsFix")) {
+        EXPECT_EQ(redeem().Label13->caption(), qs(c.type));
+        EXPECT_EQ(redeem().TextCardDetailsFixAmount->text(), qs(c.amount));
+        EXPECT_TRUE(redeem().TextCardDetailsFixAmount->isHint());
+        EXPECT_EQ(redeem().LabelIsTest->isVisible(), c.testMarker);
+        EXPECT_EQ(redeem().LabelCardDetailsFixAmount->caption(), qs(c.balance));
+        EXPECT_EQ(state().redeemAmountText, qs(c.amount));
+        EXPECT_EQ(focusName(), qs("roCommandCardDetailsFixNext"));
+    } else {
+        EXPECT_EQ(cardBoxes(), QStringList(4, QString()));
+        EXPECT_EQ(focusName(), qs("TextScanCode_0"));
+    }
+    EXPECT_EQ(state().cardCode, qs(c.number));
+    EXPECT_EQ(cardRequests(c.number), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DemoCards, CardKinds,
+    ::testing::Values(CardCase{"FixedInactive", Demo::fixedInactive, "FrameCreate",
+                               "Fester Gutschein", "25,00", false, false, ""},
+                      CardCase{"VariableInactive", Demo::variableInactive, "FrameCreate",
+                               "Variabler Gutschein", "0,00", true, false, ""},
+                      CardCase{"TestInactive", Demo::testInactive, "FrameCreate",
+                               "Fester Gutschein", "10,00", false, true, ""},
+                      CardCase{"StaffInactive", Demo::staffInactive, "FrameScan", "", "", false,
+                               false, ""},
+                      CardCase{"FixedActive", Demo::fixedActive, "FrameCardDetailsFix",
+                               "Fester Gutschein", "12,50", false, false, "12,50 Euro"},
+                      CardCase{"VariableActive", Demo::variableActive, "FrameCardDetailsFix",
+                               "variable Gutscheinkarte", "0,00", false, false, "40,00 Euro"},
+                      CardCase{"StaffActive", Demo::staffActive, "FrameCardDetailsFix",
+                               "Personalkarte", "0,00", false, false, "100,00 Euro"},
+                      CardCase{"TestActive", Demo::testActive, "FrameCardDetailsFix",
+                               "Fester Gutschein", "10,00", false, true, "10,00 Euro"}));
+
+struct RefusedCase {
+    const char* name;
+    const char* number;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RefusedCard : public BookingTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedCard, ReturnsToAnEmptyNumberPanelAfterTheMessage) {
+    recordPanelAtEachBox();
+    checkCard(GetParam().number);
+    ASSERT_FALSE(prompt.boxes.isEmpty());
+    const auto& box = prompt.boxes.last();
+    EXPECT_EQ(box.icon, platform::Prompt::Icon::Error);
+    EXPECT_EQ(box.title, qs("Kartennummer ungültig"));
+    EXPECT_EQ(box.text,
+              qs("Die eingegeben Kartennummer ist ungültig oder die Karte wurde gesperrt."));
+    EXPECT_EQ(panelsAtBox.last(), qs("FrameProcessing"));
+    EXPECT_EQ(shown(), qs("FrameScan"));
+    EXPECT_EQ(cardBoxes(), QStringList(4, QString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, RefusedCard,
+                         ::testing::Values(RefusedCase{"Invalid", Demo::invalid},
+                                           RefusedCase{"Blocked", Demo::blocked},
+                                           RefusedCase{"Unknown", "9999999999999999"}));
+
+TEST_F(BookingTest, TestMarkerIsHiddenAgainByTheNextCheck) {
+    checkCard(Demo::testInactive);
+    ASSERT_TRUE(create().LabelIsTest->isVisible());
+    click(create().roCommandCreateBack);
+    checkCard(Demo::fixedInactive);
+    EXPECT_FALSE(create().LabelIsTest->isVisible());
+    EXPECT_FALSE(redeem().LabelIsTest->isVisibleTo(&redeem()));
+}
+
+struct OddCase {
+    const char* name;
+    const char* body;
+    const char* panel;  // where the check ends
+    const char* type;   // sale panel's type label when it ends there
+};
+
+void PrintTo(const OddCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OddAnswer : public BookingTest, public ::testing::WithParamInterface<OddCase> {};
+
+TEST_P(OddAnswer, NeverLeavesTheProcessingPanelOnScreen) {
+    sim::Fault fault;
+    fault.kind = sim::FaultKind::CustomBody;
+    fault.body = GetParam().body;
+    injectFault("cards/*", fault);
+    checkCard(Demo::fixedInactive);
+    ASSERT_EQ(shown(), qs(GetParam().panel));
+    if (shown() == qs("FrameScan")) {
+        ASSERT_FALSE(prompt.boxes.isEmpty());
+        EXPECT_EQ(prompt.boxes.last().title, qs("Kartenprüfung fehlgeschlagen"));
+        EXPECT_EQ(cardBoxes(), QStringList(4, QString()));
+    } else {
+        EXPECT_EQ(create().LabelCreateType->caption(), qs(GetParam().type));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OddAnswer,
+    ::testing::Values(
+        OddCase{"UnknownState",
+                R"({"status":"ok","data":{"state":"reserved","code":"1000000000000001"}})",
+                "FrameScan", ""},
+        OddCase{"NoData", R"({"status":"ok","message":"Karte"})", "FrameScan", ""},
+        OddCase{"NullCode",
+                R"({"status":"ok","data":{"state":"inactive","type":"fix","code":null,)"
+                R"("amount_base":"25.00"}})",
+                "FrameScan", ""},
+        OddCase{"NullAmountBase",
+                R"({"status":"ok","data":{"state":"inactive","type":"fix",)"
+                R"("code":"1000000000000001","amount_base":null}})",
+                "FrameScan", ""},
+        OddCase{"NullBalance",
+                R"({"status":"ok","data":{"state":"active","type":"fix",)"
+                R"("code":"1000000000000001","amount":null}})",
+                "FrameScan", ""},
+        OddCase{"VarioAsText",
+                R"({"status":"ok","data":{"state":"inactive","type":"fix","is_vario":"1",)"
+                R"("code":"1000000000000001","amount_base":"0.00"}})",
+                "FrameCreate", "Variabler Gutschein"},
+        OddCase{"VarioAsBoolean",
+                R"({"status":"ok","data":{"state":"inactive","type":"fix","is_vario":true,)"
+                R"("code":"1000000000000001","amount_base":"25.00"}})",
+                "FrameCreate", "Fester Gutschein"}));
+
+}  // namespace
+}  // namespace bookingtest

@@ -1,0 +1,217 @@
+// The card number boxes: moving on by themselves, the captured scanner address, and one scan
+// giving exactly one card check however the keys arrive.
+
+#include "workflows/tests/BookingFixture.h"
+
+namespace bookingtest {
+namespace {
+
+const QString kScan = QString::fromUtf8(Demo::scanPrefix) + QString::fromUtf8(Demo::fixedInactive);
+
+struct KeysCase {
+    const char* name;
+    const char* keys;  // typed into whatever has the focus, starting in box 0
+    std::array<const char*, 4> boxes;
+    const char* focus;
+    bool captureVisible;
+};
+
+void PrintTo(const KeysCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CardNumberKeys : public BookingTest, public ::testing::WithParamInterface<KeysCase> {};
+
+TEST_P(CardNumberKeys, FillTheBoxesAndMoveTheFocus) {
+    const KeysCase& c = GetParam();
+    type(c.keys);
+    EXPECT_EQ(cardBoxes(),
+              (QStringList{qs(c.boxes[0]), qs(c.boxes[1]), qs(c.boxes[2]), qs(c.boxes[3])}));
+    EXPECT_EQ(focusName(), qs(c.focus));
+    EXPECT_EQ(scan().TextScanCode[4]->isVisible(), c.captureVisible);
+    EXPECT_EQ(shown(), qs("FrameScan"));
+    EXPECT_EQ(requests("GET", "cards/" + std::string(Demo::fixedInactive)).size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CardNumberKeys,
+    ::testing::Values(
+        KeysCase{"SixteenStraightThrough",
+                 "1000000000000001",
+                 {"1000", "0000", "0000", "0001"},
+                 "roCommandScanNext",
+                 false},
+        KeysCase{"FifteenStayInTheLastBox",
+                 "100000000000000",
+                 {"1000", "0000", "0000", "000"},
+                 "TextScanCode_3",
+                 false},
+        KeysCase{"CapitalHttpIsACardNumber", "HTTP", {"HTTP", "", "", ""}, "TextScanCode_1", false},
+        KeysCase{"LeadingBlankDisappears", " 123", {"123", "", "", ""}, "TextScanCode_0", false},
+        // Typed one after the other, every blank is at the end when its key is released.
+        KeysCase{"TrailingBlankDisappears", "12 3", {"123", "", "", ""}, "TextScanCode_0", false},
+        KeysCase{"HttpStartsTheCapture", "http", {"", "", "", ""}, "TextScanCode_4", true},
+        KeysCase{"ShortAddressStaysInTheCapture",
+                 "https://x/1",
+                 {"", "", "", ""},
+                 "TextScanCode_4",
+                 true},
+        KeysCase{"HttpInTheSecondBoxIsText",
+                 "1234http",
+                 {"1234", "http", "", ""},
+                 "TextScanCode_2",
+                 false}));
+
+TEST_F(BookingTest, BlankInsideABoxStaysAndCounts) {
+    type("123");
+    scan().TextScanCode[0]->setCursorPosition(1);
+    type(" ");
+    EXPECT_EQ(scan().TextScanCode[0]->text(), qs("1 23"));
+    EXPECT_EQ(focusName(), qs("TextScanCode_1"));
+}
+
+TEST_F(BookingTest, HttpTypedIntoTheCaptureKeepsTheAddress) {
+    type("https://x/1");
+    EXPECT_EQ(scan().TextScanCode[4]->text(), qs("https://x/1"));
+}
+
+TEST_F(BookingTest, FiveCharactersInABoxDoNotMoveOnAndAreRefused) {
+    type("1234");
+    clickInto(scan().TextScanCode[0]);
+    scan().TextScanCode[0]->end(false);
+    type("5");
+    EXPECT_EQ(scan().TextScanCode[0]->text(), qs("12345"));
+    EXPECT_EQ(focusName(), qs("TextScanCode_0"));
+    click(scan().roCommandScanNext);
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes[0].title, qs("Eingabe unvollständig"));
+    EXPECT_EQ(prompt.boxes[0].text, qs("Die Gutscheinnummer wurde nicht vollständig eingegeben."));
+    EXPECT_EQ(cardBoxes(), QStringList(4, QString()));
+    EXPECT_EQ(focusName(), qs("TextScanCode_0"));
+    EXPECT_EQ(journalFor("cards/12345").size(), 0u);
+}
+
+TEST_F(BookingTest, FifteenCharactersNeverReachTheService) {
+    type("100000000000000");
+    press(Qt::Key_Return);  // Enter in the last box checks
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes[0].title, qs("Eingabe unvollständig"));
+    for (const auto& entry : journal()) {
+        EXPECT_EQ(entry.resource.rfind("cards/", 0), std::string::npos) << entry.resource;
+    }
+}
+
+TEST_F(BookingTest, EnterInTheLastBoxChecksTheCard) {
+    type("100000000000");
+    type("0001");
+    ASSERT_EQ(focusName(), qs("roCommandScanNext"));
+    clickInto(scan().TextScanCode[3]);
+    press(Qt::Key_Return);
+    EXPECT_EQ(shown(), qs("FrameCreate"));
+    EXPECT_EQ(cardRequests(Demo::fixedInactive), 1u);
+}
+
+TEST_F(BookingTest, ReturningToACompleteNumberClearsIt) {
+    type("1000000000000001");
+    clickInto(scan().TextScanCode[0]);
+    EXPECT_EQ(cardBoxes(), QStringList(4, QString()));
+}
+
+TEST_F(BookingTest, ReturningToAnIncompleteNumberKeepsIt) {
+    type("100000000000000");
+    clickInto(scan().TextScanCode[0]);
+    EXPECT_EQ(joinedBoxes(), qs("100000000000000"));
+}
+
+// A scanner that types the address one key at a time, as fast as the terminal takes them.
+TEST_F(BookingTest, ScannedAddressTypedKeyByKeyGivesOneCheck) {
+    type(kScan);
+    press(Qt::Key_Return);  // the scanner's suffix
+    EXPECT_EQ(cardRequests(Demo::fixedInactive), 1u);
+    EXPECT_EQ(journalFor("cards/" + std::string(Demo::fixedInactive)).size(), 1u);
+    EXPECT_EQ(shown(), qs("FrameCreate")) << "the suffix must not press \"Verkaufen\"";
+    EXPECT_EQ(focusName(), qs("roCommandCreateNext"));
+    EXPECT_TRUE(scan().TextScanCode[4]->isHidden());
+    EXPECT_EQ(scan().TextScanCode[4]->text(), QString());
+    EXPECT_EQ(joinedBoxes(), qs(Demo::fixedInactive));
+
+    // A key pressed on purpose afterwards acts again.
+    press(Qt::Key_Return);
+    EXPECT_EQ(shown(), qs("FrameUser"));
+}
+
+struct SuffixCase {
+    const char* name;
+    Qt::Key suffix;
+};
+
+void PrintTo(const SuffixCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class QueuedScan : public BookingTest, public ::testing::WithParamInterface<SuffixCase> {};
+
+// The whole scan is queued before the terminal handles its first key: the check runs while the
+// rest of the keys wait, and nothing of them reaches the panel the check opens.
+TEST_P(QueuedScan, GivesOneCheckAndLeavesTheSalePanelAlone) {
+    KeyQueue scanner;
+    scanner.queue(kScan, GetParam().suffix);
+    QTest::qWait(0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return shown() == qs("FrameCreate"); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cardRequests(Demo::fixedInactive), 1u);
+    EXPECT_EQ(shown(), qs("FrameCreate"));
+    EXPECT_EQ(focusName(), qs("roCommandCreateNext"));
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Suffixes, QueuedScan,
+                         ::testing::Values(SuffixCase{"Enter", Qt::Key_Return},
+                                           SuffixCase{"Tab", Qt::Key_Tab},
+                                           SuffixCase{"None", Qt::Key_unknown}));
+
+TEST_F(BookingTest, KeysArrivingDuringTheCheckAreDroppedButTheNextCardIsNot) {
+    sim::Fault slow;
+    slow.kind = sim::FaultKind::Delay;
+    slow.delay = std::chrono::milliseconds(300);
+    injectFault("cards/*", slow);
+    KeyQueue keys;
+    keys.queue(qs(Demo::invalid), Qt::Key_Return);  // Enter on "Weiter": the check runs
+    keys.queue(qs("99"), Qt::Key_Return);           // typed while the check runs
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !prompt.boxes.isEmpty(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompt.boxes.last().title, qs("Kartennummer ungültig"));
+    EXPECT_EQ(cardBoxes(), QStringList(4, QString())) << "nothing of the queued keys";
+    EXPECT_EQ(journalFor("cards/" + std::string(Demo::invalid)).size(), 1u);
+
+    type("1000000000000002");  // the next card, typed after the check
+    EXPECT_EQ(joinedBoxes(), qs(Demo::fixedActive));
+    click(scan().roCommandScanNext);
+    EXPECT_EQ(shown(), qs("FrameCardDetailsFix"));
+}
+
+TEST_F(BookingTest, SecondClickOnWeiterDuringTheCheckStartsNoSecondCheck) {
+    sim::Fault slow;
+    slow.kind = sim::FaultKind::Delay;
+    slow.delay = std::chrono::milliseconds(200);
+    injectFault("cards/*", slow);
+    type(Demo::fixedInactive);
+    // The second click is already queued when the first one is handled.
+    QTimer::singleShot(0, [this] { click(scan().roCommandScanNext); });
+    click(scan().roCommandScanNext);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cardRequests(Demo::fixedInactive), 1u);
+    EXPECT_EQ(shown(), qs("FrameCreate"));
+}
+
+TEST_F(BookingTest, PastedAddressGivesTheSameCheckWithoutMovingTheFocus) {
+    QGuiApplication::clipboard()->setText(kScan);
+    QTest::keyClick(scan().TextScanCode[0], Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cardRequests(Demo::fixedInactive), 1u);
+    EXPECT_EQ(shown(), qs("FrameCreate"));
+    EXPECT_EQ(joinedBoxes(), qs(Demo::fixedInactive));
+    EXPECT_TRUE(scan().TextScanCode[4]->isHidden());
+}
+
+}  // namespace
+}  // namespace bookingtest
