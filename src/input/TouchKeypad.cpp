@@ -10,6 +10,7 @@
 #include "ui/Twips.h"
 #include "ui/roCommand.h"
 #include "ui/roLabel.h"
+#include "workflows/AmountBox.h"
 #include "workflows/FrameCardDetailsFix.h"
 #include "workflows/FrameCreate.h"
 #include "workflows/FrameHost.h"

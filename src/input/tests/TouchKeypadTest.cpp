@@ -10,11 +10,11 @@
 #include "ui/Twips.h"
 #include "ui/roCommand.h"
 #include "ui/roLabel.h"
+#include "workflows/AmountBox.h"
 #include "workflows/FrameCardDetailsFix.h"
 #include "workflows/FrameCreate.h"
 #include "workflows/FrameScan.h"
 #include "workflows/FrameUser.h"
-#include "workflows/PanelStyle.h"
 
 namespace shelltest {
 namespace {
@@ -67,6 +67,12 @@ protected:
         QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
                            key->mapTo(window.get(), key->rect().center()));
         settle();
+    }
+    // Digits on the keypad's keys, one click each.
+    void typeOnKeypad(const QString& digits) {
+        for (QChar digit : digits) {
+            clickKey(digit == u'0' ? 10 : digit.digitValue());
+        }
     }
     void click(QWidget* widget) {
         EXPECT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
@@ -121,6 +127,11 @@ TEST_F(KeypadTest, TypesIntoTheFirstCardNumberBox) {
     EXPECT_EQ(focusName(), QStringLiteral("TextScanCode_0"));
     clickKey(0);
     EXPECT_EQ(scanBox(0)->text(), QStringLiteral("1200"));
+    EXPECT_EQ(focusName(), QStringLiteral("TextScanCode_1")) << "the box's own rule moves on";
+    typeOnKeypad(QStringLiteral("345678901234"));
+    EXPECT_EQ(scanBox(1)->text(), QStringLiteral("3456"));
+    EXPECT_EQ(scanBox(3)->text(), QStringLiteral("1234"));
+    EXPECT_EQ(focusName(), QStringLiteral("roCommandScanNext"));
 }
 
 // ---- The clear key ----
@@ -278,55 +289,62 @@ INSTANTIATE_TEST_SUITE_P(
                       FocusCase{Frame::FrameUser, {"1", "2", ""}, "TextScanUser_2"},
                       FocusCase{Frame::FrameUser, {"1", "2", "3"}, "TextScanUser_3"}));
 
-// The sale and redeem panels: the amount box gets the focus with all but its first character
-// selected, so the keys replace them.
+// The sale and redeem panels, reached by a card number typed on the keypad: the amount typed
+// on the keypad is selected from its second character when the keypad button is pressed, so
+// the next key replaces all but the first digit.
 struct AmountCase {
+    const char* cardNumber;
     Frame frame;
-    const char* text;
-    const char* selected;
 };
 
 void PrintTo(const AmountCase& c, std::ostream* out) {
-    *out << workflows::frameName(c.frame).toStdString() << " \"" << c.text << '"';
+    *out << c.cardNumber << ' ' << workflows::frameName(c.frame).toStdString();
 }
 
 class AmountButton : public KeypadTest, public ::testing::WithParamInterface<AmountCase> {
 protected:
+    bool sale() const { return GetParam().frame == Frame::FrameCreate; }
     QLineEdit* amountBox() const {
-        return GetParam().frame == Frame::FrameCreate
-                   ? window->frameCreate->TextCreateAmount
-                   : window->frameCardDetailsFix->TextCardDetailsFixAmount;
+        return sale() ? static_cast<QLineEdit*>(window->frameCreate->TextCreateAmount)
+                      : window->frameCardDetailsFix->TextCardDetailsFixAmount;
     }
     ui::roCommand* button() const {
-        return GetParam().frame == Frame::FrameCreate
-                   ? window->frameCreate->roCommandShowKeyboard
-                   : window->frameCardDetailsFix->roCommandShowKeyboard;
+        return sale() ? window->frameCreate->roCommandShowKeyboard
+                      : window->frameCardDetailsFix->roCommandShowKeyboard;
     }
 };
 
-TEST_P(AmountButton, SelectsFromTheSecondCharacter) {
+TEST_P(AmountButton, SelectsTheTypedAmountFromItsSecondCharacter) {
     const AmountCase& c = GetParam();
     startOnFrameScan();
-    window->ShowFrame(c.frame);
-    // A typed amount, as the card check and the money entry leave it for a variable voucher.
-    QLineEdit* box = amountBox();
-    box->setEnabled(true);
-    workflows::setTextColour(box, QApplication::palette(box).color(QPalette::Text));
-    box->setText(QString::fromLatin1(c.text));
+    click(window->frameScan->roCommandShowKeyboard);
+    typeOnKeypad(QString::fromLatin1(c.cardNumber));
+    ASSERT_EQ(focusName(), QStringLiteral("roCommandScanNext"));
+    click(window->frameScan->roCommandScanNext);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->panel(c.frame)->isVisible(); }, 10000));
+    EXPECT_FALSE(keypadShown());
 
+    QLineEdit* box = amountBox();
+    click(button());
+    ASSERT_TRUE(keypadShown());
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    typeOnKeypad(QStringLiteral("2500"));
+    EXPECT_EQ(box->text(), QStringLiteral("25,00"));
+
+    click(button());
+    EXPECT_FALSE(keypadShown());
     click(button());
     EXPECT_TRUE(keypadShown());
     EXPECT_EQ(QApplication::focusWidget(), box);
-    EXPECT_EQ(box->text(), QString::fromLatin1(c.text));
-    EXPECT_EQ(box->selectedText(), QString::fromLatin1(c.selected));
-    EXPECT_EQ(box->cursorPosition(), box->text().size());
+    EXPECT_EQ(box->selectedText(), QStringLiteral("5,00"));
+    typeOnKeypad(QStringLiteral("7"));
+    EXPECT_EQ(box->text(), QStringLiteral("0,27"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, AmountButton,
-                         ::testing::Values(AmountCase{Frame::FrameCreate, "25,00", "5,00"},
-                                           AmountCase{Frame::FrameCreate, "125,00", "25,00"},
-                                           AmountCase{Frame::FrameCardDetailsFix, "25,00", "5,00"},
-                                           AmountCase{Frame::FrameCardDetailsFix, "0,00", ",00"}));
+                         ::testing::Values(AmountCase{"1000000000000003", Frame::FrameCreate},
+                                           AmountCase{"1000000000000004",
+                                                      Frame::FrameCardDetailsFix}));
 
 // ---- The "touch" setting ----
 
