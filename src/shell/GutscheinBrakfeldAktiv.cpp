@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "input/FrameKeyboard.h"
+#include "input/TouchKeypad.h"
 #include "platform/ScreenMetrics.h"
 #include "service/VendariaApi.h"
 #include "settings/SettingsKeys.h"
@@ -77,6 +78,10 @@ GutscheinBrakfeldAktiv::GutscheinBrakfeldAktiv(ShellServices services, QWidget* 
             [this] { m_registration->RegisterDevice(); });
     connect(frameScan->roCommand5, &ui::roCommand::Click, this,
             [this] { m_registration->CancelAndClose(); });
+    m_keypad = std::make_unique<input::TouchKeypad>(
+        input::KeypadPanels{*frameKeyboard, *frameScan, *frameUser, *frameCreate,
+                            *frameCardDetailsFix},
+        *this, m_services.locations);
     connect(frameScan->Label5, &ui::roLabel::DblClick, this, [this] {
         if (m_compactScreen) {
             showAboutBox();
@@ -160,14 +165,15 @@ int GutscheinBrakfeldAktiv::systemLogoIndex() const {
 }
 
 void GutscheinBrakfeldAktiv::ShowFrame(Frame frame) {
-    const QString name = workflows::frameName(frame);
-    ui::Panel* shown = nullptr;
+    ui::Panel* shown = panel(frame);
+    // The others are hidden first: hiding the focused control would otherwise hand the focus
+    // to the new panel before its focus rule below places it.
     for (ui::Panel* candidate : m_panels) {
-        if (candidate->objectName() != name) {
+        if (candidate != shown) {
             candidate->hide();
-            continue;
         }
-        shown = candidate;
+    }
+    if (shown != nullptr) {
         shown->show();
         if (m_compactScreen) {
             placePanel(shown, kCompactPanelTop, kCompactExtraHeight);

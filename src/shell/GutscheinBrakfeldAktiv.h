@@ -26,7 +26,8 @@ class FrameCommit;
 
 namespace input {
 class FrameKeyboard;
-}
+class TouchKeypad;
+}  // namespace input
 
 namespace shell {
 
@@ -62,6 +63,7 @@ public:
     LogoArea& logos() const { return *m_logos; }
     StartUp& startUp() const { return *m_startUp; }
     Registration& registration() const { return *m_registration; }
+    input::TouchKeypad& keypad() const { return *m_keypad; }
     workflows::BookingFlow& booking() const { return *m_booking; }
     // The logo index of the "system" setting (0 when empty).
     int systemLogoIndex() const;
@@ -111,6 +113,7 @@ private:
     std::unique_ptr<LogoArea> m_logos;
     std::unique_ptr<StartUp> m_startUp;
     std::unique_ptr<Registration> m_registration;
+    std::unique_ptr<input::TouchKeypad> m_keypad;
     std::unique_ptr<workflows::BookingFlow> m_booking;
     DotAnimation m_connectDots;
     DotAnimation m_processingDots;

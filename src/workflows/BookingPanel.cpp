@@ -1,7 +1,6 @@
 #include "workflows/BookingPanel.h"
 
 #include "ui/roCommand.h"
-#include "workflows/PanelStyle.h"
 
 namespace workflows {
 
@@ -12,7 +11,6 @@ BookingPanel::ButtonRow BookingPanel::addButtonRow(int top, const QString& backN
     row.back = addButton(backName, QStringLiteral("Zurück"), {120, top, 1695, 735});
     row.keypad = addButton(QStringLiteral("roCommandShowKeyboard_%1").arg(keypadIndex), {},
                            {2400, top, 855, 735});
-    row.keypad->setIcon(keypadIcon());
     row.next = addButton(nextName, nextCaption, {3840, top, 1695, 735});
     row.keypad->setEnabled(false);
     return row;

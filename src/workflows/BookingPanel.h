@@ -19,7 +19,7 @@ protected:
     };
 
     // Creates the row at the given top; keypadIndex names roCommandShowKeyboard(index).
-    // The keypad button stays disabled until the keypad is connected.
+    // The keypad button stays disabled until the keypad connects it.
     ButtonRow addButtonRow(int top, const QString& backName, int keypadIndex,
                            const QString& nextName, const QString& nextCaption);
 };

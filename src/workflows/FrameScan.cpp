@@ -29,12 +29,11 @@ FrameScan::FrameScan(QWidget* parent) : ui::Panel(QStringLiteral("FrameScan"), 5
 
     roCommandShowKeyboard =
         addButton(QStringLiteral("roCommandShowKeyboard_0"), {}, {120, 4440, 855, 735});
-    roCommandShowKeyboard->setIcon(keypadIcon());
     roCommand5 = addButton(QStringLiteral("roCommand5"), QStringLiteral("Abbrechen"),
                            {2040, 4440, 1695, 735});
     roCommandScanNext = addButton(QStringLiteral("roCommandScanNext"), QStringLiteral("Weiter"),
                                   {3840, 4440, 1695, 735});
-    // The keypad is not connected yet; its button stays disabled.
+    // The keypad button stays disabled until the keypad connects it.
     roCommandShowKeyboard->setEnabled(false);
 }
 

@@ -1,8 +1,6 @@
 #include "workflows/PanelStyle.h"
 
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 
 #include "ui/roLabel.h"
 
@@ -34,20 +32,6 @@ void styleTestMarker(ui::roLabel* label) {
     label->setPalette(palette);
     label->setAlignment(Qt::AlignCenter);
     label->hide();
-}
-
-QIcon keypadIcon() {
-    QPixmap pixmap(30, 38);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QPen(QColor(60, 60, 60), 1));
-    painter.setBrush(QColor(220, 220, 220));
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            painter.drawRect(column * 10 + 1, row * 9 + 2, 8, 7);
-        }
-    }
-    return QIcon(pixmap);
 }
 
 }  // namespace workflows

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QIcon>
 
 class QLineEdit;
 namespace ui {
@@ -17,7 +16,5 @@ void maskWithHash(QLineEdit* box);
 void styleCodeBox(QLineEdit* box);
 // The red test-card marker, hidden until a card check finds a test card.
 void styleTestMarker(ui::roLabel* label);
-// The keypad buttons' icon: a small grid of keys.
-QIcon keypadIcon();
 
 }  // namespace workflows

@@ -1,0 +1,232 @@
+#include "input/TouchKeypad.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include "input/FrameKeyboard.h"
+#include "input/KeypadIcon.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserSettings.h"
+#include "ui/Twips.h"
+#include "ui/roCommand.h"
+#include "ui/roLabel.h"
+#include "workflows/AmountBox.h"
+#include "workflows/FrameCardDetailsFix.h"
+#include "workflows/FrameCreate.h"
+#include "workflows/FrameHost.h"
+#include "workflows/FrameScan.h"
+#include "workflows/FrameUser.h"
+
+namespace input {
+
+namespace {
+
+constexpr int kClearKey = 11;
+constexpr int kDoubleZeroKey = 0;
+constexpr int kZeroKey = 10;
+constexpr int kNarrowWidth = 5760;
+constexpr int kWideWidth = 11430;
+constexpr int kKeypadLeft = 5655;
+// Window height above the keypad's own on a window without the logo area.
+constexpr int kKeypadExtraHeight = 520;
+// A box of the card number or employee code counts as filled with this many characters.
+constexpr int kCardGroupLength = 4;
+
+QString keyStringOf(int index) {
+    if (index == kDoubleZeroKey) {
+        return QStringLiteral("00");
+    }
+    if (index == kZeroKey) {
+        return QStringLiteral("0");
+    }
+    return QString::number(index);
+}
+
+}  // namespace
+
+TouchKeypad::TouchKeypad(KeypadPanels panels, workflows::FrameHost& window,
+                         platform::SettingsLocations locations, QObject* parent)
+    : QObject(parent),
+      m_panels(panels),
+      m_window(window),
+      m_locations(std::move(locations)),
+      m_sender(this) {
+    connectKeys();
+    connectButtons();
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { openForFocusedBox(now); });
+}
+
+void TouchKeypad::connectKeys() {
+    for (int index = 0; index < static_cast<int>(m_panels.keyboard.numtouch.size()); ++index) {
+        ui::roLabel* key = m_panels.keyboard.numtouch[index];
+        // A quick second tap arrives as a double click; it types the key again.
+        connect(key, &ui::roLabel::Click, this, [this, index] { PressKeypadKey(index); });
+        connect(key, &ui::roLabel::DblClick, this, [this, index] { PressKeypadKey(index); });
+    }
+}
+
+void TouchKeypad::connectButtons() {
+    const std::array<ui::roCommand*, 4> keypadButtons = buttons();
+    for (int index = 0; index < static_cast<int>(keypadButtons.size()); ++index) {
+        ui::roCommand* button = keypadButtons[index];
+        button->setIcon(keypadIcon());
+        // Three columns by four rows of keys, filling most of the button's height.
+        const int iconHeight = button->height() * 7 / 10;
+        button->setIconSize({iconHeight * 3 / 4, iconHeight});
+        button->setEnabled(true);
+        connect(button, &ui::roCommand::Click, this,
+                [this, index] { roCommandShowKeyboard_Click(index); });
+    }
+}
+
+std::array<ui::roCommand*, 4> TouchKeypad::buttons() const {
+    return {m_panels.scan.roCommandShowKeyboard, m_panels.user.roCommandShowKeyboard,
+            m_panels.create.roCommandShowKeyboard, m_panels.cardDetailsFix.roCommandShowKeyboard};
+}
+
+void TouchKeypad::PressKeypadKey(int index) {
+    if (index < 0 || index > kClearKey) {
+        return;
+    }
+    ui::roLabel* clearKey = m_panels.keyboard.numtouch[kClearKey];
+    if (index != kClearKey) {
+        clearKey->setTag(QStringLiteral("0"));
+        m_sender.SendKeyString(keyStringOf(index));
+        return;
+    }
+    if (clearKey->tag() == QLatin1String("0")) {
+        clearKey->setTag(QStringLiteral("1"));
+        m_sender.SendKeyString(QStringLiteral("{BS}"));
+        return;
+    }
+    // Up to four characters after the caret and four before it: a whole group of the card
+    // number or the employee code, wherever the caret stands.
+    for (int i = 0; i < kCardGroupLength; ++i) {
+        m_sender.SendKeyString(QStringLiteral("{DEL}"));
+    }
+    for (int i = 0; i < kCardGroupLength; ++i) {
+        m_sender.SendKeyString(QStringLiteral("{BS}"));
+    }
+}
+
+void TouchKeypad::ToggleKeypad() {
+    if (m_panels.keyboard.isHidden()) {
+        ShowKeypad();
+    } else {
+        HideKeypad();
+    }
+}
+
+void TouchKeypad::ShowKeypad() {
+    FrameKeyboard& keyboard = m_panels.keyboard;
+    if (!keyboard.isHidden()) {
+        return;
+    }
+    keyboard.move(twips::toPixels(kKeypadLeft), 0);
+    m_savedWindowHeight = -1;
+    QSize size = m_window.windowSizeTwips();
+    const int neededHeight = keyboard.heightTwips() + kKeypadExtraHeight;
+    if (neededHeight > size.height()) {
+        m_savedWindowHeight = size.height();
+        size.setHeight(neededHeight);
+    }
+    size.setWidth(kWideWidth);
+    m_window.setWindowSizeTwips(size);
+    keyboard.show();
+}
+
+void TouchKeypad::HideKeypad() {
+    FrameKeyboard& keyboard = m_panels.keyboard;
+    if (keyboard.isHidden()) {
+        return;
+    }
+    QSize size = m_window.windowSizeTwips();
+    if (m_savedWindowHeight > 0) {
+        size.setHeight(m_savedWindowHeight);
+    }
+    size.setWidth(kNarrowWidth);
+    m_window.setWindowSizeTwips(size);
+    keyboard.hide();
+}
+
+void TouchKeypad::roCommandShowKeyboard_Click(int index) {
+    ToggleKeypad();
+    switch (index) {
+        case 0:
+        case 1:
+            focusFirstBoxToFill(index);
+            break;
+        case 2:
+            focusAndSelectAfterFirst(m_panels.create.TextCreateAmount);
+            break;
+        case 3:
+            focusAndSelectAfterFirst(m_panels.cardDetailsFix.TextCardDetailsFixAmount);
+            break;
+        default:
+            break;
+    }
+}
+
+// The card number panel: the first of boxes 0 to 2 with fewer than four characters, else box 3.
+// The employee code panel: the first of boxes 0 to 2 that is empty, else box 3.
+void TouchKeypad::focusFirstBoxToFill(int index) {
+    const bool cardNumber = index == 0;
+    const std::array<QLineEdit*, 5>& boxes =
+        cardNumber ? m_panels.scan.TextScanCode : m_panels.user.TextScanUser;
+    const int filled = cardNumber ? kCardGroupLength : 1;
+    for (int i = 0; i < 3; ++i) {
+        if (boxes[i]->text().size() < filled) {
+            boxes[i]->setFocus();
+            return;
+        }
+    }
+    boxes[3]->setFocus();
+}
+
+// The amount as the box's own focus handling left it, selected from its second character on:
+// typing replaces all but the first digit.
+void TouchKeypad::focusAndSelectAfterFirst(QLineEdit* box) {
+    box->setFocus();
+    const auto length = static_cast<int>(box->text().size());
+    if (length > 0) {
+        box->setSelection(1, length);
+    }
+}
+
+void TouchKeypad::openForFocusedBox(QWidget* focused) {
+    const int index = panelIndexOf(focused);
+    if (index >= 0 && m_panels.keyboard.isHidden() && touchScreen()) {
+        roCommandShowKeyboard_Click(index);
+    }
+}
+
+int TouchKeypad::panelIndexOf(const QWidget* box) const {
+    if (box == nullptr) {
+        return -1;
+    }
+    for (const QLineEdit* scanBox : m_panels.scan.TextScanCode) {
+        if (box == scanBox) {
+            return 0;
+        }
+    }
+    for (const QLineEdit* userBox : m_panels.user.TextScanUser) {
+        if (box == userBox) {
+            return 1;
+        }
+    }
+    if (box == m_panels.create.TextCreateAmount) {
+        return 2;
+    }
+    if (box == m_panels.cardDetailsFix.TextCardDetailsFixAmount) {
+        return 3;
+    }
+    return -1;
+}
+
+bool TouchKeypad::touchScreen() const {
+    return settings::UserSettings(m_locations).read(settings::Key::touch).trimmed() ==
+           QLatin1String("1");
+}
+
+}  // namespace input

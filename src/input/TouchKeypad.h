@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <array>
+
+#include "input/KeystrokeSender.h"
+#include "platform/SettingsLocations.h"
+
+class QLineEdit;
+class QWidget;
+
+namespace ui {
+class roCommand;
+}
+
+namespace workflows {
+class FrameHost;
+class FrameScan;
+class FrameUser;
+class FrameCreate;
+class FrameCardDetailsFix;
+}  // namespace workflows
+
+namespace input {
+
+class FrameKeyboard;
+
+// The keypad and the four panels whose boxes it types into, in the order of their keypad
+// buttons roCommandShowKeyboard(0..3).
+struct KeypadPanels {
+    FrameKeyboard& keyboard;
+    workflows::FrameScan& scan;
+    workflows::FrameUser& user;
+    workflows::FrameCreate& create;
+    workflows::FrameCardDetailsFix& cardDetailsFix;
+};
+
+// The touch keypad's handlers: its keys type into the focused box, the panels' keypad buttons
+// show and hide it beside the active panel, and with the setting "touch" at "1" a box of those
+// panels opens it when it gains the focus. The window's width and height follow the keypad.
+class TouchKeypad : public QObject {
+    Q_OBJECT
+
+public:
+    TouchKeypad(KeypadPanels panels, workflows::FrameHost& window,
+                platform::SettingsLocations locations, QObject* parent = nullptr);
+
+    // numtouch(index): "00", "1" to "9", "0"; index 11 is the clear key "C": one Backspace,
+    // and when pressed again without another key in between, four Deletes and four Backspaces.
+    void PressKeypadKey(int index);
+    void ToggleKeypad();
+    // Shows the keypad right of the panel and widens the window, raising it when too low.
+    void ShowKeypad();
+    // Hides the keypad, narrows the window and gives back the height ShowKeypad raised.
+    void HideKeypad();
+    // roCommandShowKeyboard(index): toggles the keypad and puts the focus into the panel's box.
+    void roCommandShowKeyboard_Click(int index);
+
+private:
+    void connectKeys();
+    void connectButtons();
+    void openForFocusedBox(QWidget* focused);
+    int panelIndexOf(const QWidget* box) const;
+    void focusFirstBoxToFill(int index);
+    static void focusAndSelectAfterFirst(QLineEdit* box);
+    bool touchScreen() const;
+    std::array<ui::roCommand*, 4> buttons() const;
+
+    KeypadPanels m_panels;
+    workflows::FrameHost& m_window;
+    platform::SettingsLocations m_locations;
+    KeystrokeSender m_sender;
+    // The window height to restore when the keypad is hidden; -1 when there is none.
+    int m_savedWindowHeight = -1;
+};
+
+}  // namespace input

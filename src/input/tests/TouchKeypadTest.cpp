@@ -1,0 +1,446 @@
+// The touch keypad in the real main window, driven by mouse clicks on its keys and on the
+// panels' keypad buttons: what the keys type, the clear key, the window's size, the focus the
+// keypad buttons give, and the opening rule of the "touch" setting.
+
+#include <QImage>
+
+#include "input/FrameKeyboard.h"
+#include "input/KeypadIcon.h"
+#include "shell/tests/ShellFixture.h"
+#include "ui/Twips.h"
+#include "ui/roCommand.h"
+#include "ui/roLabel.h"
+#include "workflows/AmountBox.h"
+#include "workflows/FrameCardDetailsFix.h"
+#include "workflows/FrameCreate.h"
+#include "workflows/FrameScan.h"
+#include "workflows/FrameUser.h"
+
+namespace shelltest {
+namespace {
+
+using workflows::Frame;
+
+// The keys in the order they appear, row by row, and what each types.
+constexpr int kKeysInRows[] = {7, 8, 9, 4, 5, 6, 1, 2, 3, 0, 10};
+constexpr int kClearKey = 11;
+
+class KeypadTest : public ShellTest {
+protected:
+    // An enrolled terminal after its start-up: FrameScan with the focus in the first box.
+    void startOnFrameScan(int screenHeight = 1080) {
+        enrol();
+        startWindow(screenHeight);
+        ASSERT_TRUE(visiblePanels().contains(QStringLiteral("FrameScan")));
+    }
+
+    // The keypad shown, and a box of the test's own on the card number panel, holding text
+    // with the caret at caret, with the focus.
+    QLineEdit* focusedBox(const QString& text = {}, int caret = 0) {
+        click(window->frameScan->roCommandShowKeyboard);
+        EXPECT_TRUE(keypadShown());
+        auto* box = new QLineEdit(window->frameScan);
+        box->setObjectName(QStringLiteral("testBox"));
+        box->setGeometry(10, 10, 200, 30);
+        box->show();
+        box->setText(text);
+        box->setFocus();
+        box->setCursorPosition(caret);
+        settle();
+        EXPECT_EQ(focusName(), QStringLiteral("testBox"));
+        return box;
+    }
+
+    input::FrameKeyboard& keyboard() const { return *window->frameKeyboard; }
+    bool keypadShown() const { return keyboard().isVisible(); }
+    QLineEdit* scanBox(int i) const { return window->frameScan->TextScanCode[i]; }
+    QLineEdit* userBox(int i) const { return window->frameUser->TextScanUser[i]; }
+
+    void clickKey(int index) {
+        EXPECT_TRUE(keyboard().numtouch[index]->isVisible()) << "key " << index;
+        QTest::mouseClick(keyboard().numtouch[index], Qt::LeftButton);
+        settle();
+    }
+    // Through the window system, which turns the second press into a double click.
+    void doubleClickKey(int index) {
+        ui::roLabel* key = keyboard().numtouch[index];
+        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                           key->mapTo(window.get(), key->rect().center()));
+        settle();
+    }
+    // Digits on the keypad's keys, one click each.
+    void typeOnKeypad(const QString& digits) {
+        for (QChar digit : digits) {
+            clickKey(digit == u'0' ? 10 : digit.digitValue());
+        }
+    }
+    void click(QWidget* widget) {
+        EXPECT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+        QTest::mouseClick(widget, Qt::LeftButton);
+        settle();
+    }
+    static void settle() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+};
+
+// ---- The keys ----
+
+TEST_F(KeypadTest, EachKeyTypesItsDigitsAndLeavesTheFocusInTheBox) {
+    startOnFrameScan();
+    QLineEdit* box = focusedBox();
+    for (int index : kKeysInRows) {
+        clickKey(index);
+        EXPECT_EQ(focusName(), QStringLiteral("testBox")) << "after key " << index;
+    }
+    EXPECT_EQ(box->text(), QStringLiteral("78945612300"
+                                          "0"));
+}
+
+TEST_F(KeypadTest, TheKeysAndThePanelNeverTakeTheFocus) {
+    startOnFrameScan();
+    focusedBox();
+    for (ui::roLabel* key : keyboard().numtouch) {
+        EXPECT_EQ(key->focusPolicy(), Qt::NoFocus);
+    }
+    click(&keyboard());
+    EXPECT_EQ(focusName(), QStringLiteral("testBox"));
+}
+
+TEST_F(KeypadTest, ADoubleTapTypesTheKeyTwice) {
+    startOnFrameScan();
+    QLineEdit* box = focusedBox();
+    doubleClickKey(5);
+    EXPECT_EQ(box->text(), QStringLiteral("55"));
+    doubleClickKey(0);
+    EXPECT_EQ(box->text(), QStringLiteral("550000"));
+}
+
+TEST_F(KeypadTest, TypesIntoTheFirstCardNumberBox) {
+    startOnFrameScan();
+    click(window->frameScan->roCommandShowKeyboard);
+    ASSERT_EQ(focusName(), QStringLiteral("TextScanCode_0"));
+    clickKey(1);
+    clickKey(2);
+    EXPECT_EQ(scanBox(0)->text(), QStringLiteral("12"));
+    EXPECT_EQ(focusName(), QStringLiteral("TextScanCode_0"));
+    clickKey(0);
+    EXPECT_EQ(scanBox(0)->text(), QStringLiteral("1200"));
+    EXPECT_EQ(focusName(), QStringLiteral("TextScanCode_1")) << "the box's own rule moves on";
+    typeOnKeypad(QStringLiteral("345678901234"));
+    EXPECT_EQ(scanBox(1)->text(), QStringLiteral("3456"));
+    EXPECT_EQ(scanBox(3)->text(), QStringLiteral("1234"));
+    EXPECT_EQ(focusName(), QStringLiteral("roCommandScanNext"));
+}
+
+// ---- The clear key ----
+
+struct ClearCase {
+    int caret;
+    const char* afterOnce;
+};
+
+void PrintTo(const ClearCase& c, std::ostream* out) {
+    *out << "caret " << c.caret;
+}
+
+class ClearKey : public KeypadTest, public ::testing::WithParamInterface<ClearCase> {};
+
+TEST_P(ClearKey, OnceRemovesTheCharacterBeforeTheCaret) {
+    startOnFrameScan();
+    QLineEdit* box = focusedBox(QStringLiteral("1234"), GetParam().caret);
+    clickKey(kClearKey);
+    EXPECT_EQ(box->text(), QString::fromLatin1(GetParam().afterOnce));
+}
+
+TEST_P(ClearKey, TwiceEmptiesTheBoxFromAnyCaret) {
+    startOnFrameScan();
+    QLineEdit* box = focusedBox(QStringLiteral("1234"), GetParam().caret);
+    clickKey(kClearKey);
+    clickKey(kClearKey);
+    EXPECT_EQ(box->text(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCaret, ClearKey,
+                         ::testing::Values(ClearCase{0, "1234"}, ClearCase{1, "234"},
+                                           ClearCase{2, "134"}, ClearCase{3, "124"},
+                                           ClearCase{4, "123"}));
+
+TEST_F(KeypadTest, ADigitBetweenTwoClearsMakesTheSecondRemoveOneAgain) {
+    startOnFrameScan();
+    QLineEdit* box = focusedBox(QStringLiteral("123456789"), 9);
+    clickKey(kClearKey);
+    EXPECT_EQ(box->text(), QStringLiteral("12345678"));
+    clickKey(5);
+    EXPECT_EQ(box->text(), QStringLiteral("123456785"));
+    clickKey(kClearKey);
+    EXPECT_EQ(box->text(), QStringLiteral("12345678"));
+    // Further clears in a row each take up to four on both sides of the caret.
+    box->setCursorPosition(5);
+    clickKey(kClearKey);
+    EXPECT_EQ(box->text(), QStringLiteral("1"));
+    box->setText(QStringLiteral("abcdefghijkl"));
+    box->setCursorPosition(6);
+    clickKey(kClearKey);
+    EXPECT_EQ(box->text(), QStringLiteral("abkl"));
+}
+
+// ---- Showing and hiding, and the window's size ----
+
+struct SizeCase {
+    int screenHeight;
+    int panelWindowHeight;
+    int keypadWindowHeight;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.screenHeight << "px screen";
+}
+
+class KeypadWindowSize : public KeypadTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(KeypadWindowSize, WidensAndRaisesTheWindowAndGivesTheHeightBack) {
+    const SizeCase& c = GetParam();
+    startOnFrameScan(c.screenHeight);
+    ASSERT_EQ(window->windowSizeTwips(), QSize(5760, c.panelWindowHeight));
+    ui::roCommand* button = window->frameScan->roCommandShowKeyboard;
+
+    click(button);
+    EXPECT_TRUE(keypadShown());
+    EXPECT_EQ(window->windowSizeTwips(), QSize(11430, c.keypadWindowHeight));
+    EXPECT_EQ(window->frameGeometry().size(), twips::size(11430, c.keypadWindowHeight));
+    EXPECT_EQ(keyboard().pos(), QPoint(twips::toPixels(5655), 0));
+
+    click(button);
+    EXPECT_FALSE(keypadShown());
+    EXPECT_EQ(window->windowSizeTwips(), QSize(5760, c.panelWindowHeight));
+    EXPECT_EQ(window->frameGeometry().size(), twips::size(5760, c.panelWindowHeight));
+
+    // A second round behaves the same: the saved height is taken anew each time.
+    click(button);
+    EXPECT_EQ(window->windowSizeTwips(), QSize(11430, c.keypadWindowHeight));
+    click(button);
+    EXPECT_EQ(window->windowSizeTwips(), QSize(5760, c.panelWindowHeight));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, KeypadWindowSize,
+    ::testing::Values(
+        // Compact screen: the card number panel without the logo is lower than the keypad.
+        SizeCase{768, 5415 + 520, 7395 + 520},
+        // With the logo area the window is already higher than the keypad needs.
+        SizeCase{1080, 5415 + 3280, 5415 + 3280}));
+
+TEST_F(KeypadTest, ShowFrameHidesTheKeypadAndNarrowsTheWindow) {
+    startOnFrameScan(768);
+    click(window->frameScan->roCommandShowKeyboard);
+    ASSERT_TRUE(keypadShown());
+    window->ShowFrame(Frame::FrameProcessing);
+    EXPECT_FALSE(keypadShown());
+    EXPECT_EQ(window->windowSizeTwips(), QSize(5760, 2055 + 3280));
+}
+
+// ---- The focus the keypad buttons give ----
+
+// The card number panel focuses the first of boxes 0 to 2 with fewer than four characters, the
+// employee code panel the first that is empty; else box 3.
+struct FocusCase {
+    Frame frame;
+    std::array<const char*, 3> texts;
+    const char* focus;
+};
+
+void PrintTo(const FocusCase& c, std::ostream* out) {
+    *out << workflows::frameName(c.frame).toStdString() << " \"" << c.texts[0] << "\" \""
+         << c.texts[1] << "\" \"" << c.texts[2] << '"';
+}
+
+class KeypadButtonFocus : public KeypadTest, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(KeypadButtonFocus, GoesToTheFirstBoxStillToFill) {
+    const FocusCase& c = GetParam();
+    startOnFrameScan();
+    const bool cardNumber = c.frame == Frame::FrameScan;
+    if (!cardNumber) {
+        window->ShowFrame(c.frame);
+    }
+    for (int i = 0; i < 3; ++i) {
+        (cardNumber ? scanBox(i) : userBox(i))->setText(QString::fromLatin1(c.texts[i]));
+    }
+    click(cardNumber ? window->frameScan->roCommandShowKeyboard
+                     : window->frameUser->roCommandShowKeyboard);
+    EXPECT_TRUE(keypadShown());
+    EXPECT_EQ(focusName(), QString::fromLatin1(c.focus));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, KeypadButtonFocus,
+    ::testing::Values(FocusCase{Frame::FrameScan, {"", "", ""}, "TextScanCode_0"},
+                      FocusCase{Frame::FrameScan, {"12", "1234", ""}, "TextScanCode_0"},
+                      FocusCase{Frame::FrameScan, {"1234", "", ""}, "TextScanCode_1"},
+                      FocusCase{Frame::FrameScan, {"1234", "1234", "12"}, "TextScanCode_2"},
+                      FocusCase{Frame::FrameScan, {"1234", "12345", ""}, "TextScanCode_2"},
+                      FocusCase{Frame::FrameScan, {"1234", "1234", "1234"}, "TextScanCode_3"},
+                      FocusCase{Frame::FrameUser, {"", "", ""}, "TextScanUser_0"},
+                      FocusCase{Frame::FrameUser, {"", "2", "3"}, "TextScanUser_0"},
+                      FocusCase{Frame::FrameUser, {"1", "", ""}, "TextScanUser_1"},
+                      FocusCase{Frame::FrameUser, {"1", "", "3"}, "TextScanUser_1"},
+                      FocusCase{Frame::FrameUser, {"1", "2", ""}, "TextScanUser_2"},
+                      FocusCase{Frame::FrameUser, {"1", "2", "3"}, "TextScanUser_3"}));
+
+// The sale and redeem panels, reached by a card number typed on the keypad: the amount typed
+// on the keypad is selected from its second character when the keypad button is pressed, so
+// the next key replaces all but the first digit.
+struct AmountCase {
+    const char* cardNumber;
+    Frame frame;
+};
+
+void PrintTo(const AmountCase& c, std::ostream* out) {
+    *out << c.cardNumber << ' ' << workflows::frameName(c.frame).toStdString();
+}
+
+class AmountButton : public KeypadTest, public ::testing::WithParamInterface<AmountCase> {
+protected:
+    bool sale() const { return GetParam().frame == Frame::FrameCreate; }
+    QLineEdit* amountBox() const {
+        return sale() ? static_cast<QLineEdit*>(window->frameCreate->TextCreateAmount)
+                      : window->frameCardDetailsFix->TextCardDetailsFixAmount;
+    }
+    ui::roCommand* button() const {
+        return sale() ? window->frameCreate->roCommandShowKeyboard
+                      : window->frameCardDetailsFix->roCommandShowKeyboard;
+    }
+};
+
+TEST_P(AmountButton, SelectsTheTypedAmountFromItsSecondCharacter) {
+    const AmountCase& c = GetParam();
+    startOnFrameScan();
+    click(window->frameScan->roCommandShowKeyboard);
+    typeOnKeypad(QString::fromLatin1(c.cardNumber));
+    ASSERT_EQ(focusName(), QStringLiteral("roCommandScanNext"));
+    click(window->frameScan->roCommandScanNext);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->panel(c.frame)->isVisible(); }, 10000));
+    EXPECT_FALSE(keypadShown());
+
+    QLineEdit* box = amountBox();
+    click(button());
+    ASSERT_TRUE(keypadShown());
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    typeOnKeypad(QStringLiteral("2500"));
+    EXPECT_EQ(box->text(), QStringLiteral("25,00"));
+
+    click(button());
+    EXPECT_FALSE(keypadShown());
+    click(button());
+    EXPECT_TRUE(keypadShown());
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->selectedText(), QStringLiteral("5,00"));
+    typeOnKeypad(QStringLiteral("7"));
+    EXPECT_EQ(box->text(), QStringLiteral("0,27"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, AmountButton,
+                         ::testing::Values(AmountCase{"1000000000000003", Frame::FrameCreate},
+                                           AmountCase{"1000000000000004",
+                                                      Frame::FrameCardDetailsFix}));
+
+// ---- The "touch" setting ----
+
+struct TouchCase {
+    const char* value;  // nullptr: not set
+    bool opens;
+};
+
+void PrintTo(const TouchCase& c, std::ostream* out) {
+    *out << (c.value ? c.value : "(absent)");
+}
+
+class TouchSetting : public KeypadTest, public ::testing::WithParamInterface<TouchCase> {};
+
+TEST_P(TouchSetting, DecidesWhetherTheFirstBoxOpensTheKeypad) {
+    if (GetParam().value != nullptr) {
+        setting(Key::touch, QString::fromLatin1(GetParam().value));
+    }
+    startOnFrameScan();
+    EXPECT_EQ(focusName(), QStringLiteral("TextScanCode_0"));
+    EXPECT_EQ(keypadShown(), GetParam().opens);
+    EXPECT_EQ(window->windowSizeTwips().width(), GetParam().opens ? 11430 : 5760);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, TouchSetting,
+                         ::testing::Values(TouchCase{"1", true}, TouchCase{" 1 ", true},
+                                           TouchCase{"0", false}, TouchCase{nullptr, false},
+                                           TouchCase{"", false}, TouchCase{"11", false},
+                                           TouchCase{"yes", false}));
+
+TEST_F(KeypadTest, WithTouchEveryBoxOpensTheKeypadAndShowFrameHidesIt) {
+    setting(Key::touch, QStringLiteral("1"));
+    startOnFrameScan();
+    ASSERT_TRUE(keypadShown());
+
+    window->ShowFrame(Frame::FrameProcessing);
+    EXPECT_FALSE(keypadShown());
+    EXPECT_EQ(window->windowSizeTwips(), QSize(5760, 2055 + 3280));
+
+    window->ShowFrame(Frame::FrameUser);
+    EXPECT_EQ(focusName(), QStringLiteral("TextScanUser_0"));
+    EXPECT_TRUE(keypadShown());
+    EXPECT_EQ(window->windowSizeTwips().width(), 11430);
+
+    window->ShowFrame(Frame::FrameScan);
+    EXPECT_TRUE(keypadShown()) << "hidden by ShowFrame, opened again by the first box";
+}
+
+TEST_F(KeypadTest, WithTouchABoxClickedOpensTheKeypadAtTheBoxToFill) {
+    startOnFrameScan();
+    ASSERT_FALSE(keypadShown());
+    setting(Key::touch, QStringLiteral("1"));
+    click(scanBox(2));
+    EXPECT_TRUE(keypadShown());
+    EXPECT_EQ(focusName(), QStringLiteral("TextScanCode_0"));
+}
+
+TEST_F(KeypadTest, WithTouchTheKeypadButtonClosesAndTheBoxOpensItAgain) {
+    setting(Key::touch, QStringLiteral("1"));
+    startOnFrameScan(768);
+    ASSERT_TRUE(keypadShown());
+    click(window->frameScan->roCommandShowKeyboard);
+    EXPECT_TRUE(keypadShown());
+    EXPECT_EQ(window->windowSizeTwips(), QSize(11430, 7915));
+    EXPECT_EQ(focusName(), QStringLiteral("TextScanCode_0"));
+}
+
+TEST_F(KeypadTest, WithoutTouchTheBoxesLeaveTheKeypadClosed) {
+    startOnFrameScan();
+    click(scanBox(2));
+    window->ShowFrame(Frame::FrameUser);
+    EXPECT_FALSE(keypadShown());
+    EXPECT_EQ(focusName(), QStringLiteral("TextScanUser_0"));
+}
+
+// ---- The keypad buttons' icons ----
+
+TEST_F(KeypadTest, KeypadButtonsCarryTheIconSharpAtTheirSize) {
+    startOnFrameScan();
+    const ui::roCommand* buttons[] = {window->frameScan->roCommandShowKeyboard,
+                                      window->frameUser->roCommandShowKeyboard,
+                                      window->frameCreate->roCommandShowKeyboard,
+                                      window->frameCardDetailsFix->roCommandShowKeyboard};
+    const input::KeypadIconColours colours = input::keypadIconColours(QIcon::Normal);
+    for (const ui::roCommand* button : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_TRUE(button->text().isEmpty());
+        const QSize iconSize = button->iconSize();
+        EXPECT_GE(iconSize.height(), button->height() / 2);
+        EXPECT_LT(iconSize.height(), button->height());
+        const QImage image = button->icon().pixmap(iconSize, 2.0).toImage();
+        EXPECT_EQ(image.size(), iconSize * 2);
+        EXPECT_EQ(image.pixel(image.width() * 5 / 6, image.height() * 7 / 8),
+                  colours.clearKey.rgba());
+    }
+}
+
+}  // namespace
+}  // namespace shelltest
