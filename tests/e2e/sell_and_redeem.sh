@@ -108,6 +108,9 @@ commit() {
     fail "the commit button sent no commit"
   answer_box Erfolgreich "$commit_height"
   expect_panel "card number panel after the booking" "$scan_height"
+  # The window takes its focus back from the closed box asynchronously; keys sent in the same
+  # instant can meet the card boxes' clearing focus rule. A person needs longer than this.
+  sleep 0.5
 }
 
 # Scans card $1 as a scanner does: its whole address and Enter in one burst.
