@@ -506,7 +506,8 @@ QString Reader::readString(int& pos) {
             } else if (escaped == u'u') {
                 ++pos;
                 m_builder.Append(QChar(hexCodeUnit(pos)));
-                pos += 4;
+                // An escape cut off by the end of the text ends there, not past it.
+                pos = std::min(pos + 4, m_length + 1);
             }
             // Any other character after the backslash is taken again as an ordinary one.
         } else if (c == quote) {

@@ -377,6 +377,20 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"KeyIsNoQuote", u"{\"a\" 1,\"a\":2}", {}, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A value cut off inside a \u escape ends at the end of the text, never past it.
+TEST(JsonReadReport, ValueCutOffInAnEscapeEndsWithTheText) {
+    for (const char16_t* input : {u"{\"token\":\"S\\u", u"{\"token\":\"S\\u1",
+                                  u"{\"token\":\"S\\u12", u"{\"token\":\"S\\u123"}) {
+        const QString text = QString::fromUtf16(input);
+        JSON::ReadReport report;
+        report.watchedKey = "token";
+        JSON::ParseJson(text, report);
+        ASSERT_EQ(report.watched.size(), 1u) << text.toStdString();
+        EXPECT_EQ(report.watched[0].from, 10) << text.toStdString();
+        EXPECT_EQ(report.watched[0].to, text.size() + 1) << text.toStdString();
+    }
+}
+
 TEST(JsonReadReport, QuotesStopAtTheBound) {
     const QString text = membersWithBadLiterals(40000);
     JSON::ReadReport report;
