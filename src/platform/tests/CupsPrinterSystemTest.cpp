@@ -1,110 +1,39 @@
 // The printer seam against a real CUPS scheduler of its own, started for each test in a
 // temporary folder and reached through a local socket.
 
-#include <cups/cups.h>
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include "platform/linux/CupsPrinterSystem.h"
+#include "support/PrivateCupsScheduler.h"
 
 namespace {
 
 class PrivateScheduler : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString cupsd =
-            QStandardPaths::findExecutable(QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin")});
-        if (cupsd.isEmpty()) {
+        if (!testsupport::PrivateCupsScheduler::installed()) {
             GTEST_SKIP() << "cupsd is not installed (scripts/install-deps.sh installs cups)";
         }
-        ASSERT_TRUE(m_dir.isValid());
-        for (const char* sub : {"spool", "cache", "state", "log", "tmp", "root"}) {
-            ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QString::fromLatin1(sub))));
-        }
-        writeConfig();
-        m_cupsd.setProgram(cupsd);
-        m_cupsd.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), path("cupsd.conf"),
-                              QStringLiteral("-s"), path("cups-files.conf")});
-        m_cupsd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_cupsd.start();
-        ASSERT_TRUE(m_cupsd.waitForStarted());
-        ASSERT_TRUE(waitForSocket()) << "the scheduler did not open its socket";
-        cupsSetServer(socket().toLocal8Bit().constData());
+        ASSERT_TRUE(m_cups.start()) << m_cups.problem().toStdString();
     }
 
-    void TearDown() override {
-        cupsSetServer(nullptr);
-        if (m_cupsd.state() != QProcess::NotRunning) {
-            m_cupsd.terminate();
-            m_cupsd.waitForFinished(5000);
-        }
-    }
-
-    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-    QString socket() const { return path("cups.sock"); }
-
-    // Adds a raw queue that prints into nothing.
     void addPrinter(const QString& name) {
-        QProcess lpadmin;
-        lpadmin.start(
-            QStringLiteral("lpadmin"),
-            {QStringLiteral("-h"), socket(), QStringLiteral("-p"), name, QStringLiteral("-E"),
-             QStringLiteral("-v"), QStringLiteral("file:///dev/null")});
-        ASSERT_TRUE(lpadmin.waitForFinished(10000));
-        ASSERT_EQ(lpadmin.exitCode(), 0) << lpadmin.readAllStandardError().toStdString();
+        const QString problem = m_cups.addPrinter(name);
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
     }
 
-    // The destinations as CUPS's own command line tool lists them.
-    QStringList lpstatDestinations() {
-        QProcess lpstat;
-        lpstat.start(QStringLiteral("lpstat"),
-                     {QStringLiteral("-h"), socket(), QStringLiteral("-e")});
-        lpstat.waitForFinished(10000);
-        return QString::fromLocal8Bit(lpstat.readAllStandardOutput())
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A file with these bytes in the scheduler's folder.
+    QString documentWith(const QByteArray& bytes) const {
+        const QString file = m_cups.path("document.bin");
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return file;
     }
 
-private:
-    void writeConfig() {
-        writeFile("cupsd.conf", QStringLiteral("Listen %1\nLogLevel warn\nWebInterface No\n"
-                                               "Browsing No\n<Location />\n  Order allow,deny\n"
-                                               "  Allow all\n</Location>\n<Location /admin>\n"
-                                               "  Order allow,deny\n  Allow all\n</Location>\n"
-                                               "<Policy default>\n  <Limit All>\n"
-                                               "    Order deny,allow\n  </Limit>\n</Policy>\n")
-                                    .arg(socket()));
-        writeFile("cups-files.conf",
-                  QStringLiteral("ServerRoot %1/root\nRequestRoot %1/spool\nCacheDir %1/cache\n"
-                                 "StateDir %1/state\nTempDir %1/tmp\nErrorLog %1/log/error_log\n"
-                                 "AccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
-                                 "Printcap %1/printcap\nFileDevice Yes\n")
-                      .arg(m_dir.path()));
-    }
-
-    void writeFile(const char* name, const QString& text) {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
-    }
-
-    bool waitForSocket() {
-        for (int i = 0; i < 100; ++i) {
-            if (QFile::exists(socket())) {
-                return true;
-            }
-            QThread::msleep(50);
-        }
-        return false;
-    }
-
-    QTemporaryDir m_dir;
-    QProcess m_cupsd;
+    testsupport::PrivateCupsScheduler m_cups;
 };
 
 TEST_F(PrivateScheduler, PrintersComeInCupsOrder) {
@@ -113,7 +42,7 @@ TEST_F(PrivateScheduler, PrintersComeInCupsOrder) {
     }
     platform::CupsPrinterSystem printers;
     const QStringList names = printers.installedPrinters();
-    EXPECT_EQ(names, lpstatDestinations());
+    EXPECT_EQ(names, m_cups.lpstatDestinations());
     EXPECT_EQ(names, (QStringList{QStringLiteral("alpha"), QStringLiteral("Bon"),
                                   QStringLiteral("Laser_2"), QStringLiteral("Zebra")}));
 }
@@ -130,10 +59,63 @@ TEST_F(PrivateScheduler, AnsweringSchedulerCountsAsReader) {
 
 TEST_F(PrivateScheduler, NoSchedulerMeansNoReaderAndNoPrinters) {
     addPrinter(QStringLiteral("Bon"));
-    cupsSetServer(path("no-such.sock").toLocal8Bit().constData());
+    cupsSetServer(m_cups.path("no-such.sock").toLocal8Bit().constData());
     platform::CupsPrinterSystem printers;
     EXPECT_FALSE(printers.pdfReaderPresent());
     EXPECT_TRUE(printers.installedPrinters().isEmpty());
+}
+
+TEST_F(PrivateScheduler, AJobDeliversTheFileUnchangedUnderItsTitle) {
+    QString problem;
+    const QString output = m_cups.addCapturePrinter(QStringLiteral("Bon"), "printed.bin", &problem);
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    QByteArray bytes("%PDF-1.4\n");
+    for (int i = 0; i < 256; ++i) {
+        bytes.append(char(i));
+    }
+
+    platform::CupsPrinterSystem printers;
+    const platform::PrintResult result =
+        printers.printFile(QStringLiteral("Bon"), documentWith(bytes), QStringLiteral("VG17"));
+
+    ASSERT_TRUE(result.accepted()) << result.errorText.toStdString();
+    EXPECT_TRUE(result.errorText.isEmpty());
+    ASSERT_TRUE(m_cups.waitForJobsToEnd(QStringLiteral("Bon")));
+    const auto jobs = m_cups.jobs(QStringLiteral("Bon"));
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs[0].id, result.jobId);
+    EXPECT_EQ(jobs[0].title, QStringLiteral("VG17"));
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_COMPLETED);
+    QFile printed(output);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(printed.readAll(), bytes);
+}
+
+TEST_F(PrivateScheduler, AJobForAnUnknownPrinterIsRefused) {
+    addPrinter(QStringLiteral("Bon"));
+    platform::CupsPrinterSystem printers;
+    const platform::PrintResult result = printers.printFile(
+        QStringLiteral("Laser"), documentWith("%PDF-1.4\n"), QStringLiteral("VG17"));
+    EXPECT_FALSE(result.accepted());
+    EXPECT_EQ(result.errorText, QStringLiteral("Der Drucker „Laser“ ist nicht eingerichtet."));
+    EXPECT_TRUE(m_cups.jobs(QStringLiteral("Bon")).isEmpty());
+}
+
+TEST_F(PrivateScheduler, AJobForAPrinterThatRejectsJobsIsRefused) {
+    addPrinter(QStringLiteral("Bon"));
+    QProcess reject;
+    reject.start(QStringLiteral("cupsreject"),
+                 {QStringLiteral("-h"), m_cups.socket(), QStringLiteral("Bon")});
+    ASSERT_TRUE(reject.waitForFinished(10000));
+    ASSERT_EQ(reject.exitCode(), 0);
+
+    platform::CupsPrinterSystem printers;
+    const platform::PrintResult result = printers.printFile(
+        QStringLiteral("Bon"), documentWith("%PDF-1.4\n"), QStringLiteral("VG17"));
+    EXPECT_FALSE(result.accepted());
+    EXPECT_TRUE(result.errorText.startsWith(
+        QStringLiteral("Der Drucker „Bon“ hat den Auftrag abgelehnt: ")))
+        << result.errorText.toStdString();
 }
 
 }  // namespace
