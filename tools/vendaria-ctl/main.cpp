@@ -5,17 +5,21 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "platform/Clock.h"
 #include "platform/SettingsLocations.h"
+#include "platform/linux/CupsPrinterSystem.h"
 #include "platform/linux/PosixProcessRunner.h"
+#include "platform/linux/QtSerialPort.h"
 #include "service/HashTool.h"
 #include "service/RequestLog.h"
 #include "vendaria-ctl/CtlCommand.h"
 #include "vendaria-ctl/StderrPrompt.h"
+#include "workflows/receipts/ServiceReceiptPrinter.h"
 
 namespace {
 
@@ -61,9 +65,19 @@ int main(int argc, char** argv) {
     const service::CommandCapture hashTool(QCoreApplication::applicationDirPath(), runner, log);
     ctl::StderrPrompt prompt;
     service::VendariaApi api(locations, log, hashTool, prompt);
+    platform::CupsPrinterSystem printers;
+    platform::QtSerialPort serialPort;
+    workflows::ServiceReceiptPrinter receipts(workflows::ReceiptServices{
+        api,
+        prompt,
+        printers,
+        serialPort,
+        locations,
+        [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); },
+        {}});
 
-    const service::ServiceAnswer answer =
-        ctl::runCommand(api, *command, [&command] { return readSecretLine(*command); });
+    const service::ServiceAnswer answer = ctl::runCommand(
+        api, *command, [&command] { return readSecretLine(*command); }, receipts);
     std::fputs((ctl::printable(answer) + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
     return ctl::succeeded(answer) ? 0 : 1;
 }
