@@ -1,16 +1,33 @@
 #include "service/CredentialMask.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <array>
+
+#include "transport/Http.h"
+#include "transport/JsonWriter.h"
 
 namespace service {
 
 namespace {
 
+const QString kToken = QStringLiteral("token");
+
+const std::array<QStringView, 6> kCredentialParameters = {u"device_pin", u"company_pin", u"api_key",
+                                                          u"device",     u"user",        u"token"};
+
 // name=value at the start of the text, of a line or after "&" or "?"; values are
 // percent-encoded, so they hold none of these separators.
 const QRegularExpression& requestPattern() {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"((^|[\r\n&?])(device_pin|company_pin|api_key|device|user)=[^&\r\n]+)"));
+    static const QRegularExpression pattern = [] {
+        QStringList names;
+        for (QStringView name : kCredentialParameters) {
+            names.append(name.toString());
+        }
+        return QRegularExpression(
+            QStringLiteral(R"((^|[\r\n&?])(%1)=[^&\r\n]+)").arg(names.join(u'|')));
+    }();
     return pattern;
 }
 
@@ -24,16 +41,125 @@ const QRegularExpression& tokenPattern() {
     return pattern;
 }
 
+using Span = TextSpan;
+
+// Appends every occurrence of the pattern in the text (Knuth-Morris-Pratt, so the time stays
+// linear however the text repeats itself).
+void findAll(QStringView text, QStringView pattern, std::vector<Span>& out) {
+    const qsizetype m = pattern.size();
+    if (m == 0) {
+        return;
+    }
+    std::vector<qsizetype> border(size_t(m), 0);
+    for (qsizetype i = 1, k = 0; i < m; ++i) {
+        while (k > 0 && pattern[i] != pattern[k]) {
+            k = border[size_t(k - 1)];
+        }
+        if (pattern[i] == pattern[k]) {
+            ++k;
+        }
+        border[size_t(i)] = k;
+    }
+    for (qsizetype i = 0, k = 0; i < text.size(); ++i) {
+        while (k > 0 && text[i] != pattern[k]) {
+            k = border[size_t(k - 1)];
+        }
+        if (text[i] == pattern[k]) {
+            ++k;
+        }
+        if (k == m) {
+            out.push_back({i + 1 - m, i + 1});
+            k = border[size_t(k - 1)];
+        }
+    }
+}
+
+std::vector<Span> occurrencesOf(QStringView text, const QStringList& patterns) {
+    std::vector<Span> spans;
+    for (const QString& pattern : patterns) {
+        findAll(text, pattern, spans);
+    }
+    return spans;
+}
+
+// Sorted, without overlaps; touching spans become one.
+std::vector<Span> merged(std::vector<Span> spans) {
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.from < b.from; });
+    std::vector<Span> out;
+    for (const Span& span : spans) {
+        if (span.from >= span.to) {
+            continue;
+        }
+        if (!out.empty() && span.from <= out.back().to) {
+            out.back().to = std::max(out.back().to, span.to);
+        } else {
+            out.push_back(span);
+        }
+    }
+    return out;
+}
+
+// The text with each stretch of the spans replaced by one mask.
+QString maskSpans(QStringView text, std::vector<Span> spans) {
+    QString out;
+    qsizetype copied = 0;
+    for (const Span& span : merged(std::move(spans))) {
+        out += text.sliced(copied, span.from - copied);
+        out += kCredentialMask;
+        copied = span.to;
+    }
+    out += text.sliced(copied);
+    return out;
+}
+
+// The texts and numbers inside members named token, at any depth.
+void collectTokenValues(const JsonValue& value, bool underToken, QSet<QString>& out) {
+    if (const JsonObject* object = value.asObject()) {
+        for (const auto& member : *object) {
+            collectTokenValues(member.value, underToken || member.key == kToken, out);
+        }
+    } else if (const JsonArray* array = value.asArray()) {
+        for (const JsonValue& item : *array) {
+            collectTokenValues(item, underToken, out);
+        }
+    } else if (underToken && (value.isText() || value.isNumber())) {
+        out.insert(value.toText());
+    }
+}
+
+// A text value's spelling without its quotes (an unterminated text has no closing one).
+Span insideQuotes(QStringView text, Span span) {
+    if (span.from >= span.to) {
+        return span;
+    }
+    const QChar quote = text[span.from];
+    if (quote != u'"' && quote != u'\'') {
+        return span;
+    }
+    ++span.from;
+    if (span.to > span.from && text[span.to - 1] == quote) {
+        --span.to;
+    }
+    return span;
+}
+
 }  // namespace
 
 bool IsCredentialParameter(QStringView name) {
-    return name == u"device_pin" || name == u"company_pin" || name == u"api_key" ||
-           name == u"device" || name == u"user";
+    return std::find(kCredentialParameters.begin(), kCredentialParameters.end(), name) !=
+           kCredentialParameters.end();
 }
 
-QString MaskRequestLine(const QString& requestLine) {
-    QString masked = requestLine;
-    return masked.replace(requestPattern(), QStringLiteral("\\1\\2=") + kCredentialMask);
+QString MaskRequestLine(const QString& requestLine, const QStringList& secrets) {
+    QString byName = requestLine;
+    byName.replace(requestPattern(), QStringLiteral("\\1\\2=") + kCredentialMask);
+    QStringList patterns;
+    for (const QString& secret : secrets) {
+        patterns << secret << Http::UrlEncode(secret);
+    }
+    patterns.removeAll(QString());
+    return maskSpans(byName, occurrencesOf(byName, patterns));
 }
 
 QString MaskAnswerTokens(const QString& answerText) {
@@ -52,6 +178,84 @@ QString MaskAnswerTokens(const QString& answerText) {
     }
     result += QStringView(answerText).sliced(copied);
     return result;
+}
+
+// ---- AnswerMask ----
+
+const QString AnswerMask::kWithheld =
+    kCredentialMask + QStringLiteral(" (more than %1 token values)").arg(kMaxSecrets);
+
+AnswerMask::AnswerMask(const QString& answerText, const JsonValue& tree,
+                       const JSON::ReadReport& report, const QStringList& knownSecrets)
+    : m_answer(answerText), m_errors(report.errors), m_quotes(report.quotes) {
+    QSet<QString> secrets(knownSecrets.begin(), knownSecrets.end());
+    collectTokenValues(tree, false, secrets);
+    std::vector<Span> spelled;
+    for (const auto& value : report.watched) {
+        secrets.insert(value.text);
+        spelled.push_back(insideQuotes(m_answer, {value.from - 1, value.to - 1}));
+    }
+    secrets.remove(QString());
+    if (secrets.size() > kMaxSecrets) {
+        m_withheld = true;
+        return;
+    }
+    for (const QString& secret : secrets) {
+        m_patterns << secret;
+        const QString escaped = JSON::EscapeJsonText(secret);
+        if (escaped != secret) {
+            m_patterns << escaped;
+        }
+    }
+    m_spelled = merged(std::move(spelled));
+}
+
+JSON::ReadReport AnswerMask::tokenReport() {
+    JSON::ReadReport report;
+    report.watchedKey = kToken;
+    return report;
+}
+
+AnswerMask AnswerMask::read(const QString& answerText, const QStringList& knownSecrets) {
+    JSON::ReadReport report = tokenReport();
+    const JsonValue tree = JSON::ParseJson(answerText, report);
+    return AnswerMask(answerText, tree, report, knownSecrets);
+}
+
+QString AnswerMask::answer() const {
+    if (m_withheld) {
+        return kWithheld;
+    }
+    std::vector<Span> spans = occurrencesOf(m_answer, m_patterns);
+    spans.insert(spans.end(), m_spelled.begin(), m_spelled.end());
+    return MaskAnswerTokens(maskSpans(m_answer, std::move(spans)));
+}
+
+QString AnswerMask::errors() const {
+    if (m_withheld) {
+        return kWithheld;
+    }
+    std::vector<Span> spans = occurrencesOf(m_errors, m_patterns);
+    // Where an error line quotes the answer, the quoted part of each spelling.
+    for (const auto& quote : m_quotes) {
+        const qsizetype from = quote.inputPos - 1;
+        const qsizetype to = from + quote.length;
+        auto spelled = std::partition_point(m_spelled.begin(), m_spelled.end(),
+                                            [from](const Span& s) { return s.to <= from; });
+        for (; spelled != m_spelled.end() && spelled->from < to; ++spelled) {
+            const qsizetype shift = quote.errorOffset - from;
+            spans.push_back(
+                {std::max(spelled->from, from) + shift, std::min(spelled->to, to) + shift});
+        }
+    }
+    return MaskAnswerTokens(maskSpans(m_errors, std::move(spans)));
+}
+
+QString AnswerMask::text(const QString& other) const {
+    if (m_withheld) {
+        return kWithheld;
+    }
+    return MaskAnswerTokens(maskSpans(other, occurrencesOf(other, m_patterns)));
 }
 
 }  // namespace service

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+#include <vector>
+
+#include "transport/JsonReader.h"
+#include "transport/JsonValue.h"
 
 namespace service {
 
@@ -9,16 +14,60 @@ namespace service {
 inline const QString kCredentialMask = QStringLiteral("*****");
 
 // Whether a request parameter of this name carries a credential:
-// device_pin, company_pin, api_key, device, user (exact names).
+// device_pin, company_pin, api_key, device, user, token (exact names).
 bool IsCredentialParameter(QStringView name);
 
-// A logged request line (path, then name=value lines or &-joined pairs) with the value of
-// every credential parameter replaced by the mask.
-QString MaskRequestLine(const QString& requestLine);
+// A logged request line (path, then name=value lines or &-joined pairs) or a URL with its
+// query, with the value of every credential parameter replaced by the mask, and every
+// occurrence of a secret (plain or percent-encoded) as well.
+QString MaskRequestLine(const QString& requestLine, const QStringList& secrets = {});
 
 // An answer text, raw or written back as JSON, with the value of every member named
 // token replaced by the mask, whether the key is in double, single or no quotes and
 // whatever blanks surround the key, the colon and the value. A quoted value keeps its quotes.
 QString MaskAnswerTokens(const QString& answerText);
+
+// A stretch [from, to) of a text, 0-based.
+struct TextSpan {
+    qsizetype from;
+    qsizetype to;
+};
+
+// The secrets of one service answer and where they show. A secret is every text or number
+// that the reader found under a member named token, at any depth and also in a member the
+// object did not keep, and every value known beforehand (the open session's token). Each
+// occurrence of a secret, in its own spelling or escaped as the JSON writer writes it, is
+// masked; so is the answer's own spelling of each token value, also where an error line
+// quotes only part of it; the MaskAnswerTokens rule applies on top. An answer with more than
+// kMaxSecrets distinct secrets is not shown at all: every text becomes kWithheld.
+class AnswerMask {
+public:
+    static constexpr int kMaxSecrets = 8;
+    static const QString kWithheld;
+
+    // answerText as received; tree and report from JSON::ParseJson(answerText, report) with
+    // the report's watchedKey "token".
+    AnswerMask(const QString& answerText, const JsonValue& tree, const JSON::ReadReport& report,
+               const QStringList& knownSecrets);
+    // Reads the answer for its secrets (the reader's parse error text is set as by ParseJson).
+    static AnswerMask read(const QString& answerText, const QStringList& knownSecrets);
+    // The report to pass to ParseJson for this class.
+    static JSON::ReadReport tokenReport();
+
+    QString answer() const;
+    QString errors() const;
+    // Any other text taken from the answer: the answer written back, a message.
+    QString text(const QString& other) const;
+
+private:
+    QString m_answer;
+    QString m_errors;
+    // The secrets, and those the JSON writer would write differently in their escaped form.
+    QStringList m_patterns;
+    // The answer's spellings of the token values, merged, in input order.
+    std::vector<TextSpan> m_spelled;
+    std::vector<JSON::ReadReport::Quote> m_quotes;
+    bool m_withheld = false;
+};
 
 }  // namespace service

@@ -1,6 +1,7 @@
 #include "service/RequestLog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -60,8 +61,43 @@ QString entryText(const QDateTime& now, const QString& text) {
     return timeStamp(now) + entry + kLineBreak;
 }
 
+// Every till user of the data folder's group appends to the log, whatever the umask.
+constexpr mode_t kLogMode = 0660;
+
+// Never through a link, never blocking on a FIFO, never taking a terminal.
+constexpr int kAppendFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+
+// The descriptor of a regular file, else closed and -1.
+int regularFileOnly(int fd) {
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A new log file, made by this call alone, with the log's mode.
+int createLogFile(const QByteArray& file) {
+    const int fd = ::open(file.constData(), kAppendFlags | O_CREAT | O_EXCL, kLogMode);
+    if (fd >= 0 && ::fchmod(fd, kLogMode) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The existing log, or a new one when there is none. A link, a FIFO, a device or a folder in
+// its place is never written to.
 int openForAppend(const QByteArray& file) {
-    return ::open(file.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    int fd = ::open(file.constData(), kAppendFlags);
+    if (fd < 0 && errno == ENOENT) {
+        fd = createLogFile(file);
+        if (fd < 0 && errno == EEXIST) {
+            fd = ::open(file.constData(), kAppendFlags);  // created by someone else meanwhile
+        }
+    }
+    return regularFileOnly(fd);
 }
 
 bool writeAll(int fd, const QByteArray& bytes) {

@@ -133,12 +133,13 @@ void addAdditional(JsonObject& list, const QString& additional) {
     }
 }
 
-// A character outside Windows-1252 would go out as "?" and start a query.
+// A character outside Windows-1252 would go out as "?" and start a query; braces could
+// spell the "{token}" placeholder.
 bool changesPath(QChar c) {
     if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) {
         return false;  // the usual card number or transaction id, decided at once
     }
-    static const QString special = QStringLiteral("/\\?#%");
+    static const QString special = QStringLiteral("/\\?#%{}");
     return special.contains(c) || c.isSpace() || c.category() == QChar::Other_Control ||
            !Windows1252::canEncode(QStringView(&c, 1));
 }
@@ -190,8 +191,8 @@ VendariaApi::Exchange VendariaApi::prepareExchange() const {
     const bool secure = exchange.baseUrl.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
     exchange.http = secure ? transportOptions(config) : limitsOnly();
     if (exchange.log.isOn()) {
-        exchange.http.logSink = [log = exchange.log](const QString& raw) {
-            log.write(MaskAnswerTokens(raw));
+        exchange.http.logSink = [this, log = exchange.log](const QString& raw) {
+            log.write(AnswerMask::read(raw, knownSecrets()).answer());
         };
     }
     return exchange;
@@ -201,6 +202,8 @@ Http::Options VendariaApi::limitsOnly() const {
     Http::Options options;
     options.connectTimeoutSeconds = m_limits.connectTimeoutSeconds;
     options.stallSeconds = m_limits.stallSeconds;
+    options.deadlineSeconds = m_limits.deadlineSeconds;
+    options.maxAnswerBytes = m_limits.maxAnswerBytes;
     return options;
 }
 
@@ -239,7 +242,7 @@ ServiceAnswer VendariaApi::ApiRequest(const QString& method, QString path, JsonO
             OpenSession();
         }
         if (exchange.log.isOn()) {
-            exchange.log.write(requestLine(path, params));
+            exchange.log.write(MaskRequestLine(requestLine(path, params), knownSecrets()));
         }
         if (!sessionToken.isEmpty() && !params.contains(kToken)) {
             path.replace(QLatin1String("{token}"), sessionToken);
@@ -262,22 +265,27 @@ ServiceAnswer VendariaApi::sendAttempts(const Exchange& exchange, const QString&
                                         const QString& path, JsonObject& params) {
     int relogins = 0;
     for (;;) {
-        JsonValue parsed = JSON::ParseJson(sendOnce(exchange, method, path, params));
+        const QString answerText = sendOnce(exchange, method, path, params);
+        JSON::ReadReport report = AnswerMask::tokenReport();
+        JsonValue parsed = JSON::ParseJson(answerText, report);
         const QString parseErrors = JSON::GetParseErrors();
         if (parsed.isArray()) {
             throw numbered(kTypeMismatch);
         }
         if (!parseErrors.isEmpty() || !parsed.isObject()) {
+            // Error lines quote the answer's text, which may hold a token or part of one: the
+            // log and the message show them masked.
             const QString errors =
-                parseErrors.isEmpty() ? QStringLiteral("Invalid JSON") : parseErrors;
-            // Error lines quote the answer's text, which may hold a token.
-            exchange.log.write(
-                {kResponseHeader, QStringLiteral("ERROR: ") + MaskAnswerTokens(errors)});
+                parseErrors.isEmpty()
+                    ? QStringLiteral("Invalid JSON")
+                    : AnswerMask(answerText, parsed, report, knownSecrets()).errors();
+            exchange.log.write({kResponseHeader, QStringLiteral("ERROR: ") + errors});
             return ownAnswer(QStringLiteral("error"), unreadableAnswerMessage(errors));
         }
         // Written back only for the log: with the log off nobody reads the text.
         if (exchange.log.isOn()) {
-            exchange.log.write({kResponseHeader, MaskAnswerTokens(JSON::WriteJson(parsed))});
+            const AnswerMask mask(answerText, parsed, report, knownSecrets());
+            exchange.log.write({kResponseHeader, mask.text(JSON::WriteJson(parsed))});
         }
         ServiceAnswer answer = std::move(*parsed.asObject());
 
@@ -295,8 +303,19 @@ ServiceAnswer VendariaApi::sendAttempts(const Exchange& exchange, const QString&
     }
 }
 
+// A request the transport ended on its own fails like a lost connection, its reason logged.
 QString VendariaApi::sendOnce(const Exchange& exchange, const QString& method, const QString& path,
                               const JsonObject& params) const {
+    try {
+        return transmit(exchange, method, path, params);
+    } catch (const Http::TransferFailure& failure) {
+        exchange.log.write({kResponseHeader, QStringLiteral("ERROR: ") + failure.description()});
+        throw DispatchFailure{failure.number(), failure.description()};
+    }
+}
+
+QString VendariaApi::transmit(const Exchange& exchange, const QString& method, const QString& path,
+                              const JsonObject& params) {
     const QString url = exchange.baseUrl + path;
     const QString form = Http::EncodeParams(params);
     if (method == QLatin1String("GET")) {
@@ -307,13 +326,18 @@ QString VendariaApi::sendOnce(const Exchange& exchange, const QString& method, c
                                  exchange.http);
 }
 
-// The path and one parameter per line, credentials masked.
+// The path and one parameter per line.
 QString VendariaApi::requestLine(const QString& path, const JsonObject& params) {
     QString line = path;
     if (!params.isEmpty()) {
         line += kCrLf + Http::EncodeParams(params).replace(QLatin1Char('&'), kCrLf);
     }
-    return MaskRequestLine(line);
+    return line;
+}
+
+// Values masked wherever they show: the open session's token.
+QStringList VendariaApi::knownSecrets() const {
+    return sessionToken.isEmpty() ? QStringList() : QStringList{sessionToken};
 }
 
 QString VendariaApi::unreadableAnswerMessage(const QString& parseErrors) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,8 @@ using ServiceAnswer = JsonObject;
 struct HttpLimits {
     long connectTimeoutSeconds = 60;
     long stallSeconds = 30;
+    long deadlineSeconds = 120;
+    qsizetype maxAnswerBytes = 16 * 1024 * 1024;
 };
 
 // The client of the voucher service: the request dispatcher with its session handling and
@@ -70,7 +73,8 @@ public:
     // Shortest decimal text of an amount (at most 15 significant digits, decimal point).
     static QString amountText(double amount);
     // A card number or transaction id as a single path segment: "/", "\", "?", "#", "%",
-    // blanks and control characters, and a "." or ".." segment, are percent-encoded.
+    // "{", "}", blanks and control characters, and a "." or ".." segment, are
+    // percent-encoded, so a value never changes the path nor forms its "{token}".
     static QString pathSegment(const QString& value);
 
     // Texts of the answers the dispatcher builds itself.
@@ -84,10 +88,13 @@ private:
                                JsonObject& params);
     QString sendOnce(const Exchange& exchange, const QString& method, const QString& path,
                      const JsonObject& params) const;
+    static QString transmit(const Exchange& exchange, const QString& method, const QString& path,
+                            const JsonObject& params);
     std::shared_ptr<const Http::TrustStore> trustStoreFor(const QString& caFile) const;
     Http::Options transportOptions(const settings::InstallationConfig::Snapshot& config) const;
     Http::Options limitsOnly() const;
     static QString requestLine(const QString& path, const JsonObject& params);
+    QStringList knownSecrets() const;
     ServiceAnswer booking(const QString& path, const QString& amountName, const QString& user,
                           double amount, bool reserve, const QString& additional);
     QString deviceTokenHash() const;

@@ -9,6 +9,8 @@
 #include <QStringTokenizer>
 #include <cerrno>
 
+#include "settings/SystemCodes.h"
+
 namespace settings {
 
 namespace {
@@ -138,27 +140,14 @@ QString InstallationConfig::Snapshot::value(QStringView section, QStringView key
     return {};
 }
 
-QString InstallationConfig::defaultServiceUrl(const QString& systemCode) {
-    if (systemCode == u"11") {
-        return QStringLiteral("https://demo.vendaria.example/api/");
-    }
-    if (systemCode == u"12") {
-        return QStringLiteral("https://client12.vendaria.example/api/");
-    }
-    if (systemCode == u"14") {
-        return QStringLiteral("https://client14.vendaria.example/api/");
-    }
-    return {};
-}
-
 QString InstallationConfig::Snapshot::serviceUrl(const QString& systemCode) const {
-    const QString builtIn = defaultServiceUrl(systemCode);
-    if (builtIn.isEmpty()) {
+    const SystemCode* known = FindSystemCode(systemCode);
+    if (known == nullptr) {
         return {};
     }
-    QString url = value(QStringLiteral("Service"), QStringLiteral("url") + systemCode);
+    QString url = serviceValue(known->serviceUrlKey);
     if (url.isEmpty()) {
-        return builtIn;
+        return known->defaultServiceUrl;
     }
     if (!url.endsWith(u'/')) {
         url += u'/';
@@ -167,7 +156,11 @@ QString InstallationConfig::Snapshot::serviceUrl(const QString& systemCode) cons
 }
 
 QString InstallationConfig::Snapshot::apiKey() const {
-    return value(QStringLiteral("Service"), QStringLiteral("apikey"));
+    return serviceValue(u"apikey");
+}
+
+QString InstallationConfig::Snapshot::serviceValue(QStringView key) const {
+    return value(u"Service", key);
 }
 
 QString InstallationConfig::Snapshot::caFile() const {

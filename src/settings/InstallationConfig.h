@@ -15,7 +15,7 @@ namespace settings {
 // compared without regard to case, lines starting with ";" or "#" and a ";" or "#" after a blank
 // are comments, a value in double quotes is taken literally.
 //
-// [Service]  url11, url12, url14 (base URL per system code), apikey, cafile
+// [Service]  url11, url12, url14 (base URL per system code, see SystemCodes), apikey, cafile
 // [Paths]    data (machine-wide data folder, default /var/lib/vendaria)
 // [Serial]   COM1 .. COM16 (device of each port, default /dev/ttyS(n-1))
 class InstallationConfig {
@@ -26,6 +26,8 @@ public:
         QString serviceUrl(const QString& systemCode) const;
         QString apiKey() const;
         QString caFile() const;
+        // The value of key in section [Service]; "" without one.
+        QString serviceValue(QStringView key) const;
         QString dataFolder() const;
         QString serialDevice(int port) const;
 
@@ -53,7 +55,7 @@ public:
     // The file in use, or "" when there is none.
     QString filePath() const;
 
-    // Base URL of a system code ("11", "12", "14"), "" for any other code.
+    // Base URL of a known system code (SystemCodes), "" for any other code.
     QString serviceUrl(const QString& systemCode) const;
     // API key to use when the per-user setting "apikey" is absent; "" without one.
     QString apiKey() const;
@@ -64,7 +66,6 @@ public:
     // Device file of serial port number port (1-based).
     QString serialDevice(int port) const;
 
-    static QString defaultServiceUrl(const QString& systemCode);
     static QString defaultDataFolder() { return QStringLiteral("/var/lib/vendaria"); }
 
 private:

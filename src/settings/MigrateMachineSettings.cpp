@@ -17,8 +17,12 @@ void MigrateMachineSettings(const platform::SettingsLocations& where) {
     if (machineValue(Key::token).isEmpty() || !user.read(Key::token, QString()).isEmpty()) {
         return;
     }
-    for (const QString& key : kDeviceKeys) {
-        user.write(key, machineValue(key));
+    // The token first: it decides whether a user's store is already set up.
+    user.write(Key::token, machineValue(Key::token));
+    for (const QString& key : EnrolmentKeys()) {
+        if (key != Key::token) {
+            user.write(key, machineValue(key));
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
-#include <array>
+#include <QStringList>
+#include <QStringView>
 
 namespace settings {
 
@@ -18,10 +20,29 @@ inline const QString confighelp = QStringLiteral("confighelp");
 inline const QString apikey = QStringLiteral("apikey");
 }  // namespace Key
 
-// The seven keys that the machine-wide key carries and the sign-off deletes, in the order
-// in which they are copied and deleted.
-inline const std::array<QString, 7> kDeviceKeys = {
-    Key::token, Key::system, Key::touch, Key::close, Key::log, Key::printer, Key::confighelp};
+// One setting of the terminal. The table of them (AllSettings) is the one place where a
+// setting's default and role are written down; the stores, the migration, the sign-off and the
+// settings dialog read it.
+struct Setting {
+    QString name;
+    // The text read when the per-user store holds no value.
+    QString defaultValue = {};
+    // Part of the device enrolment: held by the machine-wide key too, copied to a new user by
+    // MigrateMachineSettings and deleted by the sign-off.
+    bool enrolment = false;
+    // A credential: written to both stores only in protected form.
+    bool storedProtected = false;
+    // When the per-user store holds no value, the installation config's value of the same name
+    // in section [Service] comes before defaultValue.
+    bool installationFallback = false;
+};
+
+// Every setting; the enrolment settings in the order in which the sign-off deletes them.
+const QList<Setting>& AllSettings();
+// The setting of this name, nullptr for a name the table does not hold.
+const Setting* FindSetting(QStringView name);
+// The names of the enrolment settings, in table order.
+QStringList EnrolmentKeys();
 
 // Registry path of the machine-wide key under HKEY_LOCAL_MACHINE.
 inline const QString kMachineKeyPath = QStringLiteral("Software\\Vendaria");
@@ -30,6 +51,6 @@ inline const QString kMachineKeyPath = QStringLiteral("Software\\Vendaria");
 QString TrimSpaces(QStringView text);
 
 // Whether a value of this name is a credential that is stored only in protected form.
-bool IsProtectedKey(const QString& key);
+bool IsProtectedKey(QStringView key);
 
 }  // namespace settings

@@ -44,13 +44,17 @@ QString UserSettings::filePath() const {
 }
 
 QString UserSettings::defaultOf(const QString& key) const {
-    if (key == Key::touch || key == Key::close || key == Key::log || key == Key::confighelp) {
-        return QStringLiteral("0");
+    const Setting* setting = FindSetting(key);
+    if (setting == nullptr) {
+        return {};
     }
-    if (key == Key::apikey) {
-        return InstallationConfig(m_locations).apiKey();
+    if (setting->installationFallback) {
+        const QString configured = InstallationConfig(m_locations).read().serviceValue(key);
+        if (!configured.isEmpty()) {
+            return configured;
+        }
     }
-    return {};
+    return setting->defaultValue;
 }
 
 QString UserSettings::read(const QString& key) const {

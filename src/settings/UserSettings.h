@@ -39,9 +39,7 @@ public:
 
     explicit UserSettings(platform::SettingsLocations locations);
 
-    // The stored text, or the key's default when the key is absent:
-    // "touch", "close", "log", "confighelp" -> "0"; "token", "system", "printer" -> "";
-    // "apikey" -> the apikey of the installation config ("" without one); others -> "".
+    // The stored text, or the key's default when the key is absent (see defaultOf).
     QString read(const QString& key) const;
     // The stored text, or defaultValue when the key is absent.
     QString read(const QString& key, const QString& defaultValue) const;
@@ -52,7 +50,8 @@ public:
     // Removes the value; false when it was absent or the store cannot be changed.
     bool remove(const QString& key) const;
 
-    // The table default of a key (see read).
+    // The default of a key from the table of settings (AllSettings): for "apikey" the
+    // installation config's value when it has one; "" for a key the table does not hold.
     QString defaultOf(const QString& key) const;
     QString filePath() const;
 

@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 
+#include "settings/SystemCodes.h"
 #include "shell/LogoImages.h"
 #include "ui/Twips.h"
 #include "ui/roLabel.h"
@@ -10,35 +11,41 @@ namespace shell {
 
 namespace {
 
-struct LogoPlace {
-    int index;
-    int left;
-    int top;
-    int width;
-    int height;
-    bool visible;
-    QPixmap (*draw)(QSize);
-};
+// The default logo, shown until the start-up has seen a known system code.
+constexpr settings::LogoPlace kDefaultPlace = {120, 120, 5610, 2640};
 
-constexpr LogoPlace kLogos[] = {
-    {0, 120, 120, 5610, 2640, true, &serviceLogo},
-    {11, 90, 150, 5610, 2640, false, &serviceLogo},
-    {12, 120, 120, 5175, 2775, false, &firstClientLogo},
-    {14, 60, 150, 5610, 2640, false, &secondClientLogo},
-};
+QPixmap drawLogo(settings::Logo logo, QSize size) {
+    switch (logo) {
+        case settings::Logo::FirstClient:
+            return firstClientLogo(size);
+        case settings::Logo::SecondClient:
+            return secondClientLogo(size);
+        case settings::Logo::Service:
+            break;
+    }
+    return serviceLogo(size);
+}
 
 }  // namespace
 
 LogoArea::LogoArea(QWidget* window, std::function<void()> onDoubleClick) {
-    for (const LogoPlace& place : kLogos) {
-        auto* logo = new ui::roLabel(QStringLiteral("Picture1_%1").arg(place.index), {}, window);
-        const QRect rect = twips::rect(place.left, place.top, place.width, place.height);
-        logo->setGeometry(rect);
-        logo->setPixmap(place.draw(rect.size()));
-        logo->setVisible(place.visible);
-        QObject::connect(logo, &ui::roLabel::DblClick, logo, onDoubleClick);
-        m_logos.insert(place.index, logo);
+    add(window, 0, settings::Logo::Service, kDefaultPlace, onDoubleClick).setVisible(true);
+    for (const settings::SystemCode& system : settings::SystemCodes()) {
+        add(window, logoIndexOf(system.code), system.logo, system.logoPlace, onDoubleClick)
+            .setVisible(false);
     }
+}
+
+ui::roLabel& LogoArea::add(QWidget* window, int index, settings::Logo logo,
+                           const settings::LogoPlace& place,
+                           const std::function<void()>& onDoubleClick) {
+    auto* label = new ui::roLabel(QStringLiteral("Picture1_%1").arg(index), {}, window);
+    const QRect rect = twips::rect(place.left, place.top, place.width, place.height);
+    label->setGeometry(rect);
+    label->setPixmap(drawLogo(logo, rect.size()));
+    QObject::connect(label, &ui::roLabel::DblClick, label, onDoubleClick);
+    m_logos.insert(index, label);
+    return *label;
 }
 
 bool LogoArea::setLogoVisible(int index, bool visible) {

@@ -9,10 +9,15 @@ namespace ui {
 class roLabel;
 }
 
+namespace settings {
+enum class Logo;
+struct LogoPlace;
+}  // namespace settings
+
 namespace shell {
 
-// Picture1: the four logos above the panels, each at its own index (0, 11, 12, 14). The
-// index of a logo equals the system code that selects it; 0 is the default.
+// Picture1: the logos above the panels: the default at index 0, and one for each known system
+// code (settings::SystemCodes) at the index of the code's numeric value.
 class LogoArea {
 public:
     // Creates the logos as children of window; onDoubleClick runs for a double click on any.
@@ -24,6 +29,9 @@ public:
     QList<int> indices() const { return m_logos.keys(); }
 
 private:
+    ui::roLabel& add(QWidget* window, int index, settings::Logo logo,
+                     const settings::LogoPlace& place, const std::function<void()>& onDoubleClick);
+
     QMap<int, ui::roLabel*> m_logos;
 };
 

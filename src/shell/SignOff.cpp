@@ -1,7 +1,5 @@
 #include "shell/SignOff.h"
 
-#include <array>
-
 #include "platform/Prompt.h"
 #include "settings/GVUtilities.h"
 #include "settings/SettingsKeys.h"
@@ -14,18 +12,24 @@ bool AskSignOff(platform::Prompt& prompt) {
     return prompt.askYesNo(signOffText(), signOffTitle(), platform::Prompt::Icon::Error);
 }
 
+QList<std::function<void()>> SignOffSteps(const platform::SettingsLocations& locations) {
+    using namespace settings;
+    QList<std::function<void()>> steps;
+    for (const QString& key : EnrolmentKeys()) {
+        steps.append([locations, key] { UserSettings(locations).remove(key); });
+    }
+    steps.append([locations] {
+        GVUtilities::DeleteRegKey(locations, GVUtilities::RegRoot::LocalMachine, kMachineKeyPath);
+    });
+    return steps;
+}
+
 void SignOffDevice(platform::Prompt& prompt, const platform::SettingsLocations& locations,
                    workflows::FrameHost& host) {
     if (AskSignOff(prompt)) {
-        using namespace settings;
-        const std::array<QString, 7> deletionOrder = {Key::system,    Key::token, Key::touch,
-                                                      Key::close,     Key::log,   Key::printer,
-                                                      Key::confighelp};
-        const UserSettings store(locations);
-        for (const QString& key : deletionOrder) {
-            store.remove(key);
+        for (const auto& step : SignOffSteps(locations)) {
+            step();
         }
-        GVUtilities::DeleteRegKey(locations, GVUtilities::RegRoot::LocalMachine, kMachineKeyPath);
     }
     host.endProgram();
 }

@@ -5,6 +5,7 @@
 #include "service/VendariaApi.h"
 #include "settings/MigrateMachineSettings.h"
 #include "settings/SettingsKeys.h"
+#include "settings/SystemCodes.h"
 #include "settings/UserSettings.h"
 #include "shell/FrameConnect.h"
 #include "shell/GutscheinBrakfeldAktiv.h"
@@ -64,18 +65,15 @@ void StartUp::adaptToSystem(const QString& system) {
     m_window.logos().setLogoVisible(logoIndexOf(system), true);
     m_window.logos().setLogoVisible(0, false);
 
-    ui::roLabel* connectLabel = m_window.frameConnect->LabelConnectLabel;
-    const QString vendaria = QStringLiteral("Vendaria");
-    if (system == QStringLiteral("11")) {
-        m_window.setWindowTitle(QStringLiteral("Vendaria Gutschein"));
-    } else if (system == QStringLiteral("12")) {
-        m_window.setWindowTitle(QStringLiteral("Brakfeld-Aktiv Gutschein"));
+    const settings::SystemCode* known = settings::FindSystemCode(system);
+    if (known == nullptr) {
+        return;
+    }
+    m_window.setWindowTitle(known->windowTitle);
+    if (!known->connectBrand.isEmpty()) {
+        ui::roLabel* connectLabel = m_window.frameConnect->LabelConnectLabel;
         connectLabel->setText(
-            connectLabel->text().replace(vendaria, QStringLiteral("Brakfeld Aktiv")));
-    } else if (system == QStringLiteral("14")) {
-        m_window.setWindowTitle(QStringLiteral("waLDERSCHATZ Gutschein"));
-        connectLabel->setText(
-            connectLabel->text().replace(vendaria, QStringLiteral("waLDERSCHATZ ")));
+            connectLabel->text().replace(QStringLiteral("Vendaria"), known->connectBrand));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "transport/Http.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "transport/JsonValue.h"
 #include "transport/Windows1252.h"
@@ -59,9 +61,19 @@ CURLcode addExtraCaFile(CURL*, void* sslCtx, void* caFile) {
     return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
+TransferFailure limitFailure(TransferFailure::Reason reason, const Options& options) {
+    if (reason == TransferFailure::Reason::DeadlinePassed) {
+        return TransferFailure(reason, QStringLiteral("Keine vollständige Antwort nach %1 Sekunden")
+                                           .arg(options.deadlineSeconds));
+    }
+    return TransferFailure(
+        reason, QStringLiteral("Die Antwort ist größer als %1 Bytes").arg(options.maxAnswerBytes));
+}
+
 // One exchange: the handle, the bytes it must keep alive, and what arrived.
 // A stall is counted from the moment the connection is up (the connect time-out covers the
-// time before): no byte sent or received for stallSeconds ends the transfer.
+// time before): no byte sent or received for stallSeconds ends the transfer. The deadline
+// counts from the start of the request.
 class Transfer {
 public:
     Transfer(const QString& url, const char* agent, const Options& options)
@@ -69,16 +81,27 @@ public:
           m_url(Windows1252::encode(url)),
           m_caFile(options.caFile.toLocal8Bit()),
           m_trust(options.trust),
-          m_stall(std::chrono::seconds(options.stallSeconds)) {
+          m_options(options),
+          m_stall(std::chrono::seconds(options.stallSeconds)),
+          m_deadline(std::chrono::seconds(options.deadlineSeconds)) {
         m_ok = m_curl && configure(agent, options.connectTimeoutSeconds);
     }
 
     bool ok() const { return m_ok; }
     CURL* handle() const { return m_curl.get(); }
 
-    // Whatever arrived is the answer, also when the transfer broke off.
+    // Whatever arrived is the answer, also when the transfer broke off; a passed deadline or
+    // an answer over the size limit throws instead.
     QString perform() {
-        curl_easy_perform(m_curl.get());
+        m_start = Clock::now();
+        const CURLcode result = curl_easy_perform(m_curl.get());
+        if (!m_limitHit && result == CURLE_OPERATION_TIMEDOUT &&
+            Clock::now() - m_start >= m_deadline) {
+            m_limitHit = TransferFailure::Reason::DeadlinePassed;
+        }
+        if (m_limitHit) {
+            throw limitFailure(*m_limitHit, m_options);
+        }
         return Windows1252::decode(m_answer);
     }
 
@@ -93,6 +116,8 @@ private:
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connectTimeoutSeconds);
+        // A backstop only: the progress check ends the request at its deadline.
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, m_options.deadlineSeconds + 1);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::append);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::checkStall);
@@ -139,6 +164,10 @@ private:
     static size_t append(char* data, size_t size, size_t count, void* self) {
         auto* transfer = static_cast<Transfer*>(self);
         const size_t bytes = size * count;
+        if (bytes > size_t(transfer->m_options.maxAnswerBytes - transfer->m_answer.size())) {
+            transfer->m_limitHit = TransferFailure::Reason::AnswerTooLarge;
+            return 0;  // less than given: libcurl ends the transfer
+        }
         transfer->m_answer.append(data, static_cast<qsizetype>(bytes));
         transfer->m_lastActivity = Clock::now();
         return bytes;
@@ -147,6 +176,10 @@ private:
     static int checkStall(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
         auto* transfer = static_cast<Transfer*>(self);
         const auto now = Clock::now();
+        if (now - transfer->m_start >= transfer->m_deadline) {
+            transfer->m_limitHit = TransferFailure::Reason::DeadlinePassed;
+            return 1;
+        }
         if (!transfer->m_connected) {
             curl_off_t pretransfer = 0;
             curl_easy_getinfo(transfer->m_curl.get(), CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
@@ -169,9 +202,13 @@ private:
     QByteArray m_url;
     QByteArray m_caFile;
     std::shared_ptr<const TrustStore> m_trust;
+    const Options& m_options;
     QByteArray m_answer;
     Clock::duration m_stall;
+    Clock::duration m_deadline;
+    Clock::time_point m_start = Clock::now();
     Clock::time_point m_lastActivity;
+    std::optional<TransferFailure::Reason> m_limitHit;
     curl_off_t m_sent = 0;
     bool m_connected = false;
     bool m_ok = false;
@@ -187,6 +224,46 @@ qsizetype hostStart(const QString& url) {
         return 7;
     }
     return -1;
+}
+
+bool isLoopbackHost(const QByteArray& host) {
+    if (host.compare("localhost", Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    if (host.startsWith('[') && host.endsWith(']')) {
+        in6_addr address{};
+        return inet_pton(AF_INET6, host.mid(1, host.size() - 2).constData(), &address) == 1 &&
+               IN6_IS_ADDR_LOOPBACK(&address);
+    }
+    in_addr address{};
+    return inet_pton(AF_INET, host.constData(), &address) == 1 &&
+           (ntohl(address.s_addr) >> 24) == 127;
+}
+
+// The host as libcurl reads it from the URL; empty when it cannot read one.
+QByteArray hostOf(const QString& url) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
+    char* host = nullptr;
+    if (!parsed ||
+        curl_url_set(parsed.get(), CURLUPART_URL, Windows1252::encode(url).constData(),
+                     CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK ||
+        curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+        return {};
+    }
+    const QByteArray result(host);
+    curl_free(host);
+    return result;
+}
+
+// Plain HTTP carries the portal password, the API key and replayable hashes in the clear: it
+// is allowed only where nothing leaves this machine (tests and local tools).
+void refusePlainHttpToRemoteHost(const QString& url) {
+    if (hostStart(url) == 7 && !isLoopbackHost(hostOf(url))) {
+        throw TransferFailure(
+            TransferFailure::Reason::PlainHttpToRemoteHost,
+            QStringLiteral("Unverschlüsseltes http:// ist nur zu diesem Rechner erlaubt "
+                           "(localhost, 127.0.0.0/8, ::1); bitte https:// verwenden"));
+    }
 }
 
 // The URL must name a host followed by a path, as the service addresses always do.
@@ -210,6 +287,21 @@ QString withoutSurrogatePairs(QStringView value) {
 }
 
 }  // namespace
+
+TransferFailure::TransferFailure(Reason reason, const QString& description)
+    : std::runtime_error(description.toStdString()), m_reason(reason), m_description(description) {}
+
+int TransferFailure::number() const {
+    switch (m_reason) {
+        case Reason::PlainHttpToRemoteHost:
+            return 12006;  // unrecognised scheme
+        case Reason::DeadlinePassed:
+            return 12002;  // time-out
+        case Reason::AnswerTooLarge:
+            return 12030;  // connection aborted
+    }
+    return 12030;
+}
 
 TrustStore::TrustStore(const QString& extraCaFile) : m_store(X509_STORE_new()) {
     if (m_store == nullptr || X509_STORE_set_default_paths(m_store) != 1) {
@@ -263,12 +355,15 @@ QString httpGetRequest(const QString& url, const Options& options) {
             return {};
         }
         ensureCurlInitialised();
+        refusePlainHttpToRemoteHost(url);
         Transfer transfer(url, kGetAgent, options);
         if (!transfer.ok()) {
             return {};
         }
         curl_easy_setopt(transfer.handle(), CURLOPT_HTTPGET, 1L);
         return transfer.perform();
+    } catch (const TransferFailure&) {
+        throw;
     } catch (...) {
         return {};
     }
@@ -280,6 +375,7 @@ QString httpPostRequest(const QString& url, const QString& body, const QString& 
     try {
         if (hasPathAfterHost(url)) {
             ensureCurlInitialised();
+            refusePlainHttpToRemoteHost(url);
             Transfer transfer(url, kPostAgent, options);
             const QByteArray bodyBytes = Windows1252::encode(body);
             const QByteArray verbBytes = verb.toLatin1();
@@ -296,6 +392,8 @@ QString httpPostRequest(const QString& url, const QString& body, const QString& 
                 answerText = transfer.perform();
             }
         }
+    } catch (const TransferFailure&) {
+        throw;  // the caller logs why
     } catch (...) {
         // The answer read so far, normally empty.
     }

@@ -4,14 +4,37 @@
 #include <QStringView>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 class JsonObject;
 struct x509_store_st;
 
 // HTTP and HTTPS requests of the terminal on the libcurl easy interface.
-// Every call opens its own handle and connection, blocks until the answer is complete and
-// never throws: a service that cannot be reached gives the empty (or partial) answer.
+// Every call opens its own handle and connection and blocks until the answer is complete.
+// A service that cannot be reached gives the empty (or partial) answer; only a request that
+// the transport ends on its own throws (TransferFailure).
 namespace Http {
+
+// A request the transport ended on its own; the caller treats it as a failed connection.
+class TransferFailure : public std::runtime_error {
+public:
+    enum class Reason {
+        PlainHttpToRemoteHost,  // http:// to a host that is not this machine: nothing was sent
+        DeadlinePassed,         // the request took longer than its overall deadline
+        AnswerTooLarge,         // the answer grew past its size limit
+    };
+    TransferFailure(Reason reason, const QString& description);
+
+    Reason reason() const { return m_reason; }
+    // The internet client's classic error number for the reason.
+    int number() const;
+    // Why, in German, for the request log and the message shown.
+    const QString& description() const { return m_description; }
+
+private:
+    Reason m_reason;
+    QString m_description;
+};
 
 // Receives the raw answer of a POST, PUT or DELETE request (the service logs it masked).
 using LogSink = std::function<void(const QString& rawAnswer)>;
@@ -45,6 +68,11 @@ struct Options {
     long connectTimeoutSeconds = 60;
     // An answer that delivers no byte for this many seconds ends like a broken connection.
     long stallSeconds = 30;
+    // The whole request, connecting included, ends with TransferFailure after this many
+    // seconds, however steadily the answer trickles in.
+    long deadlineSeconds = 120;
+    // An answer of more bytes than this ends the request with TransferFailure.
+    qsizetype maxAnswerBytes = 16 * 1024 * 1024;
 };
 
 // Percent-encoding of one parameter value: ASCII letters and digits stay, a space becomes
@@ -55,6 +83,10 @@ QString UrlEncode(QStringView value);
 // Form text of a parameter list in order of addition: name=UrlEncode(value) joined by "&";
 // names go unencoded.
 QString EncodeParams(const JsonObject& params);
+
+// Plain http:// goes only to this machine (localhost, 127.0.0.0/8, ::1); any other host
+// throws TransferFailure before a connection is made. So do a passed deadline and an answer
+// over the size limit.
 
 // GET of the complete URL (query included) with the user agent "ORV:INET".
 QString httpGetRequest(const QString& url, const Options& options = {});

@@ -134,11 +134,12 @@ private:
 // One read over one text. Positions are 1-based; `depth` counts the open objects and arrays.
 class Reader {
 public:
-    explicit Reader(const QString& text)
+    explicit Reader(const QString& text, ReadReport* report = nullptr)
         : m_text(text),
           m_chars(reinterpret_cast<const char16_t*>(text.constData())),
           m_length(int(text.size())),
-          m_errors(t_parseErrors) {}
+          m_errors(t_parseErrors),
+          m_report(report) {}
 
     // A value that did not convert: its description, for the enclosing object or array.
     std::optional<QString> failure;
@@ -172,8 +173,13 @@ private:
     }
 
     void skipFillerSlow(int& pos) const;
-    void addError(std::initializer_list<QStringView> parts);
-    void addPositionError(QStringView what, int pos, QStringView tail);
+    // Appends one error line: the head parts, the tail and CR LF. A tail that quotes the
+    // input from `tailPos` is reported as a quote (0: the tail is no excerpt, e.g. a key).
+    void addError(std::initializer_list<QStringView> head, QStringView tail, int tailPos = 0);
+    void addPositionError(QStringView what, int pos, QStringView tail, bool tailIsExcerpt);
+    bool errorTextFull() const;
+    void addMissingCloser(QStringView head);
+    void watch(const QString& key, int from, int to, const JsonValue& value);
     bool openContainer(int& pos, char16_t open, QStringView name, bool restAsTail);
     // The members of an object start at `base` on the member stack; an object that outgrows
     // the linear limit moves into `large`, which keeps a hash index.
@@ -185,6 +191,7 @@ private:
     const char16_t* m_chars;
     int m_length;
     QString& m_errors;
+    ReadReport* m_report;
     // Set when the read must end at once: too deep a nesting, or an array element that left
     // the position unchanged. Every open object and array then returns what it has.
     bool m_stopped = false;
@@ -237,23 +244,74 @@ void Reader::skipFillerSlow(int& pos) const {
     }
 }
 
-// Appends one error line made of the parts and CR LF.
-void Reader::addError(std::initializer_list<QStringView> parts) {
-    for (QStringView part : parts) {
-        m_errors.append(part);
-    }
-    m_errors.append(u"\r\n");
+// Room for error lines: the closing line must still fit within the bound.
+constexpr qsizetype kLineRoom = kMaxParseErrorText - kErrorTextCutOff.size() - 2;
+
+// Only the closing line takes the error text past the room of the lines.
+bool Reader::errorTextFull() const {
+    return m_errors.size() > kLineRoom;
 }
 
-void Reader::addPositionError(QStringView what, int pos, QStringView tail) {
-    addError({what, u" at position ", QString::number(pos), u" : ", tail});
+void Reader::addError(std::initializer_list<QStringView> head, QStringView tail, int tailPos) {
+    if (errorTextFull()) {
+        return;
+    }
+    qsizetype length = tail.size();
+    for (QStringView part : head) {
+        length += part.size();
+    }
+    // A line that does not fit is cut where the room ends (its CR LF still fits) and
+    // followed by the closing line.
+    qsizetype left = kLineRoom - m_errors.size() - 2;
+    const bool fits = length <= left;
+    if (fits || left > 0) {
+        for (QStringView part : head) {
+            m_errors.append(part.first(std::clamp<qsizetype>(left, 0, part.size())));
+            left -= part.size();
+        }
+        const QStringView shown = tail.first(std::clamp<qsizetype>(left, 0, tail.size()));
+        if (m_report && tailPos > 0 && !shown.isEmpty()) {
+            m_report->quotes.push_back({m_errors.size(), tailPos, shown.size()});
+        }
+        m_errors.append(shown);
+        m_errors.append(u"\r\n");
+    }
+    if (!fits) {
+        m_errors.append(kErrorTextCutOff);
+        m_errors.append(u"\r\n");
+    }
+}
+
+void Reader::addPositionError(QStringView what, int pos, QStringView tail, bool tailIsExcerpt) {
+    if (errorTextFull()) {
+        return;
+    }
+    addError({what, u" at position ", QString::number(pos), u" : "}, tail, tailIsExcerpt ? pos : 0);
+}
+
+// "Missing '}': " or "Missing ']': " with the last 20 characters of the text.
+void Reader::addMissingCloser(QStringView head) {
+    const QStringView tail = last20();
+    addError({head}, tail, m_length - int(tail.size()) + 1);
+}
+
+// Reports the value of a member with the watched key.
+void Reader::watch(const QString& key, int from, int to, const JsonValue& value) {
+    if (!m_report || m_report->watchedKey.isEmpty() || key != m_report->watchedKey) {
+        return;
+    }
+    QString text;
+    if (value.isText() || value.isNumber()) {
+        text = value.toText();
+    }
+    m_report->watched.push_back({from, to, std::move(text)});
 }
 
 // Skips to the opening character; false (with the error line) when it is not there.
 bool Reader::openContainer(int& pos, char16_t open, QStringView name, bool restAsTail) {
     skipFiller(pos);
     if (beyondEnd(pos) || m_chars[pos - 1] != open) {
-        addPositionError(name, pos, restAsTail ? restFrom(pos) : next20From(pos));
+        addPositionError(name, pos, restAsTail ? restFrom(pos) : next20From(pos), true);
         return false;
     }
     ++pos;
@@ -302,18 +360,22 @@ JsonObject Reader::readObject(int& pos, int depth) {
             ++pos;
             return finish();
         }
+        // After a comma a member is read even at the end of the text: an empty key with an
+        // unset value (a duplicate when the object already has the empty key).
         if (at(pos) == u',') {
             ++pos;
             skipFiller(pos);
-        }
-        if (beyondEnd(pos)) {
-            addError({u"Missing '}': ", last20()});
+        } else if (beyondEnd(pos)) {
+            addMissingCloser(u"Missing '}': ");
             return finish();
         }
         QString key = readKey(pos);
+        skipFiller(pos);
+        const int valueFrom = pos;
         JsonValue value = readValue(pos, depth);
+        watch(key, valueFrom, pos, value);
         if (failure) {
-            addError({*failure, u": ", key});
+            addError({*failure, u": "}, key);
             failure.reset();
             return finish();
         }
@@ -321,7 +383,7 @@ JsonObject Reader::readObject(int& pos, int depth) {
             return finish();
         }
         if (isDuplicate(base, large, key)) {
-            addError({u"Duplicate key: ", key});
+            addError({u"Duplicate key: "}, key);
             return finish();
         }
         addMember(base, large, std::move(key), std::move(value));
@@ -345,13 +407,13 @@ JsonArray Reader::readArray(int& pos, int depth) {
             skipFiller(pos);
         }
         if (beyondEnd(pos)) {
-            addError({u"Missing ']': ", last20()});
+            addMissingCloser(u"Missing ']': ");
             return finish();
         }
         const int before = pos;
         JsonValue value = readValue(pos, depth);
         if (failure) {
-            addError({*failure, u": ", next20From(pos)});
+            addError({*failure, u": "}, next20From(pos), pos);
             failure.reset();
             return finish();
         }
@@ -489,7 +551,7 @@ bool Reader::readBoolean(int& pos) {
         pos += 5;
         return false;
     }
-    addPositionError(u"Invalid Boolean", pos, restFrom(pos));
+    addPositionError(u"Invalid Boolean", pos, restFrom(pos), true);
     return false;
 }
 
@@ -499,7 +561,7 @@ JsonValue Reader::readNull(int& pos) {
         pos += 4;
         return JsonValue::null();
     }
-    addPositionError(u"Invalid null value", pos, restFrom(pos));
+    addPositionError(u"Invalid null value", pos, restFrom(pos), true);
     return JsonValue();
 }
 
@@ -566,7 +628,7 @@ QString Reader::readKey(int& pos) {
                 skipFiller(pos);
                 if (beyondEnd(pos) || m_chars[pos - 1] != u':') {
                     const QString collected = key();
-                    addPositionError(u"Invalid Key", pos, collected);
+                    addPositionError(u"Invalid Key", pos, collected, false);
                     return collected;
                 }
             }
@@ -594,9 +656,11 @@ QString Reader::readKey(int& pos) {
 
 }  // namespace
 
-JsonValue ParseJson(const QString& text) {
+namespace {
+
+JsonValue readTopLevel(const QString& text, ReadReport* report) {
     t_parseErrors.clear();
-    Reader reader(text);
+    Reader reader(text, report);
     int pos = 1;
     reader.skipFiller(pos);
     const QChar first = pos <= text.size() ? text.at(pos - 1) : QChar();
@@ -608,6 +672,21 @@ JsonValue ParseJson(const QString& text) {
     }
     t_parseErrors = QStringLiteral("Invalid JSON");
     return JsonValue();
+}
+
+}  // namespace
+
+JsonValue ParseJson(const QString& text) {
+    return readTopLevel(text, nullptr);
+}
+
+JsonValue ParseJson(const QString& text, ReadReport& report) {
+    report.errors.clear();
+    report.quotes.clear();
+    report.watched.clear();
+    JsonValue value = readTopLevel(text, &report);
+    report.errors = t_parseErrors;
+    return value;
 }
 
 QString GetParseErrors() {

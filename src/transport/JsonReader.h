@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <stdexcept>
+#include <vector>
 
 #include "transport/JsonValue.h"
 
@@ -21,9 +23,38 @@
 // - An array element that leaves the position unchanged (a bad true/false/null literal) is
 //   not added; the literal's error line stays and the whole read ends there, so no position
 //   is read twice.
+// - The parse error text holds at most kMaxParseErrorText characters, so that reading stays
+//   linear on any input. The line that would pass the bound is cut there and followed by the
+//   line kErrorTextCutOff; later problems add nothing.
 namespace JSON {
 
 inline constexpr int kMaxNesting = 256;
+inline constexpr qsizetype kMaxParseErrorText = 65536;
+inline constexpr QStringView kErrorTextCutOff = u"Error text cut off at 65536 characters";
+
+// What a read tells beyond the tree and the error text, for a caller that must hide parts
+// of the input wherever they show (the service client masks credentials with it).
+struct ReadReport {
+    // An excerpt of the input quoted in the error text: `length` characters from the 0-based
+    // offset `errorOffset` of the error text are the input's characters from `inputPos` on.
+    struct Quote {
+        qsizetype errorOffset;
+        int inputPos;
+        qsizetype length;
+    };
+    // The value of a member whose key is the watched key, also one the object did not keep
+    // (a duplicate): its input positions [from, to), and its text form for a text or number.
+    struct KeyedValue {
+        int from;
+        int to;
+        QString text;
+    };
+
+    QString watchedKey;  // empty: no member is watched
+    QString errors;      // the parse error text of this read
+    std::vector<Quote> quotes;
+    std::vector<KeyedValue> watched;
+};
 
 // A value that does not convert, met by ReadNumber or ReadValue called on their own.
 class JsonReadError : public std::runtime_error {
@@ -33,6 +64,8 @@ public:
 
 // Reads the top-level object or array; unset (and "Invalid JSON") for anything else.
 JsonValue ParseJson(const QString& text);
+// The same, filling the report as well (its watchedKey chosen by the caller).
+JsonValue ParseJson(const QString& text, ReadReport& report);
 // The parse error text of the latest ParseJson on this thread; empty when it found no problem.
 QString GetParseErrors();
 

@@ -1,9 +1,5 @@
 #pragma once
 
-// A pseudo-terminal pair standing in for a serial printer: the program under test opens the
-// device (the slave side); a thread reads everything that arrives at the master side.
-
-#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -12,22 +8,27 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QString>
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <thread>
 
 namespace testsupport {
 
+// A real pseudo-terminal pair, the stand-in for a serial line; closed when it goes. The
+// program under test opens the slave's device file; with Master::Read a thread takes in
+// everything that arrives at the master side, as a printer would.
 class PseudoTerminal {
 public:
-    // reading: whether the master side is read from the start (see startReading).
-    explicit PseudoTerminal(bool reading = true) {
-        char name[256] = {};
-        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) == 0) {
-            m_device = QString::fromLocal8Bit(name);
+    enum class Master { Idle, Read };
+
+    explicit PseudoTerminal(Master master = Master::Idle) {
+        std::array<char, 128> name{};
+        if (::openpty(&m_master, &m_slave, name.data(), nullptr, nullptr) == 0) {
+            m_slavePath = QString::fromLocal8Bit(name.data());
         }
-        if (reading) {
-            startReading();
+        if (master == Master::Read && isOpen()) {
+            m_reader = std::thread([this] { readLoop(); });
         }
     }
     ~PseudoTerminal() {
@@ -41,27 +42,28 @@ public:
     PseudoTerminal(const PseudoTerminal&) = delete;
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
-    bool isOpen() const { return !m_device.isEmpty(); }
-    // The device file of the slave side, as a serial port is named ("/dev/pts/N").
-    QString device() const { return m_device; }
-    // A descriptor of the slave side held by the test: it keeps the line up while the program
-    // opens and closes the device, and reads its line settings back.
-    int slaveFd() const { return m_slave; }
+    bool isOpen() const { return m_master >= 0; }
+    int master() const { return m_master; }
+    // Held by the test: it keeps the line up while the program opens and closes the device.
+    int slave() const { return m_slave; }
+    // The slave's device file, for instance /dev/pts/3.
+    QString slavePath() const { return m_slavePath; }
 
-    void startReading() {
-        if (!m_reader.joinable()) {
-            m_reader = std::thread([this] { readLoop(); });
-        }
+    // The slave's line settings as they are now.
+    termios lineSettings() const {
+        termios settings{};
+        ::tcgetattr(m_slave, &settings);
+        return settings;
     }
 
-    // What has arrived so far.
+    // With Master::Read: what has arrived so far.
     QByteArray received() const {
         std::lock_guard lock(m_mutex);
         return m_received;
     }
 
-    // Waits until at least count bytes have arrived (or the wait bound passes), then a little
-    // longer so that bytes beyond the expected ones show too; returns all that arrived.
+    // With Master::Read: waits until at least count bytes have arrived (at most boundMs),
+    // then a little longer so that bytes beyond those show too; returns all that arrived.
     QByteArray receiveAtLeast(qsizetype count, int boundMs = 10000) const {
         const QDeadlineTimer deadline(boundMs);
         while (received().size() < count && !deadline.hasExpired()) {
@@ -71,39 +73,31 @@ public:
         return received();
     }
 
-    // The line settings of the device.
-    termios lineSettings() const {
-        termios settings{};
-        ::tcgetattr(m_slave, &settings);
-        return settings;
-    }
-
 private:
-    static void closeFd(int& fd) {
+    static void closeFd(int fd) {
         if (fd >= 0) {
             ::close(fd);
-            fd = -1;
         }
     }
 
     void readLoop() {
-        char buffer[4096];
+        std::array<char, 4096> buffer{};
         while (!m_stop) {
             pollfd waiting{m_master, POLLIN, 0};
             if (::poll(&waiting, 1, 20) <= 0 || (waiting.revents & POLLIN) == 0) {
                 continue;
             }
-            const ssize_t got = ::read(m_master, buffer, sizeof buffer);
+            const ssize_t got = ::read(m_master, buffer.data(), buffer.size());
             if (got > 0) {
                 std::lock_guard lock(m_mutex);
-                m_received.append(buffer, got);
+                m_received.append(buffer.data(), got);
             }
         }
     }
 
     int m_master = -1;
     int m_slave = -1;
-    QString m_device;
+    QString m_slavePath;
     std::thread m_reader;
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_mutex;

@@ -17,7 +17,7 @@ void setOtherLineSettings(const PseudoTerminal& line) {
     termios settings = line.lineSettings();
     cfsetspeed(&settings, B9600);
     settings.c_cflag = (settings.c_cflag & ~tcflag_t(CSIZE)) | CS7 | PARENB | CSTOPB | CRTSCTS;
-    ASSERT_EQ(tcsetattr(line.slaveFd(), TCSANOW, &settings), 0);
+    ASSERT_EQ(tcsetattr(line.slave(), TCSANOW, &settings), 0);
 }
 
 void expectPrinterLineSettings(const termios& settings) {
@@ -32,20 +32,20 @@ void expectPrinterLineSettings(const termios& settings) {
 }
 
 TEST(QtSerialPortTest, OpensAt19200With8N1) {
-    PseudoTerminal line;
+    PseudoTerminal line{PseudoTerminal::Master::Read};
     ASSERT_TRUE(line.isOpen());
     setOtherLineSettings(line);
 
     platform::QtSerialPort port;
-    ASSERT_TRUE(port.open(line.device(), 19200)) << port.errorText().toStdString();
+    ASSERT_TRUE(port.open(line.slavePath(), 19200)) << port.errorText().toStdString();
     expectPrinterLineSettings(line.lineSettings());
     EXPECT_TRUE(port.close());
 }
 
 TEST(QtSerialPortTest, EveryWrittenByteArrivesInOrder) {
-    PseudoTerminal line;
+    PseudoTerminal line{PseudoTerminal::Master::Read};
     platform::QtSerialPort port;
-    ASSERT_TRUE(port.open(line.device(), 19200));
+    ASSERT_TRUE(port.open(line.slavePath(), 19200));
     QByteArray all;
     for (int i = 0; i < 200; ++i) {
         const QByteArray piece = QByteArray::number(i) + '\n' + char(0x1b) + char(i) + '\0';
@@ -57,17 +57,18 @@ TEST(QtSerialPortTest, EveryWrittenByteArrivesInOrder) {
 }
 
 TEST(QtSerialPortTest, ADeviceThatTakesNothingEndsTheDrainAtItsBound) {
-    PseudoTerminal line(false);  // nobody reads: the line fills up
+    PseudoTerminal line;  // nobody reads: the line fills up
     platform::QtSerialPort port(200);
     // At this speed the bound is the spare time plus a fraction of a second.
-    ASSERT_TRUE(port.open(line.device(), 4000000));
+    ASSERT_TRUE(port.open(line.slavePath(), 4000000));
     const QByteArray block(64 * 1024, 'x');
     for (int i = 0; i < 6; ++i) {
         ASSERT_TRUE(port.write(block)) << port.errorText().toStdString();
     }
     EXPECT_FALSE(port.close());
     EXPECT_TRUE(port.errorText().startsWith(
-        QStringLiteral("Der Drucker an %1 hat nicht alle Daten angenommen: ").arg(line.device())))
+        QStringLiteral("Der Drucker an %1 hat nicht alle Daten angenommen: ")
+            .arg(line.slavePath())))
         << port.errorText().toStdString();
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "service/CredentialMask.h"
+#include "transport/JsonReader.h"
+#include "transport/JsonWriter.h"
 
+using service::AnswerMask;
 using service::IsCredentialParameter;
 using service::MaskAnswerTokens;
 using service::MaskRequestLine;
@@ -48,19 +51,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "p\r\ndevices=a\r\nuser_name=b\r\nmydevice=c\r\napi_keys=d\r\nDevice=e"},
         MaskCase{"EmptyValueStaysEmpty", "devices/register\r\ndevice_pin=\r\ncompany_pin=x",
                  "devices/register\r\ndevice_pin=\r\ncompany_pin=*****"},
-        MaskCase{"PathOnly", "sessions", "sessions"}),
+        MaskCase{"PathOnly", "sessions", "sessions"},
+        MaskCase{"TokenParameter", "cards/1\r\nstate=store\r\ntoken=s3cr%2Bt",
+                 "cards/1\r\nstate=store\r\ntoken=*****"},
+        MaskCase{"ReceiptUrl", "https://h/api/transactions/7/print?token=s3cr%2Bt&type=text",
+                 "https://h/api/transactions/7/print?token=*****&type=text"}),
     caseName);
 
-class AnswerMask : public ::testing::TestWithParam<MaskCase> {};
+class AnswerTokenPattern : public ::testing::TestWithParam<MaskCase> {};
 
-TEST_P(AnswerMask, MasksEveryTokenValue) {
+TEST_P(AnswerTokenPattern, MasksEveryTokenValue) {
     const QString masked = MaskAnswerTokens(QString::fromUtf8(GetParam().input));
     EXPECT_EQ(masked, QString::fromUtf8(GetParam().expected));
     EXPECT_FALSE(masked.contains(QStringLiteral("SECRET"))) << masked.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, AnswerMask,
+    Answers, AnswerTokenPattern,
     ::testing::Values(
         MaskCase{"Written", R"({"status":"ok","data":{"token":"SECRET"}})",
                  R"({"status":"ok","data":{"token":"*****"}})"},
@@ -85,13 +92,125 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"NoToken", "", ""}),
     caseName);
 
-TEST(CredentialParameters, AreExactlyTheFive) {
-    for (const char* name : {"device_pin", "company_pin", "api_key", "device", "user"}) {
+TEST(RequestLineMask, MasksEachSecretPlainAndPercentEncoded) {
+    const QString line = "cards/x{S3cr+t}\r\nadditional=S3cr%2Bt%20und%20mehr";
+    EXPECT_EQ(MaskRequestLine(line, {"{S3cr+t}", ""}),
+              "cards/x*****\r\nadditional=S3cr%2Bt%20und%20mehr");
+    EXPECT_EQ(MaskRequestLine(line, {"S3cr+t"}), "cards/x{*****}\r\nadditional=*****%20und%20mehr");
+}
+
+TEST(CredentialParameters, AreExactlyTheSix) {
+    for (const char* name : {"device_pin", "company_pin", "api_key", "device", "user", "token"}) {
         EXPECT_TRUE(IsCredentialParameter(QString::fromLatin1(name))) << name;
     }
-    for (const char* name : {"token", "state", "api_version", "Device", "users", ""}) {
+    for (const char* name : {"tokens", "state", "api_version", "Device", "users", ""}) {
         EXPECT_FALSE(IsCredentialParameter(QString::fromLatin1(name))) << name;
     }
+}
+
+// Masking by value: one answer, the secrets known beforehand, and what its raw text, its
+// error text and its text written back show.
+struct ValueMaskCase {
+    const char* name;
+    const char* answer;
+    const char* known;
+    const char* maskedAnswer;
+    const char* maskedErrors;
+    const char* maskedWritten;
+};
+
+void PrintTo(const ValueMaskCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AnswerValueMask : public ::testing::TestWithParam<ValueMaskCase> {};
+
+TEST_P(AnswerValueMask, HidesEverySpellingOfEverySecret) {
+    const ValueMaskCase& c = GetParam();
+    const QString answer = QString::fromUtf8(c.answer);
+    const QStringList known = QString::fromUtf8(c.known).split(u' ', Qt::SkipEmptyParts);
+    const AnswerMask mask = AnswerMask::read(answer, known);
+    EXPECT_EQ(mask.answer(), QString::fromUtf8(c.maskedAnswer));
+    EXPECT_EQ(mask.errors(), QString::fromUtf8(c.maskedErrors));
+    EXPECT_EQ(mask.text(JSON::WriteJson(JSON::ParseJson(answer))),
+              QString::fromUtf8(c.maskedWritten));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnswerValueMask,
+    ::testing::Values(
+        ValueMaskCase{"BlockCommentBeforeValue", R"({"data":{"token":/* */"SECRET"}})", "",
+                      R"({"data":{"token":***** */"*****"}})", "", R"({"data":{"token":"*****"}})"},
+        ValueMaskCase{"LineCommentAndLineBreakBeforeColon", "{\"token\"//x\n:\"SECRET\"}", "",
+                      "{\"token\"//x\n:\"*****\"}", "", R"({"token":"*****"})"},
+        ValueMaskCase{"EchoedInAMessage",
+                      R"({"message":"Sitzung SECRET offen","data":{"token":"SECRET"}})", "",
+                      R"({"message":"Sitzung ***** offen","data":{"token":"*****"}})", "",
+                      R"({"message":"Sitzung ***** offen","data":{"token":"*****"}})"},
+        ValueMaskCase{"EscapedSpellingAndPlainEcho", R"({"token":"SECRET","m":"SECRET"})", "",
+                      R"({"token":"*****","m":"*****"})", "", R"({"token":"*****","m":"*****"})"},
+        ValueMaskCase{"WrittenEscapedByTheWriter",
+                      "{\"token\":\"T\u00f6k3n\",\"m\":\"T\u00f6k3n!\"}", "",
+                      R"({"token":"*****","m":"*****!"})", "", R"({"token":"*****","m":"*****!"})"},
+        ValueMaskCase{"NumberToken", R"({"token":98765,"m":"Nr 98765"})", "",
+                      R"({"token":*****,"m":"Nr *****"})", "", R"({"token":*****,"m":"Nr *****"})"},
+        ValueMaskCase{"KnownSessionToken", R"({"status":"error","message":"KNOWN abgelaufen"})",
+                      "KNOWN", R"({"status":"error","message":"***** abgelaufen"})", "",
+                      R"({"status":"error","message":"***** abgelaufen"})"},
+        ValueMaskCase{"TokenInsideAnArrayUnderToken", R"({"token":["SECRET",1],"m":"SECRET"})", "",
+                      R"({"token":*****,"m":"*****"})", "",
+                      R"({"token":["*****",*****],"m":"*****"})"},
+        ValueMaskCase{"CutOffAnswerQuotesTheTokensEnd",
+                      R"({"status":"ok","data":{"token":"f00dcafe0123456789abcdef)", "",
+                      R"({"status":"ok","data":{"token":"*****")",
+                      "Missing '}': *****\r\nMissing '}': *****\r\n",
+                      R"({"status":"ok","data":{"token":"*****"}})"},
+        ValueMaskCase{"CutOffAfterTheToken", R"({"data":{"token":"f00dcafe0123456789"},"a":"b)", "",
+                      R"({"data":{"token":"*****"},"a":"b)", "Missing '}': *****\"},\"a\":\"b\r\n",
+                      R"({"data":{"token":"*****"},"a":"b"})"},
+        ValueMaskCase{"DuplicateTokenMasksBothValues",
+                      R"({"token":"A1B2","token":"C3D4","m":"C3D4"})", "",
+                      R"({"token":"*****","token":"*****","m":"*****"})",
+                      "Duplicate key: token\r\n", R"({"token":"*****"})"},
+        ValueMaskCase{"BadLiteralQuotesTheRest", R"({"a":tru,"token":"SECRET"})", "",
+                      R"({"a":tru,"token":"*****"})",
+                      "Invalid Boolean at position 6 : tru,\"token\":\"*****\"}\r\n",
+                      R"({"a":false,"tru,token":"SECRET"})"},
+        ValueMaskCase{"NoTokenNothingMasked", R"({"status":"ok","m":"x"})", "",
+                      R"({"status":"ok","m":"x"})", "", R"({"status":"ok","m":"x"})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AnswerValueMask, ATokenCutAtTheErrorBoundIsMaskedToTheCut) {
+    // The bad literal's line quotes the rest of the text, token included, up to the bound.
+    const QString token = "TK" + QString(70000, u'x');
+    const QString answer = R"({"a":t:1,"token":")" + token + "\"}";
+    const AnswerMask mask = AnswerMask::read(answer, {});
+    const QString errors = mask.errors();
+    EXPECT_TRUE(errors.startsWith("Invalid Boolean at position 6 : t:1,\"token\":\"*****"))
+        << errors.left(80).toStdString();
+    EXPECT_FALSE(errors.contains("xx"));
+    EXPECT_LE(errors.size(), JSON::kMaxParseErrorText);
+}
+
+TEST(AnswerValueMask, MoreSecretsThanTheLimitWithholdEveryText) {
+    QString answer = "[";
+    for (int i = 0; i <= AnswerMask::kMaxSecrets; ++i) {
+        answer += QString(R"({"token":"S%1"},)").arg(i);
+    }
+    const AnswerMask mask = AnswerMask::read(answer, {});
+    EXPECT_EQ(mask.answer(), AnswerMask::kWithheld);
+    EXPECT_EQ(mask.errors(), AnswerMask::kWithheld);
+    EXPECT_EQ(mask.text("S1"), AnswerMask::kWithheld);
+    const AnswerMask atLimit = AnswerMask::read(answer.chopped(15), {});
+    EXPECT_EQ(atLimit.text("S1 S7"), "***** *****");
+}
+
+// Masking stays linear: a value that repeats itself and a text made of its prefixes.
+TEST(AnswerValueMask, RepetitiveTextAndValueAreMaskedWhole) {
+    const QString token = QString(5000, u'a') + u'b';
+    const QString answer = R"({"token":")" + token + R"(","m":")" + QString(200000, u'a') + "\"}";
+    const QString masked = AnswerMask::read(answer, {}).answer();
+    EXPECT_EQ(masked, R"({"token":"*****","m":")" + QString(200000, u'a') + "\"}");
 }
 
 }  // namespace

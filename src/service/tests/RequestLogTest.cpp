@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -227,6 +228,118 @@ TEST_F(RequestLogTest, WriteProtectedLogFileLosesTheEntrySilently) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(temp.logContent(), before);
+}
+
+// ---- what a local user may put in the log's place ----
+
+// A link or a FIFO where the log should be: the entry is lost, and nothing behind it changes.
+enum class Planted { LinkToOwnFile, DanglingLink, FifoWithReader };
+
+class PlantedLogFile : public RequestLogTest, public ::testing::WithParamInterface<Planted> {
+protected:
+    void SetUp() override {
+        temp.setLog(QStringLiteral("1"));
+        ASSERT_TRUE(QDir().mkpath(temp.dataFolder()));
+    }
+    QByteArray path(const QString& file) const { return QFile::encodeName(file); }
+};
+
+TEST_P(PlantedLogFile, IsNeverWrittenThrough) {
+    const QString victim = temp.root() + QStringLiteral("/victim.txt");
+    switch (GetParam()) {
+        case Planted::LinkToOwnFile: {
+            QFile file(victim);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("owned by the test\n");
+            file.close();
+            ASSERT_EQ(::chmod(path(victim).constData(), 0600), 0);
+            ASSERT_EQ(::symlink(path(victim).constData(), path(temp.logFile()).constData()), 0);
+            break;
+        }
+        case Planted::DanglingLink:
+            ASSERT_EQ(::symlink(path(victim).constData(), path(temp.logFile()).constData()), 0);
+            break;
+        case Planted::FifoWithReader:
+            ASSERT_EQ(::mkfifo(path(temp.logFile()).constData(), 0666), 0);
+            break;
+    }
+    const int reader = GetParam() == Planted::FifoWithReader
+                           ? ::open(path(temp.logFile()).constData(), O_RDONLY | O_NONBLOCK)
+                           : -1;
+
+    log.WriteLog(QStringLiteral("secret entry"));
+
+    if (GetParam() == Planted::FifoWithReader) {
+        ASSERT_GE(reader, 0);
+        char byte = 0;
+        EXPECT_LE(::read(reader, &byte, 1), 0) << "an entry went into the FIFO";
+        ::close(reader);
+        return;
+    }
+    EXPECT_TRUE(QFileInfo(temp.logFile()).isSymLink());
+    if (GetParam() == Planted::DanglingLink) {
+        EXPECT_FALSE(QFileInfo::exists(victim)) << "the link's target was created";
+        return;
+    }
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "owned by the test\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(path(victim).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlantedLogFile,
+                         ::testing::Values(Planted::LinkToOwnFile, Planted::DanglingLink,
+                                           Planted::FifoWithReader),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Planted::LinkToOwnFile:
+                                     return "LinkToOwnFile";
+                                 case Planted::DanglingLink:
+                                     return "DanglingLink";
+                                 default:
+                                     return "FifoWithReader";
+                             }
+                         });
+
+// Restores the process's umask when the test ends.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_previous); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+class LogFileMode : public RequestLogTest, public ::testing::WithParamInterface<mode_t> {};
+
+TEST_P(LogFileMode, NewLogIsReadAndWrittenByOwnerAndGroupWhateverTheUmask) {
+    temp.setLog(QStringLiteral("1"));
+    const ScopedUmask mask(GetParam());
+    log.WriteLog(QStringLiteral("first"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(temp.logFile()).constData(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0660u);
+    EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 first\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Umasks, LogFileMode, ::testing::Values(0000, 0002, 0022, 0077));
+
+TEST_F(RequestLogTest, AnExistingLogKeepsTheModeItsAdministratorGaveIt) {
+    temp.setLog(QStringLiteral("1"));
+    log.WriteLog(QStringLiteral("first"));
+    const QByteArray file = QFile::encodeName(temp.logFile());
+    ASSERT_EQ(::chmod(file.constData(), 0640), 0);
+    log.WriteLog(QStringLiteral("second"));
+    struct stat info {};
+    ASSERT_EQ(::stat(file.constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 first\r\n2024-03-05 9:07:02 second\r\n");
 }
 
 }  // namespace

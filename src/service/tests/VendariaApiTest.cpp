@@ -688,6 +688,99 @@ TEST_F(ApiTest, CardNumbersThatWouldLeaveTheirPathSegmentStayInIt) {
     }
 }
 
+// A card number or transaction id that spells the placeholder stays itself: the session
+// token never goes out in its place, nor reaches the log or the service's message.
+TEST_F(ApiTest, APlaceholderInACardNumberOrTransactionIdStaysText) {
+    openSession();
+    const QString token = api.getToken();
+    const ServiceAnswer card = api.cardgetinfo(QStringLiteral("{token}"));
+    EXPECT_EQ(last().path, "/api/cards/%7Btoken%7D");
+    EXPECT_FALSE(text(card, "message").contains(token)) << s(text(card, "message"));
+    api.Transactionecommit(QStringLiteral("x{token}"), QString(), QString());
+    EXPECT_EQ(last().path, "/api/transactions/x%7Btoken%7D");
+    EXPECT_EQ(*last().param("token"), s(token));
+    EXPECT_FALSE(m_profile.logText().contains(token));
+}
+
+// ---- secrets in answers and request lines ----
+
+sim::Fault customBody(const std::string& body) {
+    sim::Fault fault;
+    fault.kind = sim::FaultKind::CustomBody;
+    fault.body = body;
+    return fault;
+}
+
+// Whether any stretch of `length` characters of the secret shows in the text.
+bool showsPartOf(const QString& text, const QString& secret, int length = 6) {
+    for (qsizetype i = 0; i + length <= secret.size(); ++i) {
+        if (text.contains(secret.mid(i, length))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// However the login answer spells the member, the token it gives becomes the session and
+// never shows in the log.
+class TokenSpellingTest : public ApiTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TokenSpellingTest, TheSessionTokenIsUsedAndMasked) {
+    const QString secret = QStringLiteral("SeSsIoN5ecret42");
+    injectFault("sessions", customBody(GetParam()), "POST");
+    api.OpenSession();
+    ASSERT_EQ(api.getToken(), secret);
+    api.cardgetinfo(q(kFixedActive));
+    const QString log = m_profile.logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("===== Response =====")));
+    EXPECT_FALSE(log.contains(secret)) << s(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, TokenSpellingTest,
+    ::testing::Values(R"({"status":"ok","data":{"token":/* */"SeSsIoN5ecret42"}})",
+                      "{\"status\":\"ok\",\"data\":{\"token\"//x\n:\"SeSsIoN5ecret42\"}}",
+                      "{'status':'ok',data:{ token : /* a */\r\n'SeSsIoN5ecret42'}}",
+                      R"({"status":"ok","data":{"token":"SeSs\u0049oN5ecret42"}})"));
+
+TEST_F(ApiTest, ACutOffAnswerShowsNoPartOfItsTokenInTheLogOrTheMessage) {
+    openSession();
+    const QString secret = QStringLiteral("f00dcafe0123456789abcdefXYZ");
+    const std::string path = "cards/" + kFixedActive + "/activate";
+    injectFault(path, customBody(R"({"status":"ok","data":{"token":")" + s(secret)));
+    const ServiceAnswer answer = api.ApiRequest(QStringLiteral("POST"), q(path), JsonObject());
+    EXPECT_EQ(text(answer, "message"), VendariaApi::unreadableAnswerMessage(QStringLiteral(
+                                           "Missing '}': *****\r\nMissing '}': *****\r\n")));
+    const QString log = m_profile.logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("ERROR: Missing '}': *****")));
+    EXPECT_FALSE(showsPartOf(log, secret)) << s(log);
+}
+
+TEST_F(ApiTest, ATokenParameterIsMaskedInTheRequestLine) {
+    openSession();
+    injectFault("cards/*", customBody(R"({"status":"ok"})"));
+    JsonObject own;
+    own.add(QStringLiteral("token"), QStringLiteral("mineS3cret"));
+    api.ApiRequest(QStringLiteral("GET"), QStringLiteral("cards/1"), own);
+    EXPECT_EQ(last().rawQuery, "token=mineS3cret");
+    const QString log = m_profile.logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("token=*****"))) << s(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("mineS3cret")));
+}
+
+TEST_F(ApiTest, TheSessionTokenEchoedByTheServiceIsMaskedInTheLogOnly) {
+    openSession();
+    const QString token = api.getToken();
+    const std::string path = "cards/" + kFixedActive + "/activate";
+    injectFault(path, customBody(R"({"status":"error","message":"Sitzung )" + s(token) +
+                                 R"( unbekannt"})"));
+    const ServiceAnswer answer = api.ApiRequest(QStringLiteral("POST"), q(path), JsonObject());
+    EXPECT_EQ(text(answer, "message"), "Sitzung " + token + " unbekannt");
+    const QString log = m_profile.logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Sitzung ***** unbekannt"))) << s(log);
+    EXPECT_FALSE(log.contains(token));
+}
+
 // ---- texts built without a service ----
 
 TEST(ApiTextTest, AmountTextIsTheShortestDecimalWithAPoint) {
@@ -717,7 +810,8 @@ TEST(ApiTextTest, PathSegmentEncodesOnlyWhatChangesThePath) {
                  {u".", u"%2E"},
                  {u"1.2", u"1.2"},
                  {u"..x", u"..x"},
-                 {u"\u00e4-_~{}\u20ac", u"\u00e4-_~{}\u20ac"},
+                 {u"\u00e4-_~\u20ac", u"\u00e4-_~\u20ac"},
+                 {u"{token}", u"%7Btoken%7D"},
                  {u"1\u4e2d2", u"1%3F2"}};
     for (const auto& c : cases) {
         EXPECT_EQ(VendariaApi::pathSegment(QString::fromUtf16(c.in)), QString::fromUtf16(c.out));

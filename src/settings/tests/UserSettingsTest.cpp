@@ -166,6 +166,27 @@ TEST_F(UserSettingsTest, StoreThatCannotBeCreatedFailsQuietly) {
     EXPECT_EQ(FileContent(temp.root() + "/blocker"), "x");
 }
 
+TEST(SettingsTable, EnrolmentHoldsTheSevenDeviceSettingsButNotTheApiKey) {
+    QStringList enrolment = settings::EnrolmentKeys();
+    enrolment.sort();
+    EXPECT_EQ(enrolment,
+              (QStringList{"close", "confighelp", "log", "printer", "system", "token", "touch"}));
+    ASSERT_NE(settings::FindSetting(Key::apikey), nullptr);
+    EXPECT_FALSE(settings::FindSetting(Key::apikey)->enrolment);
+    EXPECT_EQ(settings::FindSetting(u"unknown"), nullptr);
+}
+
+TEST(SettingsTable, OnlyTheTokenIsStoredProtected) {
+    QStringList protectedKeys;
+    for (const settings::Setting& setting : settings::AllSettings()) {
+        if (settings::IsProtectedKey(setting.name)) {
+            protectedKeys.append(setting.name);
+        }
+    }
+    EXPECT_EQ(protectedKeys, QStringList{"token"});
+    EXPECT_FALSE(settings::IsProtectedKey(u"unknown"));
+}
+
 TEST(TrimSpaces, RemovesOnlyBlanksAtBothEnds) {
     EXPECT_EQ(settings::TrimSpaces(u"  12 "), "12");
     EXPECT_EQ(settings::TrimSpaces(u" a b "), "a b");

@@ -2,6 +2,8 @@
 // box, driven through real key and mouse events.
 
 #include <QKeyEvent>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QStyle>
 
 #include "settings/GVUtilities.h"
@@ -165,7 +167,7 @@ class SignOffTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        for (const QString& key : settings::kDeviceKeys) {
+        for (const QString& key : settings::EnrolmentKeys()) {
             setting(key, key == Key::token ? demoDeviceToken() : QStringLiteral("1"));
         }
         setting(Key::apikey, QStringLiteral("eigener-schluessel"));
@@ -200,7 +202,7 @@ TEST_F(SignOffTest, QuestionHasItsTitleTextAndButtons) {
 TEST_F(SignOffTest, YesForgetsTheDeviceAndEndsTheProgram) {
     prompt.answers = {true};
     shell::SignOffDevice(prompt, locations(), *window);
-    for (const QString& key : settings::kDeviceKeys) {
+    for (const QString& key : settings::EnrolmentKeys()) {
         EXPECT_EQ(setting(key), settings::UserSettings(locations()).defaultOf(key))
             << key.toStdString();
     }
@@ -208,6 +210,45 @@ TEST_F(SignOffTest, YesForgetsTheDeviceAndEndsTheProgram) {
     EXPECT_EQ(setting(Key::apikey), QStringLiteral("eigener-schluessel"));
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(journal().empty()) << "the sign-off makes no service call";
+}
+
+// The names the real files hold: the user's keys of section "RetailerApp" and, when the
+// machine-wide file still has it, the key "Software\Vendaria".
+QStringList storedNames(const platform::SettingsLocations& where) {
+    QSettings user(settings::UserSettings(where).filePath(), QSettings::IniFormat);
+    user.beginGroup(QStringLiteral("RetailerApp"));
+    QStringList names = user.childKeys();
+    const QSettings machine(GVUtilities::RegStoreFile(where, GVUtilities::RegRoot::LocalMachine),
+                            QSettings::IniFormat);
+    if (!machine.allKeys()
+             .filter(QRegularExpression(QStringLiteral("^Software/Vendaria/")))
+             .isEmpty()) {
+        names.append(settings::kMachineKeyPath);
+    }
+    return names;
+}
+
+TEST_F(SignOffTest, DeletesOneSettingAtATimeInTheSignOffOrder) {
+    QStringList before = storedNames(locations());
+    QStringList deletedPerStep;
+    for (const auto& step : shell::SignOffSteps(locations())) {
+        step();
+        const QStringList after = storedNames(locations());
+        QStringList gone;
+        for (const QString& name : before) {
+            if (!after.contains(name)) {
+                gone.append(name);
+            }
+        }
+        deletedPerStep.append(gone.join(u'+'));
+        before = after;
+    }
+    EXPECT_EQ(
+        deletedPerStep,
+        (QStringList{QStringLiteral("system"), QStringLiteral("token"), QStringLiteral("touch"),
+                     QStringLiteral("close"), QStringLiteral("log"), QStringLiteral("printer"),
+                     QStringLiteral("confighelp"), QStringLiteral("Software\\Vendaria")}));
+    EXPECT_EQ(before, QStringList{QStringLiteral("apikey")});
 }
 
 TEST_F(SignOffTest, NoChangesNothingAndEndsTheProgram) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QStringList>
 #include <chrono>
 #include <string>
 #include <tuple>
 
+#include "support/DripServer.h"
 #include "support/SimulatorFixture.h"
 #include "transport/Http.h"
 #include "transport/JsonValue.h"
@@ -232,6 +235,34 @@ TEST_P(HttpExchangeTest, AStalledAnswerEndsLikeABrokenConnection) {
     EXPECT_TRUE(Http::httpGetRequest(url("cards/" + kCard) + '?', o).isEmpty());
 }
 
+TEST_P(HttpExchangeTest, AnAnswerOverTheSizeLimitEndsTheRequest) {
+    Http::Options o = options();
+    o.maxAnswerBytes = 64 * 1024;
+    sim::Fault large;
+    large.kind = sim::FaultKind::LargeAnswer;
+    large.size = std::size_t(o.maxAnswerBytes) + 1;
+    inject("cards/" + kCard, large);
+    try {
+        Http::httpGetRequest(url("cards/" + kCard) + '?', o);
+        ADD_FAILURE() << "an answer one byte over the limit was taken";
+    } catch (const Http::TransferFailure& failure) {
+        EXPECT_EQ(failure.reason(), Http::TransferFailure::Reason::AnswerTooLarge);
+        EXPECT_EQ(failure.number(), 12030);
+        EXPECT_TRUE(failure.description().contains(QStringLiteral("65536"))) << failure.what();
+    }
+
+    large.size = 1024 * 1024;
+    inject("sessions", large);
+    EXPECT_THROW(Http::httpPostRequest(url("sessions"), QString(), QStringLiteral("POST"), o),
+                 Http::TransferFailure);
+    EXPECT_TRUE(logged.isEmpty()) << "the caller logs why; no partial answer is logged";
+
+    large.size = std::size_t(o.maxAnswerBytes);
+    inject("cards/" + kCard, large);
+    EXPECT_EQ(Http::httpGetRequest(url("cards/" + kCard) + '?', o).size(), o.maxAnswerBytes)
+        << "an answer of exactly the limit arrives whole";
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, HttpExchangeTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Https" : "Http"; });
 
@@ -303,6 +334,103 @@ TEST(HttpsTrustTest, AnUnreadableCaFileTrustsNothingExtra) {
         Http::httpGetRequest(simulator.baseUrl() + QStringLiteral("sessions?"), options).isEmpty());
     EXPECT_EQ(simulator->journalSize(), 0u);
 }
+
+// ---- a service that trickles its answer ----
+
+// One byte a second never trips the stall limit; the overall deadline ends the request.
+TEST(HttpDeadlineTest, ADrippingAnswerEndsAtTheDeadline) {
+    testsupport::DripServer drip;
+    ASSERT_TRUE(drip.isListening());
+    Http::Options options;
+    options.deadlineSeconds = 3;
+    QStringList logged;
+    options.logSink = [&logged](const QString& raw) { logged.append(raw); };
+
+    const auto expectDeadline = [](const auto& request) {
+        try {
+            request();
+            ADD_FAILURE() << "the request outlived its deadline";
+        } catch (const Http::TransferFailure& failure) {
+            EXPECT_EQ(failure.reason(), Http::TransferFailure::Reason::DeadlinePassed);
+            EXPECT_EQ(failure.number(), 12002);
+        }
+    };
+    expectDeadline(
+        [&] { Http::httpGetRequest(drip.baseUrl() + QStringLiteral("sessions?"), options); });
+    expectDeadline([&] {
+        Http::httpPostRequest(drip.baseUrl() + QStringLiteral("sessions"), QStringLiteral("a=1"),
+                              QStringLiteral("POST"), options);
+    });
+    EXPECT_EQ(drip.connections(), 2);
+    EXPECT_GT(drip.bytesSent(), 0) << "the answer was trickling when the deadline came";
+    EXPECT_TRUE(logged.isEmpty());
+}
+
+// ---- plain HTTP only to this machine ----
+
+struct PlainHostCase {
+    const char* name;
+    const char* hostAndPort;  // "%1" stands for the simulator's port
+    bool allowed;
+};
+
+void PrintTo(const PlainHostCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PlainHttpHostTest : public ::testing::TestWithParam<PlainHostCase> {
+protected:
+    RunningSimulator simulator;
+    QString url() const {
+        return QStringLiteral("http://") +
+               QString::fromLatin1(GetParam().hostAndPort).arg(simulator->port()) +
+               QStringLiteral("/api/sessions");
+    }
+};
+
+// A refused URL throws before any connection; an allowed one is requested (the simulator
+// answers on 127.0.0.1 and localhost; elsewhere on this machine nobody listens).
+TEST_P(PlainHttpHostTest, OnlyLoopbackHostsAreAsked) {
+    Http::Options options;
+    options.connectTimeoutSeconds = 5;
+    for (const bool post : {false, true}) {
+        const auto request = [&] {
+            return post ? Http::httpPostRequest(url(), QString(), QStringLiteral("POST"), options)
+                        : Http::httpGetRequest(url() + u'?', options);
+        };
+        if (GetParam().allowed) {
+            EXPECT_NO_THROW(request());
+            continue;
+        }
+        try {
+            request();
+            ADD_FAILURE() << "sent in the clear to " << GetParam().hostAndPort;
+        } catch (const Http::TransferFailure& failure) {
+            EXPECT_EQ(failure.reason(), Http::TransferFailure::Reason::PlainHttpToRemoteHost);
+            EXPECT_EQ(failure.number(), 12006);
+            EXPECT_TRUE(failure.description().contains(QStringLiteral("https://")));
+        }
+    }
+    if (!GetParam().allowed) {
+        EXPECT_EQ(simulator->journalSize(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, PlainHttpHostTest,
+    ::testing::Values(PlainHostCase{"Loopback", "127.0.0.1:%1", true},
+                      PlainHostCase{"LocalhostAnyCase", "LocalHost:%1", true},
+                      PlainHostCase{"OtherLoopbackAddress", "127.45.6.7:%1", true},
+                      PlainHostCase{"Ipv6Loopback", "[::1]:%1", true},
+                      PlainHostCase{"PrivateNetwork", "10.0.0.1:%1", false},
+                      PlainHostCase{"DocumentationNetwork", "192.0.2.1:%1", false},
+                      PlainHostCase{"AnyAddress", "0.0.0.0:%1", false},
+                      PlainHostCase{"NameStartingLikeLocalhost", "localhost.example:%1", false},
+                      PlainHostCase{"NameStartingLikeLoopback", "127.0.0.1.example:%1", false},
+                      PlainHostCase{"LoopbackAsUserName", "127.0.0.1@192.0.2.1:%1", false},
+                      PlainHostCase{"OtherIpv6", "[2001:db8::1]:%1", false},
+                      PlainHostCase{"MappedIpv4", "[::ffff:127.0.0.1]:%1", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- addresses that cannot be used ----
 

@@ -104,6 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
                  u"Invalid Boolean at position 6 : tru}\r\nMissing '}': {\"a\":tru}\r\n"},
         ReadCase{"TrailingCommaInObject", u"{\"a\":1,}", u"{\"a\":1,\"}\":}",
                  u"Missing '}': {\"a\":1,}\r\n"},
+        // After a comma a member is read even at the end: an empty key with an unset value.
+        ReadCase{"CommaAtEndReadsAnEmptyKey", u"{\"a\":1,", u"{\"a\":1,\"\":}",
+                 u"Missing '}': {\"a\":1,\r\n"},
+        ReadCase{"CommaAtEndAfterEmptyKeyIsADuplicate", u"{\"\":1,", u"{\"\":1}",
+                 u"Duplicate key: \r\n"},
+        ReadCase{"CommaAndFillerAtEndOfInnerObject", u"{\"a\":{\"\":-1,(", u"{\"a\":{\"\":-1}}",
+                 u"Duplicate key: \r\nMissing '}': {\"a\":{\"\":-1,(\r\n"},
         ReadCase{"NoColonAfterQuotedKey", u"{\"a\" 1}", u"{\"a\":1}",
                  u"Invalid Key at position 6 : a\r\n"},
         ReadCase{"QuotedKeyAtEnd", u"{\"ab\"", u"{\"ab\":}",
@@ -187,6 +194,56 @@ TEST(JsonReaderNesting, HundredThousandOpeningBracketsDoNotExhaustStack) {
     EXPECT_EQ(JSON::GetParseErrors().count("\r\n"), 1);
 }
 
+// `{k0:t,k1:t,...}`: every member adds a line holding the rest of the text.
+QString membersWithBadLiterals(int members) {
+    QString text = "{";
+    for (int i = 0; i < members; ++i) {
+        text += QString("k%1:t,").arg(i);
+    }
+    return text + "}";
+}
+
+const QString kCutOffLines = "\r\n" + JSON::kErrorTextCutOff.toString() + "\r\n";
+
+TEST(JsonReaderErrorBound, SmallErrorTextKeepsEveryLine) {
+    const QString text = membersWithBadLiterals(3);
+    JSON::ParseJson(text);
+    const QString errors = JSON::GetParseErrors();
+    EXPECT_TRUE(errors.startsWith("Invalid Boolean at position 5 : " + text.mid(4) + "\r\n"));
+    EXPECT_EQ(errors.count("Invalid Boolean"), 3);
+    EXPECT_TRUE(errors.endsWith("Missing '}': " + text.right(20) + "\r\n"));
+    EXPECT_FALSE(errors.contains(JSON::kErrorTextCutOff));
+}
+
+TEST(JsonReaderErrorBound, ManyLinesEndWithTheClosingLineAtTheBound) {
+    const QString text = membersWithBadLiterals(300);
+    JSON::ParseJson(text);
+    const QString errors = JSON::GetParseErrors();
+    EXPECT_LE(errors.size(), JSON::kMaxParseErrorText);
+    ASSERT_TRUE(errors.endsWith(kCutOffLines));
+    // Everything before the cut is the exact start of the lines.
+    const QString kept = errors.chopped(kCutOffLines.size());
+    const QStringList lines = kept.split("\r\n");
+    EXPECT_GT(lines.size(), 20);
+    int pos = 5;
+    for (const QString& line : lines) {
+        const QString full =
+            QString("Invalid Boolean at position %1 : ").arg(pos) + text.mid(pos - 1);
+        EXPECT_TRUE(full.startsWith(line)) << line.left(60).toStdString();
+        pos = int(text.indexOf(u':', pos)) + 2;
+    }
+    EXPECT_FALSE(lines.back().isEmpty());
+}
+
+TEST(JsonReaderErrorBound, OneLongLineIsCutAtTheBound) {
+    const QString text = membersWithBadLiterals(40000);
+    JSON::ParseJson(text);
+    const QString errors = JSON::GetParseErrors();
+    const qsizetype room = JSON::kMaxParseErrorText - kCutOffLines.size();
+    EXPECT_EQ(errors, ("Invalid Boolean at position 5 : " + text.mid(4)).left(room) + kCutOffLines);
+    EXPECT_EQ(errors.size(), JSON::kMaxParseErrorText);
+}
+
 TEST(JsonReader, ErrorTextIsEmptiedByNextParse) {
     JSON::ParseJson("{\"a\":tru}");
     ASSERT_FALSE(JSON::GetParseErrors().isEmpty());
@@ -257,6 +314,77 @@ TEST(JsonReader, ReadsAServiceAnswer) {
     EXPECT_EQ(data->value("is_vario").toText(), QString("1"));
     EXPECT_EQ(data->value("balance").toText(), QString("25.00"));
     EXPECT_EQ(data->value("items").asArray()->item(2).toText(), QString("2"));
+}
+
+// What a read reports beside the tree: every excerpt of the input that the error text quotes,
+// and the values of the watched key with where the input spells them.
+struct ReportCase {
+    const char* name;
+    const char16_t* input;
+    std::vector<const char16_t*> watchedTexts;
+    std::vector<const char16_t*> watchedSpellings;
+    int quotes;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class JsonReadReport : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(JsonReadReport, NamesEveryQuoteAndWatchedValue) {
+    const ReportCase& c = GetParam();
+    const QString text = QString::fromUtf16(c.input);
+    JSON::ReadReport report;
+    report.watchedKey = "token";
+    JSON::ParseJson(text, report);
+    EXPECT_EQ(report.errors, JSON::GetParseErrors());
+    ASSERT_EQ(int(report.quotes.size()), c.quotes);
+    for (const auto& quote : report.quotes) {
+        EXPECT_EQ(report.errors.mid(quote.errorOffset, quote.length),
+                  text.mid(quote.inputPos - 1, quote.length));
+    }
+    ASSERT_EQ(report.watched.size(), c.watchedTexts.size());
+    for (size_t i = 0; i < report.watched.size(); ++i) {
+        const auto& value = report.watched[i];
+        EXPECT_EQ(value.text, QString::fromUtf16(c.watchedTexts[i]));
+        EXPECT_EQ(text.mid(value.from - 1, value.to - value.from),
+                  QString::fromUtf16(c.watchedSpellings[i]));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, JsonReadReport,
+    testing::Values(
+        ReportCase{"Clean", u"{\"data\":{\"token\":\"S1\"}}", {u"S1"}, {u"\"S1\""}, 0},
+        ReportCase{"CommentBeforeValue", u"{\"token\":/* */\"S1\"}", {u"S1"}, {u"\"S1\""}, 0},
+        ReportCase{"EscapedValue", u"{token:'S\\u0031'}", {u"S1"}, {u"'S\\u0031'"}, 0},
+        ReportCase{"NumberValue", u"{\"token\":42}", {u"42"}, {u"42"}, 0},
+        ReportCase{"CutOffValue",
+                   u"{\"data\":{\"token\":\"ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                   {u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+                   {u"\"ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+                   2},
+        ReportCase{"DuplicateStillReported",
+                   u"{\"token\":\"S1\",\"token\":\"S2\"}",
+                   {u"S1", u"S2"},
+                   {u"\"S1\"", u"\"S2\""},
+                   0},
+        ReportCase{"ObjectValueHasNoText", u"{\"token\":{\"v\":1}}", {u""}, {u"{\"v\":1}"}, 0},
+        ReportCase{"OtherKeysNotWatched", u"{\"Token\":\"a\",\"tokens\":\"b\"}", {}, {}, 0},
+        ReportCase{"BadLiteralQuotesTheRest", u"{\"a\":tru,\"token\":\"S1\"}", {}, {}, 1},
+        ReportCase{"ArrayExcerpts", u"[1,x,\"abc\"", {}, {}, 1},
+        ReportCase{"KeyIsNoQuote", u"{\"a\" 1,\"a\":2}", {}, {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonReadReport, QuotesStopAtTheBound) {
+    const QString text = membersWithBadLiterals(40000);
+    JSON::ReadReport report;
+    JSON::ParseJson(text, report);
+    ASSERT_EQ(report.quotes.size(), 1u);
+    EXPECT_EQ(report.quotes[0].errorOffset, 32);
+    EXPECT_EQ(report.quotes[0].inputPos, 5);
+    EXPECT_EQ(report.quotes[0].length, JSON::kMaxParseErrorText - kCutOffLines.size() - 32);
 }
 
 // The reading routines called on their own, with the position they leave.

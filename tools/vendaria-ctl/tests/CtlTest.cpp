@@ -327,9 +327,9 @@ TEST_F(CtlReceiptTest, ABookingThatIsNotCommittedHasNoReceipt) {
 }
 
 TEST_F(CtlReceiptTest, PrintsOnTheSerialPrinterOfTheSetting) {
-    testsupport::PseudoTerminal line;
+    testsupport::PseudoTerminal line{testsupport::PseudoTerminal::Master::Read};
     ASSERT_TRUE(line.isOpen());
-    m_profile.mapSerialPort(5, line.device());
+    m_profile.mapSerialPort(5, line.slavePath());
     m_profile.settings().write(Key::printer, QStringLiteral("A2 Micro an COM5"));
     const QString id = committedSale();
 

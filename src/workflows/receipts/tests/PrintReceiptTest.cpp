@@ -85,9 +85,9 @@ protected:
     void SetUp() override {
         PrintReceiptTest::SetUp();
         ASSERT_TRUE(line.isOpen());
-        rig.useSerialPrinter(line.device());
+        rig.useSerialPrinter(line.slavePath());
     }
-    PseudoTerminal line;
+    PseudoTerminal line{PseudoTerminal::Master::Read};
 };
 
 TEST_F(SerialRoadTest, PrintsTheServicesTextAsPrinterCommands) {
@@ -144,14 +144,13 @@ TEST_F(SerialRoadTest, AReceiptOfAnOpenBookingIsRefusedByTheService) {
 class CupsRoadTest : public PrintReceiptTest {
 protected:
     void SetUp() override {
-        if (!testsupport::PrivateCupsScheduler::installed()) {
+        if (testsupport::PrivateCupsScheduler::program().isEmpty()) {
             GTEST_SKIP() << "cupsd is not installed (scripts/install-deps.sh installs cups)";
         }
         PrintReceiptTest::SetUp();
-        ASSERT_TRUE(cups.start()) << cups.problem().toStdString();
-        QString problem;
-        m_printed = cups.addCapturePrinter(QStringLiteral("Bon"), "printed.pdf", &problem);
-        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+        ASSERT_EQ(cups.start(), QString());
+        m_printed = cups.path("printed.pdf");
+        ASSERT_EQ(cups.addCapturePrinter(QStringLiteral("Bon"), m_printed), QString());
         rig.setPrinter(QStringLiteral("Bon"));
     }
 

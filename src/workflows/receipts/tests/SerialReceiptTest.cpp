@@ -45,12 +45,12 @@ struct SerialCase {
 class SerialReceiptTableTest : public ::testing::TestWithParam<SerialCase> {
 protected:
     ReceiptRig rig;
-    PseudoTerminal line;
+    PseudoTerminal line{PseudoTerminal::Master::Read};
 };
 
 TEST_P(SerialReceiptTableTest, SendsTheBytesOfTheTable) {
     ASSERT_TRUE(line.isOpen());
-    rig.useSerialPrinter(line.device());
+    rig.useSerialPrinter(line.slavePath());
     const QString failure = rig.printer.PrintSerialReceipt(QString::fromUtf16(GetParam().text));
     EXPECT_EQ(failure, QString());
     EXPECT_EQ(line.receiveAtLeast(GetParam().expected.size()).toHex(' '),
@@ -97,11 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
 class SerialReceiptTest : public ::testing::Test {
 protected:
     ReceiptRig rig;
-    PseudoTerminal line;
+    PseudoTerminal line{PseudoTerminal::Master::Read};
 };
 
 TEST_F(SerialReceiptTest, ALongReceiptIsSentWhole) {
-    rig.useSerialPrinter(line.device());
+    rig.useSerialPrinter(line.slavePath());
     QString text(40000, u'x');
     text += QStringLiteral("**\n");
     EXPECT_EQ(rig.printer.PrintSerialReceipt(text), QString());
@@ -112,11 +112,11 @@ TEST_F(SerialReceiptTest, ALongReceiptIsSentWhole) {
 }
 
 TEST_F(SerialReceiptTest, ThePortRunsAt19200With8N1) {
-    rig.useSerialPrinter(line.device());
+    rig.useSerialPrinter(line.slavePath());
     termios other = line.lineSettings();
     cfsetspeed(&other, B2400);
     other.c_cflag = (other.c_cflag & ~tcflag_t(CSIZE)) | CS7 | PARENB | CSTOPB;
-    ASSERT_EQ(tcsetattr(line.slaveFd(), TCSANOW, &other), 0);
+    ASSERT_EQ(tcsetattr(line.slave(), TCSANOW, &other), 0);
 
     termios settings{};
     rig.serialPort.beforeClose = [&] { settings = line.lineSettings(); };

@@ -1,0 +1,390 @@
+// The real settings dialog driven with keys and clicks: printers from a private CUPS
+// scheduler, serial ports on pseudo-terminals, settings in real files.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
+#include <memory>
+
+#include "platform/linux/CupsPrinterSystem.h"
+#include "platform/linux/SysfsSerialPortProbe.h"
+#include "settings/GVUtilities.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserSettings.h"
+#include "settings/dialog/Einstellungen.h"
+#include "settings/dialog/EinstellungenHost.h"
+#include "support/PrivateCupsScheduler.h"
+#include "support/PseudoTerminal.h"
+#include "support/TempSettingsLocations.h"
+#include "ui/roCommand.h"
+#include "ui/roLabel.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+    *out << '{' << texts.join(QStringLiteral(", ")).toStdString() << '}';
+}
+
+namespace {
+
+namespace Key = settings::Key;
+using settings::Einstellungen;
+
+// The shell's part, recorded: the sign-off question is answered from a script (default "Nein").
+class RecordingHost : public settings::EinstellungenHost {
+public:
+    bool AskSignOff() override {
+        ++questions;
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+    void SignOffDevice() override { ++signOffs; }
+    void endProgramAtOnce() override { ++programEnds; }
+
+    QList<bool> answers;
+    int questions = 0;
+    int signOffs = 0;
+    int programEnds = 0;
+};
+
+const QStringList kFiveKeys = {Key::touch, Key::close, Key::log, Key::printer, Key::confighelp};
+
+class EinstellungenTest : public ::testing::Test {
+protected:
+    // One scheduler with the printers A and B for all cases.
+    static void SetUpTestSuite() {
+        if (testsupport::PrivateCupsScheduler::program().isEmpty()) {
+            return;
+        }
+        s_cups = std::make_unique<testsupport::PrivateCupsScheduler>();
+        if (!s_cups->start().isEmpty() || !s_cups->addPrinter(QStringLiteral("A")).isEmpty() ||
+            !s_cups->addPrinter(QStringLiteral("B")).isEmpty()) {
+            s_cups.reset();
+        }
+    }
+    static void TearDownTestSuite() { s_cups.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(s_cups) << "no private CUPS scheduler (scripts/install-deps.sh installs cups)";
+        ASSERT_TRUE(com1.isOpen() && com3.isOpen());
+        TempSettingsLocations::writeTerminalConf(
+            temp.where().userConfigDir, portMap({{1, com1.slavePath()}, {3, com3.slavePath()}}));
+        owner.show();
+    }
+
+    void TearDown() override { dialog.reset(); }
+
+    // A [Serial] section that maps every port number, so the machine's own serial ports do not
+    // count: the given ports to their devices, all others to a file that does not exist.
+    QByteArray portMap(const QList<std::pair<int, QString>>& present) const {
+        QByteArray conf = "[Serial]\n";
+        for (int port = 1; port <= 16; ++port) {
+            QString device = temp.root() + QStringLiteral("/no-such-tty");
+            for (const auto& [number, path] : present) {
+                device = number == port ? path : device;
+            }
+            conf += "COM" + QByteArray::number(port) + "=" + device.toLocal8Bit() + "\n";
+        }
+        return conf;
+    }
+
+    Einstellungen& open() {
+        dialog = std::make_unique<Einstellungen>(
+            settings::EinstellungenServices{printers, probe, temp.where(), host}, &owner);
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        return *dialog;
+    }
+
+    void store(const QString& key, const QString& value) const { user().write(key, value); }
+    settings::UserSettings user() const { return settings::UserSettings(temp.where()); }
+    QString machine(const QString& key) const {
+        return GVUtilities::ReadRegValue(temp.where(), GVUtilities::RegRoot::LocalMachine,
+                                         settings::kMachineKeyPath, key, QStringLiteral("-"));
+    }
+    QStringList machineValues() const {
+        QStringList values;
+        for (const QString& key : kFiveKeys) {
+            values << machine(key);
+        }
+        return values;
+    }
+    QStringList userValues() const {
+        QStringList values;
+        for (const QString& key : kFiveKeys) {
+            values << user().read(key, QStringLiteral("-"));
+        }
+        return values;
+    }
+
+    QStringList entries() const {
+        QStringList texts;
+        for (int i = 0; i < dialog->ComboPrinter->count(); ++i) {
+            texts << dialog->ComboPrinter->itemText(i);
+        }
+        return texts;
+    }
+
+    void click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
+
+    static inline std::unique_ptr<testsupport::PrivateCupsScheduler> s_cups;
+    TempSettingsLocations temp;
+    testsupport::PseudoTerminal com1;
+    testsupport::PseudoTerminal com3;
+    platform::CupsPrinterSystem printers;
+    platform::SysfsSerialPortProbe probe;
+    RecordingHost host;
+    QWidget owner;
+    std::unique_ptr<Einstellungen> dialog;
+};
+
+const QStringList kFullList = {QStringLiteral("< Kein Ausdruck >"), QStringLiteral("A"),
+                               QStringLiteral("B"), QStringLiteral("A2 Micro an COM1"),
+                               QStringLiteral("A2 Micro an COM3")};
+
+TEST_F(EinstellungenTest, ListHoldsNoReceiptThenThePrintersThenThePresentPorts) {
+    open();
+    EXPECT_EQ(entries(), kFullList);
+    EXPECT_EQ(dialog->ComboPrinter->currentIndex(), 0);
+    EXPECT_FALSE(dialog->ComboPrinter->isEditable());
+}
+
+TEST_F(EinstellungenTest, WithoutSerialPortsTheListEndsWithThePrinters) {
+    TempSettingsLocations::writeTerminalConf(temp.where().userConfigDir, portMap({}));
+    open();
+    EXPECT_EQ(entries(), kFullList.mid(0, 3));
+}
+
+TEST_F(EinstellungenTest, LooksAsDesigned) {
+    open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Einstellungen"));
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(dialog->parentWidget(), &owner);
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "not resizable";
+
+    // From top to bottom, with their texts.
+    const QList<std::pair<QWidget*, QString>> controls = {
+        {dialog->Label2, "Einstellungen bitte nur in Rücksprache mit Vendaria ändern."},
+        {dialog->CheckTouch, "Touch-Bildschirm (Ziffernblock)"},
+        {dialog->CheckClose, "Programm beenden"},
+        {dialog->CheckConfigHelp, "Kein Hinweis zu diesem Dialog"},
+        {dialog->CheckLog, "Protokolldatei schreiben"},
+        {dialog->Label1, "Bon drucken"},
+        {dialog->CheckDelete, "Gerät abmelden"},
+        {dialog->roCommandCancel, "Abbrechen"}};
+    int lastTop = -1;
+    for (const auto& [control, text] : controls) {
+        EXPECT_EQ(control->property("text").toString(), text);
+        EXPECT_GT(control->y(), lastTop) << text.toStdString();
+        lastTop = control->y();
+    }
+    EXPECT_EQ(dialog->roCommandSave->text(), QStringLiteral("Speichern"));
+    EXPECT_EQ(dialog->roCommandSave->y(), dialog->roCommandCancel->y());
+    EXPECT_GT(dialog->roCommandSave->x(), dialog->roCommandCancel->x());
+    EXPECT_GT(dialog->ComboPrinter->x(), dialog->Label1->x());
+    EXPECT_EQ(dialog->Label2->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    EXPECT_EQ(dialog->CheckDelete->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_NE(dialog->CheckTouch->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_FALSE(dialog->CheckDelete->isChecked());
+}
+
+// A check box is ticked only for the stored text "1".
+struct FlagCase {
+    const char* stored;  // nullptr: never stored
+    bool ticked;
+};
+
+void PrintTo(const FlagCase& c, std::ostream* out) {
+    *out << (c.stored ? '"' + std::string(c.stored) + '"' : std::string("absent"));
+}
+
+class FlagLoad : public EinstellungenTest, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(FlagLoad, TicksTheBoxOnlyForExactlyOne) {
+    if (GetParam().stored != nullptr) {
+        for (const QString& key : {Key::touch, Key::close, Key::log, Key::confighelp}) {
+            store(key, QString::fromLatin1(GetParam().stored));
+        }
+    }
+    open();
+    for (QCheckBox* box :
+         {dialog->CheckTouch, dialog->CheckClose, dialog->CheckLog, dialog->CheckConfigHelp}) {
+        EXPECT_EQ(box->isChecked(), GetParam().ticked) << box->objectName().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, FlagLoad,
+                         ::testing::Values(FlagCase{"1", true}, FlagCase{" 1", false},
+                                           FlagCase{"1 ", false}, FlagCase{"0", false},
+                                           FlagCase{"", false}, FlagCase{"2", false},
+                                           FlagCase{"ja", false}, FlagCase{nullptr, false}));
+
+TEST_F(EinstellungenTest, EachBoxFollowsItsOwnSetting) {
+    store(Key::close, QStringLiteral("1"));
+    store(Key::confighelp, QStringLiteral("1"));
+    open();
+    EXPECT_FALSE(dialog->CheckTouch->isChecked());
+    EXPECT_TRUE(dialog->CheckClose->isChecked());
+    EXPECT_FALSE(dialog->CheckLog->isChecked());
+    EXPECT_TRUE(dialog->CheckConfigHelp->isChecked());
+}
+
+// The stored printer selects the entry of exactly that text, else "< Kein Ausdruck >".
+struct PrinterCase {
+    const char* stored;
+    int selected;
+};
+
+void PrintTo(const PrinterCase& c, std::ostream* out) {
+    *out << '"' << c.stored << '"';
+}
+
+class PrinterLoad : public EinstellungenTest, public ::testing::WithParamInterface<PrinterCase> {};
+
+TEST_P(PrinterLoad, SelectsTheEqualEntry) {
+    store(Key::printer, QString::fromUtf8(GetParam().stored));
+    open();
+    EXPECT_EQ(dialog->ComboPrinter->currentIndex(), GetParam().selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, PrinterLoad,
+                         ::testing::Values(PrinterCase{"B", 2}, PrinterCase{"A", 1},
+                                           PrinterCase{"A2 Micro an COM3", 4},
+                                           PrinterCase{"A2 Micro an COM2", 0},
+                                           PrinterCase{"Laser", 0}, PrinterCase{"", 0},
+                                           PrinterCase{" B", 0}, PrinterCase{"b", 0},
+                                           PrinterCase{"< Kein Ausdruck >", 0}));
+
+TEST_F(EinstellungenTest, BonDruckenStepsThroughTheListAndWrapsAround) {
+    store(Key::printer, QStringLiteral("B"));
+    open();
+    QStringList seen;
+    for (int i = 0; i < 4; ++i) {
+        click(dialog->Label1);
+        seen << dialog->ComboPrinter->currentText();
+    }
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("A2 Micro an COM1"), QStringLiteral("A2 Micro an COM3"),
+                           QStringLiteral("< Kein Ausdruck >"), QStringLiteral("A")}));
+}
+
+TEST_F(EinstellungenTest, SavingUnchangedRewritesAllFiveInBothStoresAndEndsTheProgram) {
+    store(Key::touch, QStringLiteral("1"));
+    store(Key::log, QStringLiteral("1"));
+    store(Key::printer, QStringLiteral("Laser"));  // no longer installed
+    store(Key::confighelp, QStringLiteral(" 1"));
+    open();
+    click(dialog->roCommandSave);
+
+    const QStringList expected = {"1", "0", "1", "", "0"};
+    EXPECT_EQ(machineValues(), expected);
+    EXPECT_EQ(userValues(), expected);
+    EXPECT_EQ(host.programEnds, 1);
+    EXPECT_EQ(host.signOffs, 0);
+    EXPECT_EQ(host.questions, 0);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(EinstellungenTest, SavesWhatWasChosenWithKeysAndClicks) {
+    store(Key::close, QStringLiteral("1"));
+    open();
+    click(dialog->CheckTouch);
+    click(dialog->CheckClose);
+    dialog->CheckLog->setFocus();
+    QTest::keyClick(dialog->CheckLog, Qt::Key_Space);
+    dialog->ComboPrinter->setFocus();
+    QTest::keyClick(dialog->ComboPrinter, Qt::Key_Down);
+    QTest::keyClick(dialog->ComboPrinter, Qt::Key_Down);
+    click(dialog->Label1);  // and one step further
+    click(dialog->roCommandSave);
+
+    const QStringList expected = {"1", "0", "1", "A2 Micro an COM1", "0"};
+    EXPECT_EQ(machineValues(), expected);
+    EXPECT_EQ(userValues(), expected);
+    EXPECT_EQ(host.programEnds, 1);
+}
+
+TEST_F(EinstellungenTest, MachineStoreThatCannotBeWrittenStillLeavesTheUserValues) {
+    QFile blocker(temp.root() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    temp.where().systemConfigDirs = {temp.root() + "/blocker/xdg"};
+    store(Key::printer, QStringLiteral("A"));
+    open();
+    click(dialog->CheckLog);
+    click(dialog->roCommandSave);
+
+    EXPECT_EQ(machineValues(), QStringList(5, QStringLiteral("-")));
+    EXPECT_EQ(userValues(), (QStringList{"0", "0", "1", "A", "0"}));
+    EXPECT_EQ(host.programEnds, 1);
+}
+
+TEST_F(EinstellungenTest, AbbrechenClosesWithoutSavingOrEnding) {
+    open();
+    click(dialog->CheckTouch);
+    click(dialog->Label1);
+    click(dialog->roCommandCancel);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(userValues(), QStringList(5, QStringLiteral("-")));
+    EXPECT_EQ(machineValues(), QStringList(5, QStringLiteral("-")));
+    EXPECT_EQ(host.programEnds, 0);
+}
+
+TEST_F(EinstellungenTest, ReturnInTheDialogPressesNoButton) {
+    open();
+    dialog->CheckTouch->setFocus();
+    QTest::keyClick(dialog->CheckTouch, Qt::Key_Return);
+    dialog->ComboPrinter->setFocus();
+    QTest::keyClick(dialog->ComboPrinter, Qt::Key_Enter);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(host.programEnds, 0);
+    EXPECT_EQ(userValues(), QStringList(5, QStringLiteral("-")));
+}
+
+TEST_F(EinstellungenTest, TickingGeraetAbmeldenAsksAndAnythingButYesClearsTheBox) {
+    open();
+    host.answers = {false, true};
+    click(dialog->CheckDelete);
+    EXPECT_EQ(host.questions, 1);
+    EXPECT_FALSE(dialog->CheckDelete->isChecked());
+
+    click(dialog->CheckDelete);
+    EXPECT_EQ(host.questions, 2);
+    EXPECT_TRUE(dialog->CheckDelete->isChecked());
+
+    dialog->CheckDelete->setFocus();
+    QTest::keyClick(dialog->CheckDelete, Qt::Key_Space);  // clearing asks nothing
+    EXPECT_EQ(host.questions, 2);
+    EXPECT_FALSE(dialog->CheckDelete->isChecked());
+    EXPECT_EQ(host.signOffs, 0);
+}
+
+TEST_F(EinstellungenTest, SavingWithGeraetAbmeldenSignsOffAndWritesNothing) {
+    store(Key::touch, QStringLiteral("1"));
+    const QByteArray before = [this] {
+        QFile file(user().filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    open();
+    host.answers = {true};
+    click(dialog->CheckLog);
+    click(dialog->CheckDelete);
+    click(dialog->roCommandSave);
+
+    EXPECT_EQ(host.signOffs, 1);
+    EXPECT_EQ(host.programEnds, 0) << "the sign-off ends the program itself";
+    EXPECT_EQ(machineValues(), QStringList(5, QStringLiteral("-")));
+    QFile file(user().filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+}  // namespace
