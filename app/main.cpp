@@ -2,33 +2,29 @@
 
 #include <QApplication>
 
-#include "platform/Clock.h"
+#include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
 #include "platform/linux/CupsPrinterSystem.h"
-#include "platform/linux/PosixProcessRunner.h"
-#include "service/HashTool.h"
-#include "service/RequestLog.h"
-#include "service/VendariaApi.h"
+#include "platform/linux/SysfsSerialPortProbe.h"
+#include "service/ServiceStack.h"
 #include "shell/GutscheinBrakfeldAktiv.h"
 #include "ui/MessageBoxPrompt.h"
 #include "ui/PrimaryScreen.h"
 
 int main(int argc, char** argv) {
+    platform::switchOffCoreDumps();  // before any secret is in memory
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VendariaRetailer"));
 
     const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();
-    platform::SystemClock clock;
-    platform::PosixProcessRunner runner;
     ui::MessageBoxPrompt prompt;
     platform::CupsPrinterSystem printers;
     ui::PrimaryScreen screen;
-    const service::RequestLog log(locations, clock);
-    const service::CommandCapture hashTool(QCoreApplication::applicationDirPath(), runner, log);
-    service::VendariaApi api(locations, log, hashTool, prompt);
+    platform::SysfsSerialPortProbe serialPorts;
+    service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt);
 
     shell::GutscheinBrakfeldAktiv window(
-        shell::ShellServices{prompt, printers, screen, locations, api});
+        shell::ShellServices{prompt, printers, screen, locations, stack.api(), serialPorts});
     window.show();
     window.activateWindow();
     return QApplication::exec();

@@ -20,13 +20,9 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/Clock.h"
 #include "platform/Prompt.h"
-#include "platform/linux/PosixProcessRunner.h"
 #include "service/CredentialMask.h"
-#include "service/HashTool.h"
-#include "service/RequestLog.h"
-#include "service/VendariaApi.h"
+#include "service/ServiceStack.h"
 #include "settings/InstallationConfig.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
@@ -77,12 +73,11 @@ struct Rig {
 
     std::unique_ptr<sim::VoucherServiceSim> simulator;
     apitest::Profile profile;
-    platform::SystemClock clock;
-    service::RequestLog log{profile.locations(), clock};
-    platform::PosixProcessRunner runner;
-    service::CommandCapture hashTool{QStringLiteral(VENDARIA_PROGRAM_DIR), runner, log};
     SilentPrompt prompt;
-    service::VendariaApi api{profile.locations(), log, hashTool, prompt};
+    service::ServiceStack stack{profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR), prompt};
+    service::VendariaApi& api = stack.api();
+    const service::RequestLog& log = stack.log();
+    const service::CommandCapture& hashTool = stack.hashTool();
 };
 
 Rig& rig(bool https) {

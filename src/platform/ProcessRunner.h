@@ -14,7 +14,7 @@ struct ProcessRequest {
     QStringList arguments;
     QByteArray standardInput;    // written to the program's standard input, which is then closed
     QString standardOutputFile;  // existing file that receives standard output (truncated)
-    int timeoutMs = 15000;       // the program is killed when it runs longer
+    int timeoutMs = 15000;       // the program and all it started are killed when it runs longer
 };
 
 struct ProcessResult {
@@ -24,7 +24,8 @@ struct ProcessResult {
     QString error;      // why it did not start or finish, for the log
 };
 
-// Starts a program and waits until it has ended or the time-out has passed.
+// Starts a program in a process group of its own and waits until it has ended or the
+// time-out has passed.
 class ProcessRunner {
 public:
     virtual ~ProcessRunner() = default;

@@ -6,11 +6,23 @@ const QList<Setting>& AllSettings() {
     static const QList<Setting> table = {
         {.name = Key::system, .enrolment = true},
         {.name = Key::token, .enrolment = true, .storedProtected = true},
-        {.name = Key::touch, .defaultValue = QStringLiteral("0"), .enrolment = true},
-        {.name = Key::close, .defaultValue = QStringLiteral("0"), .enrolment = true},
-        {.name = Key::log, .defaultValue = QStringLiteral("0"), .enrolment = true},
-        {.name = Key::printer, .enrolment = true},
-        {.name = Key::confighelp, .defaultValue = QStringLiteral("0"), .enrolment = true},
+        {.name = Key::touch,
+         .defaultValue = QStringLiteral("0"),
+         .enrolment = true,
+         .inDialog = true},
+        {.name = Key::close,
+         .defaultValue = QStringLiteral("0"),
+         .enrolment = true,
+         .inDialog = true},
+        {.name = Key::log,
+         .defaultValue = QStringLiteral("0"),
+         .enrolment = true,
+         .inDialog = true},
+        {.name = Key::printer, .enrolment = true, .inDialog = true},
+        {.name = Key::confighelp,
+         .defaultValue = QStringLiteral("0"),
+         .enrolment = true,
+         .inDialog = true},
         {.name = Key::apikey, .installationFallback = true},
     };
     return table;
@@ -25,14 +37,26 @@ const Setting* FindSetting(QStringView name) {
     return nullptr;
 }
 
-QStringList EnrolmentKeys() {
+namespace {
+
+QStringList namesWhere(bool Setting::*flag) {
     QStringList keys;
     for (const Setting& setting : AllSettings()) {
-        if (setting.enrolment) {
+        if (setting.*flag) {
             keys.append(setting.name);
         }
     }
     return keys;
+}
+
+}  // namespace
+
+QStringList EnrolmentKeys() {
+    return namesWhere(&Setting::enrolment);
+}
+
+QStringList DialogKeys() {
+    return namesWhere(&Setting::inDialog);
 }
 
 QString TrimSpaces(QStringView text) {

@@ -35,6 +35,8 @@ struct Setting {
     // When the per-user store holds no value, the installation config's value of the same name
     // in section [Service] comes before defaultValue.
     bool installationFallback = false;
+    // Chosen in the settings dialog, which saves these settings in table order.
+    bool inDialog = false;
 };
 
 // Every setting; the enrolment settings in the order in which the sign-off deletes them.
@@ -43,6 +45,8 @@ const QList<Setting>& AllSettings();
 const Setting* FindSetting(QStringView name);
 // The names of the enrolment settings, in table order.
 QStringList EnrolmentKeys();
+// The names of the settings chosen in the settings dialog, in table order.
+QStringList DialogKeys();
 
 // Registry path of the machine-wide key under HKEY_LOCAL_MACHINE.
 inline const QString kMachineKeyPath = QStringLiteral("Software\\Vendaria");

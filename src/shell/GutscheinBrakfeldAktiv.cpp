@@ -15,6 +15,7 @@
 #include "shell/FrameRegister.h"
 #include "shell/LogoArea.h"
 #include "shell/LogoImages.h"
+#include "shell/OpenSettings.h"
 #include "shell/Registration.h"
 #include "shell/StartUp.h"
 #include "ui/Twips.h"
@@ -81,6 +82,8 @@ GutscheinBrakfeldAktiv::GutscheinBrakfeldAktiv(ShellServices services, QWidget* 
             showAboutBox();
         }
     });
+    connect(this, &GutscheinBrakfeldAktiv::KeyPreview, this,
+            [this](QKeyEvent* key, bool&) { Form_KeyDown(key); });
     qApp->installEventFilter(this);
     Form_Load();
 }
@@ -237,6 +240,11 @@ void GutscheinBrakfeldAktiv::endProgram() {
     close();
 }
 
+void GutscheinBrakfeldAktiv::endProgramAtOnce() {
+    m_endingAtOnce = true;
+    close();
+}
+
 void GutscheinBrakfeldAktiv::TimerConnect_Timer() {
     ui::roLabel* label = frameConnect->LabelConnectLabel;
     label->setText(connectingText(label->text(), m_connectDots.nextStep()));
@@ -299,8 +307,17 @@ void GutscheinBrakfeldAktiv::Form_Activate() {
 }
 
 void GutscheinBrakfeldAktiv::closeEvent(QCloseEvent* event) {
-    m_activated = false;
+    if (!m_endingAtOnce) {
+        m_activated = false;
+    }
     event->accept();
+}
+
+void GutscheinBrakfeldAktiv::Form_KeyDown(QKeyEvent* key) {
+    // The key is not consumed: after the dialog the focused control gets it as well.
+    if (IsSettingsKey(*key)) {
+        OpenEinstellungen(*this, m_services);
+    }
 }
 
 void GutscheinBrakfeldAktiv::showEvent(QShowEvent* event) {

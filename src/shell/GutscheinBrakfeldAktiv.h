@@ -54,6 +54,8 @@ public:
     QSize windowSizeTwips() const override { return m_outerTwips; }
     void setWindowSizeTwips(QSize outerSize) override;
     void endProgram() override;
+    // Ends the program without the window's closing steps (the settings dialog's "Speichern").
+    void endProgramAtOnce();
 
     bool activated() const { return m_activated; }
     ui::Panel* panel(workflows::Frame frame) const;
@@ -98,6 +100,7 @@ private:
     void createTimers();
     void Form_Load();
     void Form_Activate();
+    void Form_KeyDown(QKeyEvent* key);
     void placePanel(ui::Panel* shown, int topTwips, int extraHeightTwips);
     void moveFocusInto(workflows::Frame frame);
     void showAboutBox();
@@ -117,6 +120,7 @@ private:
     bool m_activated = false;
     bool m_inActivation = false;
     bool m_shownBefore = false;
+    bool m_endingAtOnce = false;
 };
 
 }  // namespace shell

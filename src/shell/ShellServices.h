@@ -5,6 +5,7 @@
 namespace platform {
 class Prompt;
 class PrinterSystem;
+class SerialPortProbe;
 class ScreenMetrics;
 }  // namespace platform
 
@@ -22,6 +23,7 @@ struct ShellServices {
     const platform::ScreenMetrics& screen;
     platform::SettingsLocations locations;
     service::VendariaApi& api;
+    const platform::SerialPortProbe& serialPorts;
 };
 
 }  // namespace shell

@@ -10,13 +10,11 @@
 #include <iostream>
 #include <string>
 
-#include "platform/Clock.h"
+#include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
 #include "platform/linux/CupsPrinterSystem.h"
-#include "platform/linux/PosixProcessRunner.h"
 #include "platform/linux/QtSerialPort.h"
-#include "service/HashTool.h"
-#include "service/RequestLog.h"
+#include "service/ServiceStack.h"
 #include "vendaria-ctl/CtlCommand.h"
 #include "vendaria-ctl/StderrPrompt.h"
 #include "workflows/receipts/ServiceReceiptPrinter.h"
@@ -51,6 +49,7 @@ QString readSecretLine(const ctl::Command& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::switchOffCoreDumps();  // before any secret is in memory
     QCoreApplication app(argc, argv);
     const auto command = ctl::parseCommand(QCoreApplication::arguments().mid(1));
     if (!command) {
@@ -59,12 +58,9 @@ int main(int argc, char** argv) {
     }
 
     const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();
-    const platform::SystemClock clock;
-    const service::RequestLog log(locations, clock);
-    platform::PosixProcessRunner runner;
-    const service::CommandCapture hashTool(QCoreApplication::applicationDirPath(), runner, log);
     ctl::StderrPrompt prompt;
-    service::VendariaApi api(locations, log, hashTool, prompt);
+    service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt);
+    service::VendariaApi& api = stack.api();
     platform::CupsPrinterSystem printers;
     platform::QtSerialPort serialPort;
     workflows::ServiceReceiptPrinter receipts(workflows::ReceiptServices{

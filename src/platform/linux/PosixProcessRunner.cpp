@@ -82,7 +82,8 @@ void sendInput(int fd, const QByteArray& input, Clock::time_point deadline) {
     ::shutdown(fd, SHUT_WR);
 }
 
-// Waits for the child until the deadline; kills and reaps it when the deadline passes.
+// Waits for the child until the deadline; when the deadline passes, kills its whole process
+// group (the child and whatever it started) and reaps it.
 ProcessResult awaitChild(pid_t pid, Clock::time_point deadline) {
     ProcessResult result;
     auto pause = std::chrono::milliseconds(1);
@@ -103,7 +104,7 @@ ProcessResult awaitChild(pid_t pid, Clock::time_point deadline) {
             return result;
         }
         if (Clock::now() >= deadline) {
-            ::kill(pid, SIGKILL);
+            ::kill(-pid, SIGKILL);
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
             result.outcome = ProcessResult::Outcome::TimedOut;
@@ -158,7 +159,10 @@ ProcessResult PosixProcessRunner::run(const ProcessRequest& request) {
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A process group of its own, led by the child, so the time-out ends its children too.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, request.timeoutMs));
     pid_t pid = -1;

@@ -1,8 +1,11 @@
 #include <crypt.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QTemporaryDir>
+#include <chrono>
+#include <thread>
 
 #include "platform/linux/PosixProcessRunner.h"
 #include "service/HashTool.h"
@@ -255,6 +258,51 @@ TEST_F(ProcessRunnerTest, InputNobodyReadsDoesNotHoldTheCallerPastTheTimeOut) {
                                     output,
                                     300});
     EXPECT_EQ(result.outcome, platform::ProcessResult::Outcome::TimedOut);
+}
+
+// Whether the process still runs; a zombie waiting to be reaped has ended.
+bool isRunning(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray text = stat.readAll();
+    const qsizetype state = text.lastIndexOf(')') + 2;  // after "pid (name) "
+    return state > 1 && state < text.size() && text.at(state) != 'Z' && text.at(state) != 'X';
+}
+
+// A tool that starts a child of its own: the time-out ends both, not just the tool.
+TEST_F(ProcessRunnerTest, TimeOutEndsTheProgramAndEverythingItStarted) {
+    const QString script = tmp.path() + QStringLiteral("/tree.sh");
+    const QString pidFile = tmp.path() + QStringLiteral("/pids");
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nsleep 60 &\necho \"$$ $!\" > \"$1\"\nwait\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner));
+    output = service::GetTempFile();
+
+    const auto result = runner.run({script, {pidFile}, {}, output, 3000});
+    EXPECT_EQ(result.outcome, platform::ProcessResult::Outcome::TimedOut);
+
+    QFile pids(pidFile);
+    ASSERT_TRUE(pids.open(QIODevice::ReadOnly)) << "the script did not start its child";
+    const QList<QByteArray> numbers = pids.readAll().trimmed().split(' ');
+    ASSERT_EQ(numbers.size(), 2);
+    const pid_t tool = numbers[0].toInt();
+    const pid_t grandchild = numbers[1].toInt();
+    ASSERT_GT(tool, 0);
+    ASSERT_GT(grandchild, 0);
+    // SIGKILL is delivered at once, but the kernel may need a moment to end the process.
+    for (int i = 0; i < 200 && (isRunning(tool) || isRunning(grandchild)); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(isRunning(tool));
+    EXPECT_FALSE(isRunning(grandchild)) << "the tool's child outlived the time-out";
+    if (isRunning(grandchild)) {
+        ::kill(grandchild, SIGKILL);
+    }
 }
 
 TEST_F(ProcessRunnerTest, MissingProgramIsNotStarted) {

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/linux/PosixProcessRunner.h"
 #include "service/CredentialMask.h"
-#include "service/HashTool.h"
-#include "service/RequestLog.h"
+#include "service/ServiceStack.h"
 #include "service/tests/ServiceTestSupport.h"
 #include "settings/GVUtilities.h"
 #include "settings/MigrateMachineSettings.h"
+#include "support/RecordingPrompt.h"
 
 namespace Key = settings::Key;
 using GVUtilities::RegRoot;
@@ -32,9 +31,11 @@ TEST(SecretsAtRest, NoSecretInTheClearAfterAFullWriteCycle) {
     const ScopedTempFolder captures;
 
     FixedClock clock;
-    platform::PosixProcessRunner runner;
-    const service::RequestLog log(temp.where(), clock);
-    const service::CommandCapture capture(QStringLiteral(VENDARIA_PROGRAM_DIR), runner, log);
+    testsupport::RecordingPrompt prompt;
+    const service::ServiceStack stack(temp.where(), QStringLiteral(VENDARIA_PROGRAM_DIR), prompt,
+                                      {.clock = &clock});
+    const service::RequestLog& log = stack.log();
+    const service::CommandCapture& capture = stack.hashTool();
     const settings::UserSettings user(temp.where());
     const auto machineWrite = [&](const QString& name, const QString& value) {
         GVUtilities::WriteRegValue(temp.where(), RegRoot::LocalMachine, settings::kMachineKeyPath,

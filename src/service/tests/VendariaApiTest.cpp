@@ -10,10 +10,8 @@
 #include <chrono>
 #include <set>
 
-#include "platform/Clock.h"
 #include "platform/linux/PosixProcessRunner.h"
-#include "service/HashTool.h"
-#include "service/RequestLog.h"
+#include "service/ServiceStack.h"
 #include "settings/GVUtilities.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
@@ -100,12 +98,11 @@ protected:
     }
 
     apitest::Profile m_profile;
-    platform::SystemClock m_clock;
-    service::RequestLog m_log{m_profile.locations(), m_clock};
     CountingRunner m_runner;
-    service::CommandCapture m_hashTool{QStringLiteral(VENDARIA_PROGRAM_DIR), m_runner, m_log};
     RecordingPrompt prompt;
-    VendariaApi api{m_profile.locations(), m_log, m_hashTool, prompt};
+    service::ServiceStack m_stack{
+        m_profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR), prompt, {.runner = &m_runner}};
+    VendariaApi& api = m_stack.api();
 };
 
 // ---- automatic login and the token ----

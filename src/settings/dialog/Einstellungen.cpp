@@ -115,16 +115,30 @@ void Einstellungen::placeControls() {
     column->addLayout(buttonRow);
 }
 
+QCheckBox* Einstellungen::boxOf(const QString& key) const {
+    const std::pair<const QString&, QCheckBox*> boxes[] = {{Key::touch, CheckTouch},
+                                                           {Key::close, CheckClose},
+                                                           {Key::log, CheckLog},
+                                                           {Key::confighelp, CheckConfigHelp}};
+    for (const auto& [name, box] : boxes) {
+        if (name == key) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
 void Einstellungen::Form_Load() {
     fillPrinterList();
-    const QStringList stored =
-        UserSettings(m_services.locations)
-            .readEach({Key::touch, Key::close, Key::log, Key::confighelp, Key::printer});
-    CheckTouch->setChecked(stored[0] == kTicked);
-    CheckClose->setChecked(stored[1] == kTicked);
-    CheckLog->setChecked(stored[2] == kTicked);
-    CheckConfigHelp->setChecked(stored[3] == kTicked);
-    selectPrinter(stored[4]);
+    const QStringList keys = DialogKeys();
+    const QStringList stored = UserSettings(m_services.locations).readEach(keys);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (QCheckBox* box = boxOf(keys[i])) {
+            box->setChecked(stored[i] == kTicked);
+        } else {
+            selectPrinter(stored[i]);
+        }
+    }
     CheckDelete->setChecked(false);
 }
 
@@ -169,11 +183,11 @@ void Einstellungen::roCommandSave_Click() {
 void Einstellungen::saveSettings() const {
     const QString printer =
         ComboPrinter->currentIndex() == 0 ? QString() : ComboPrinter->currentText();
-    const std::pair<QString, QString> values[] = {{Key::touch, flagOf(CheckTouch)},
-                                                  {Key::close, flagOf(CheckClose)},
-                                                  {Key::log, flagOf(CheckLog)},
-                                                  {Key::printer, printer},
-                                                  {Key::confighelp, flagOf(CheckConfigHelp)}};
+    QList<std::pair<QString, QString>> values;
+    for (const QString& key : DialogKeys()) {
+        const QCheckBox* box = boxOf(key);
+        values.append({key, box != nullptr ? flagOf(box) : printer});
+    }
     using GVUtilities::RegRoot;
     const platform::SettingsLocations& where = m_services.locations;
     GVUtilities::CreateRegKey(where, RegRoot::LocalMachine, kMachineKeyPath);

@@ -58,6 +58,8 @@ public:
 private:
     void createControls();
     void placeControls();
+    // The check box of a setting; nullptr for "printer", which the list holds.
+    QCheckBox* boxOf(const QString& key) const;
     void Form_Load();
     void fillPrinterList();
     void selectPrinter(const QString& printer);

@@ -176,6 +176,11 @@ TEST(SettingsTable, EnrolmentHoldsTheSevenDeviceSettingsButNotTheApiKey) {
     EXPECT_EQ(settings::FindSetting(u"unknown"), nullptr);
 }
 
+TEST(SettingsTable, TheDialogSavesItsFiveSettingsInThisOrder) {
+    EXPECT_EQ(settings::DialogKeys(),
+              (QStringList{"touch", "close", "log", "printer", "confighelp"}));
+}
+
 TEST(SettingsTable, OnlyTheTokenIsStoredProtected) {
     QStringList protectedKeys;
     for (const settings::Setting& setting : settings::AllSettings()) {

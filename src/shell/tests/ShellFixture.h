@@ -9,11 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Clock.h"
-#include "platform/linux/PosixProcessRunner.h"
-#include "service/HashTool.h"
-#include "service/RequestLog.h"
-#include "service/VendariaApi.h"
+#include "platform/linux/SysfsSerialPortProbe.h"
+#include "service/ServiceStack.h"
 #include "settings/SettingsKeys.h"
 #include "shell/GutscheinBrakfeldAktiv.h"
 #include "shell/tests/RecordingPrinterSystem.h"
@@ -70,11 +67,8 @@ protected:
     void SetUp() override {
         SimulatorFixture::SetUp();
         m_profile.configure(baseUrl(), caFile(), demoApiKey());
-        m_log = std::make_unique<service::RequestLog>(m_profile.locations(), m_clock);
-        m_capture = std::make_unique<service::CommandCapture>(QStringLiteral(VENDARIA_TOOL_DIR),
-                                                              m_runner, *m_log);
-        m_api = std::make_unique<service::VendariaApi>(m_profile.locations(), *m_log, *m_capture,
-                                                       prompt);
+        m_stack = std::make_unique<service::ServiceStack>(
+            m_profile.locations(), QStringLiteral(VENDARIA_TOOL_DIR), prompt);
     }
 
     void TearDown() override {
@@ -93,13 +87,13 @@ protected:
     }
     QString setting(const QString& key) const { return m_profile.settings().read(key); }
     const platform::SettingsLocations& locations() const { return m_profile.locations(); }
-    service::VendariaApi& api() const { return *m_api; }
+    service::VendariaApi& api() const { return m_stack->api(); }
 
     // Creates the window on a screen of this height (pixels); does not show it.
     shell::GutscheinBrakfeldAktiv& createWindow(int screenHeight = 1080) {
         m_screen.height = screenHeight;
-        window = std::make_unique<shell::GutscheinBrakfeldAktiv>(
-            shell::ShellServices{prompt, printers, m_screen, m_profile.locations(), *m_api});
+        window = std::make_unique<shell::GutscheinBrakfeldAktiv>(shell::ShellServices{
+            prompt, printers, m_screen, m_profile.locations(), api(), serialPorts});
         return *window;
     }
 
@@ -146,16 +140,13 @@ protected:
 
     ScriptedPrompt prompt;
     testsupport::RecordingPrinterSystem printers;
+    platform::SysfsSerialPortProbe serialPorts;
     std::unique_ptr<shell::GutscheinBrakfeldAktiv> window;
 
 private:
     apitest::Profile m_profile;
-    platform::SystemClock m_clock;
-    platform::PosixProcessRunner m_runner;
     testsupport::FixedScreen m_screen{1080};
-    std::unique_ptr<service::RequestLog> m_log;
-    std::unique_ptr<service::CommandCapture> m_capture;
-    std::unique_ptr<service::VendariaApi> m_api;
+    std::unique_ptr<service::ServiceStack> m_stack;
 };
 
 }  // namespace shelltest

@@ -1,9 +1,12 @@
 // vendaria-ctl: argument checks, and the real binary against the simulator.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <iostream>
 
 #include "settings/SettingsKeys.h"
@@ -166,6 +169,50 @@ protected:
 
     apitest::Profile m_profile{platform::SettingsLocations::fromEnvironment().machineIdFile};
 };
+
+// "Max core file size" of a running process, soft and hard, as the kernel shows them.
+QStringList coreLimitsOf(qint64 pid) {
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!limits.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QString text = QString::fromLatin1(limits.readAll());
+    const qsizetype at = text.indexOf(QStringLiteral("Max core file size"));
+    if (at < 0) {
+        return {};
+    }
+    return text.mid(at + 18, text.indexOf(u'\n', at) - at - 18)
+        .split(u' ', Qt::SkipEmptyParts)
+        .mid(0, 2);
+}
+
+// Started with core dumps on, the tool switches them off before it reads the portal password.
+TEST_F(CtlRunTest, SwitchesCoreDumpsOffBeforeReadingASecret) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& pair : m_profile.environment()) {
+        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    }
+    process.setProcessEnvironment(env);
+    process.setChildProcessModifier([] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_CORE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_CORE, &limit);
+    });
+    process.start(QStringLiteral(VENDARIA_CTL), {q("register"), q(sim::DemoData::deviceCode)});
+    ASSERT_TRUE(process.waitForStarted());
+    const QStringList off = {QStringLiteral("0"), QStringLiteral("0")};
+    QStringList seen = coreLimitsOf(process.processId());
+    for (int i = 0; i < 200 && seen != off && process.state() == QProcess::Running; ++i) {
+        QThread::msleep(50);
+        seen = coreLimitsOf(process.processId());
+    }
+    process.kill();
+    process.waitForFinished();
+    EXPECT_EQ(seen, off) << "core limit while waiting for the password: "
+                         << seen.join(u' ').toStdString();
+}
 
 TEST_F(CtlRunTest, RegisterReadsThePasswordFromStdinAndStoresTheToken) {
     m_profile.settings().remove(Key::token);

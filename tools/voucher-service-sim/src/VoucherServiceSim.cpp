@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <mutex>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -230,6 +233,7 @@ public:
     // Waits for the given time or until the server stops; false when it stopped.
     bool waitFor(std::chrono::milliseconds delay);
     void record(JournalEntry& entry);
+    std::optional<Fault> randomFault();
 
     Options options;
     ServiceState state;
@@ -246,6 +250,9 @@ public:
     std::vector<JournalEntry> journal;
     std::uint64_t sequence = 0;
 
+    std::mutex randomMutex;
+    std::mt19937 random{options.randomFaultSeed};
+
     std::mutex stopMutex;
     std::condition_variable stopSignal;
     bool stopping = false;
@@ -255,6 +262,31 @@ void VoucherServiceSim::Impl::record(JournalEntry& entry) {
     std::lock_guard lock(journalMutex);
     entry.sequence = ++sequence;
     journal.push_back(entry);
+    if (options.onRecord) {
+        options.onRecord(entry);
+    }
+}
+
+std::optional<Fault> VoucherServiceSim::Impl::randomFault() {
+    static constexpr FaultKind kinds[] = {
+        FaultKind::DropConnection, FaultKind::CutOffAnswer,         FaultKind::CutOffTransfer,
+        FaultKind::EmptyAnswer,    FaultKind::GarbageAnswer,        FaultKind::Delay,
+        FaultKind::StallMidAnswer, FaultKind::StatusSessionExpired, FaultKind::StatusError};
+    if (options.randomFaultRate <= 0) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(randomMutex);
+    if (std::uniform_real_distribution<double>(0, 1)(random) >= options.randomFaultRate) {
+        return std::nullopt;
+    }
+    Fault fault;
+    fault.kind = kinds[std::uniform_int_distribution<std::size_t>(0, std::size(kinds) - 1)(random)];
+    fault.delay =
+        fault.kind == FaultKind::Delay ? options.randomFaultDelay / 2 : options.randomFaultDelay;
+    if (fault.kind != FaultKind::Delay && fault.kind != FaultKind::StallMidAnswer) {
+        fault.delay = std::chrono::milliseconds(0);
+    }
+    return fault;
 }
 
 bool VoucherServiceSim::Impl::waitFor(std::chrono::milliseconds delay) {
@@ -264,7 +296,10 @@ bool VoucherServiceSim::Impl::waitFor(std::chrono::milliseconds delay) {
 
 void VoucherServiceSim::Impl::handle(const httplib::Request& req, httplib::Response& res) {
     JournalEntry entry = journalEntryOf(req, options.basePath);
-    const std::optional<Fault> fault = faults.take(entry.method, entry.resource);
+    std::optional<Fault> fault = faults.take(entry.method, entry.resource);
+    if (!fault) {
+        fault = randomFault();
+    }
     ServiceReply reply = replyFor(entry, req.get_header_value("Content-Type"), fault);
     entry.responseStatus = reply.httpStatus;
     entry.responseBody = reply.body;

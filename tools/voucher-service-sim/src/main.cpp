@@ -1,16 +1,22 @@
 // voucher-service-sim: the voucher-service simulator as a program, for the demo and for
 // end-to-end runs. Serves until SIGINT or SIGTERM.
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "sim/VoucherServiceSim.h"
 
@@ -20,6 +26,8 @@ struct ProgramOptions {
     sim::Options sim;
     std::string stateFile;
     std::string portFile;
+    std::string recordsFile;
+    int extraCards = 0;
     bool printDemoOnly = false;
     bool logRequests = false;
 };
@@ -39,7 +47,12 @@ void printUsage() {
            "  --api-version V     erwartete API-Version (leer: jede)\n"
            "  --session-ttl S     Gültigkeit einer Sitzung in Sekunden (Vorgabe 300)\n"
            "  --log               jede Anfrage auf stderr ausgeben\n"
-           "  --print-demo        Demodaten ausgeben und beenden\n";
+           "  --print-demo        Demodaten ausgeben und beenden\n"
+           "  --extra-cards N     N weitere unverkaufte variable Gutscheine 2000000000000001...\n"
+           "  --random-faults P   jede Anfrage mit Wahrscheinlichkeit P gestört (0 bis 1)\n"
+           "  --fault-seed N      Startwert der zufälligen Störungen (Vorgabe 1)\n"
+           "  --fault-delay-ms MS Dauer einer Stockung (langsame Antworten: die Hälfte)\n"
+           "  --records PFAD      jede Anfrage als JSON-Zeile in diese Datei (0600)\n";
 }
 
 sim::CertificateVariant certificateVariant(const std::string& name) {
@@ -95,6 +108,16 @@ ProgramOptions parseArguments(int argc, char** argv) {
             o.sim.sessionTtl = std::chrono::seconds(std::stoi(value()));
         } else if (arg == "--log") {
             o.logRequests = true;
+        } else if (arg == "--extra-cards") {
+            o.extraCards = std::stoi(value());
+        } else if (arg == "--random-faults") {
+            o.sim.randomFaultRate = std::stod(value());
+        } else if (arg == "--fault-seed") {
+            o.sim.randomFaultSeed = static_cast<unsigned>(std::stoul(value()));
+        } else if (arg == "--fault-delay-ms") {
+            o.sim.randomFaultDelay = std::chrono::milliseconds(std::stoi(value()));
+        } else if (arg == "--records") {
+            o.recordsFile = value();
         } else if (arg == "--print-demo") {
             o.printDemoOnly = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -117,6 +140,72 @@ std::string readFile(const std::string& path) {
 void writeFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
+}
+
+// The state holds device tokens: readable by its owner only, whatever the umask or the mode
+// an older file had.
+void writePrivateFile(const std::string& path, const std::string& content) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        throw std::runtime_error("Zustand nicht gespeichert: " + path);
+    }
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n <= 0) {
+            break;
+        }
+        done += std::size_t(n);
+    }
+    ::close(fd);
+    if (done != content.size()) {
+        throw std::runtime_error("Zustand nicht vollständig gespeichert: " + path);
+    }
+}
+
+// One request as the service saw it, for a soak run to check against: no credential, no token.
+std::string recordLine(const sim::JournalEntry& e) {
+    nlohmann::json line;
+    line["seq"] = e.sequence;
+    line["method"] = e.method;
+    line["resource"] = e.resource;
+    line["state"] = e.param("state").value_or("");
+    line["http"] = e.responseStatus;
+    line["fault"] = e.fault;
+    const nlohmann::json answer = nlohmann::json::parse(e.responseBody, nullptr, false);
+    const bool object = answer.is_object();
+    line["status"] = object && answer.contains("status") ? answer["status"].dump() : "";
+    line["id"] = object && answer.contains("data") && answer["data"].is_object() &&
+                         answer["data"].contains("id")
+                     ? answer["data"]["id"].dump()
+                     : "";
+    return line.dump() + "\n";
+}
+
+// Appends each recorded request to the file at once, so a reader sees it before the answer.
+std::function<void(const sim::JournalEntry&)> recordsWriter(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        throw std::runtime_error("Protokolldatei nicht anlegbar: " + path);
+    }
+    return [fd](const sim::JournalEntry& e) {
+        const std::string line = recordLine(e);
+        (void)!::write(fd, line.data(), line.size());
+    };
+}
+
+void addExtraCards(sim::VoucherServiceSim& server, int count) {
+    for (int i = 1; i <= count; ++i) {
+        sim::Card card;
+        const std::string digits = std::to_string(i);
+        card.number = "2" + std::string(15 - digits.size(), '0') + digits;
+        card.kind = sim::CardKind::Variable;
+        server.addCard(card);
+    }
 }
 
 bool fileExists(const std::string& path) {
@@ -166,8 +255,12 @@ void serveUntilSignal(const sim::VoucherServiceSim& server, const sigset_t& sign
 
 int main(int argc, char** argv) {
     try {
-        const ProgramOptions options = parseArguments(argc, argv);
+        ProgramOptions options = parseArguments(argc, argv);
+        if (!options.recordsFile.empty()) {
+            options.sim.onRecord = recordsWriter(options.recordsFile);
+        }
         sim::VoucherServiceSim server(options.sim);
+        addExtraCards(server, options.extraCards);
         const bool haveState = !options.stateFile.empty() && fileExists(options.stateFile);
         if (haveState) {
             server.importState(readFile(options.stateFile));
@@ -197,7 +290,7 @@ int main(int argc, char** argv) {
         serveUntilSignal(server, signals, options.logRequests);
         server.stop();
         if (!options.stateFile.empty()) {
-            writeFile(options.stateFile, server.exportState());
+            writePrivateFile(options.stateFile, server.exportState());
         }
         return 0;
     } catch (const std::exception& e) {

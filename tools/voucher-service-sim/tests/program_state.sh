@@ -5,6 +5,7 @@
 set -euo pipefail
 
 sim=$1
+umask 022
 work=$(mktemp -d)
 pid=
 cleanup() {
@@ -45,10 +46,14 @@ token=$(printf '%s' "$answer" | sed -n 's/.*"token":"\([0-9a-f]*\)".*/\1/p')
 stop
 
 grep -q "\"$token\"" "$work/state.json" || { echo "FAIL: token not saved"; exit 1; }
+# The state holds device tokens: for its owner only, also when an older file was readable.
+[[ $(stat -c %a "$work/state.json") == 600 ]] || { echo "FAIL: state file not 0600"; exit 1; }
+chmod 0644 "$work/state.json"
 
 # After a restart the saved enrolment is still known (and the demo text is not printed again).
 start
 grep -q 'Gutscheinkarten' "$work/out" && { echo "FAIL: demo data printed over a saved state"; exit 1; }
 stop
 grep -q "\"$token\"" "$work/state.json" || { echo "FAIL: token lost after restart"; exit 1; }
+[[ $(stat -c %a "$work/state.json") == 600 ]] || { echo "FAIL: state file left readable"; exit 1; }
 echo "PASS"

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -142,6 +143,15 @@ struct Options {
     std::string apiVersion = "150.0";  // accepted api_version; empty: any "<digits>.0"
     std::chrono::milliseconds sessionTtl{std::chrono::minutes(5)};
     bool demoData = true;  // seed the demo letter, device, employees and cards
+    // Random faults for requests that no injected fault matches: with this probability a
+    // request meets one of dropped, cut-off, empty, garbage, slow, stalled, "session_expired"
+    // or "ERROR" answers (0: never), drawn from a generator seeded with randomFaultSeed. A slow
+    // answer waits half of randomFaultDelay, a stalled one the whole.
+    double randomFaultRate = 0;
+    unsigned randomFaultSeed = 1;
+    std::chrono::milliseconds randomFaultDelay{2000};
+    // Called with every request as it is recorded, before its answer goes out.
+    std::function<void(const JournalEntry&)> onRecord;
 };
 
 // The demo data seeded when Options::demoData is set.

@@ -1,0 +1,306 @@
+// Soak run of the service client: bookings (card check, activate or redeem, commit) through
+// VendariaApi against the simulator program, which disturbs requests at random on every path
+// (dropped, cut-off, empty, garbage, slow and stalled answers, "session_expired", "ERROR").
+// After every booking the client's view is checked against the simulator's own records of
+// what it received and answered:
+//   - no booking and no commit reported "ok" that the service did not record as done;
+//   - no commit sent for a booking the client saw refused;
+//   - no transaction committed twice.
+// Reports resident memory and open descriptors after 100 bookings and at the end, and the
+// mean time per booking.
+//
+//   soak_bookings [BOOKINGS=1000] [FAULT_RATE=0.15] [FAULT_DELAY_MS=1500] [SEED=1]
+
+#include <dirent.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/Prompt.h"
+#include "platform/linux/PosixProcessRunner.h"
+#include "service/HashTool.h"
+#include "service/RequestLog.h"
+#include "service/VendariaApi.h"
+#include "settings/SettingsKeys.h"
+#include "support/ApiTestProfile.h"
+
+namespace {
+
+constexpr char kEmployee[] = "1234";
+constexpr char kRedeemCard[] = "1000000000000004";  // variable voucher, 40.00 left
+constexpr char kDeviceToken[] = "d3m0d3v1c3t0k3n0000000000000000a";
+constexpr char kApiKey[] = "0123456789abcdef0123456789abcdef";
+
+class SilentPrompt : public platform::Prompt {
+public:
+    void information(const QString&, const QString&) override {}
+    void error(const QString&, const QString&) override { ++errors; }
+    void message(const QString&, const QString&) override {}
+    bool askYesNo(const QString&, const QString&, Icon) override { return false; }
+    int errors = 0;
+};
+
+QString text(const service::ServiceAnswer& answer, const char* member) {
+    try {
+        return answer.value(QString::fromLatin1(member)).toText();
+    } catch (...) {
+        return {};
+    }
+}
+
+QString dataId(const service::ServiceAnswer& answer) {
+    const JsonObject* data = answer.value(QStringLiteral("data")).asObject();
+    try {
+        return data ? data->value(QStringLiteral("id")).toText() : QString();
+    } catch (...) {
+        return {};
+    }
+}
+
+// What the simulator recorded, read from its records file as it grows.
+class ServiceRecords {
+public:
+    explicit ServiceRecords(QString path) : m_path(std::move(path)) {}
+
+    void catchUp() {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_offset)) {
+            return;
+        }
+        const QByteArray text = file.readAll();
+        qsizetype begin = 0;
+        for (qsizetype end = text.indexOf('\n'); end >= 0; end = text.indexOf('\n', begin)) {
+            take(nlohmann::json::parse(text.mid(begin, end - begin).toStdString(), nullptr, false));
+            begin = end + 1;
+        }
+        m_offset += begin;  // a line still being written is read next time
+    }
+
+    std::set<std::string> booked;              // ids of bookings the service carried out
+    std::map<std::string, int> commitsSent;    // PUT transactions/<id> received
+    std::map<std::string, int> commitsStored;  // ... and stored
+    long requests = 0;
+    long faults = 0;
+
+private:
+    static std::string unquoted(const nlohmann::json& value) {
+        std::string s = value.is_string() ? value.get<std::string>() : std::string();
+        if (s.size() >= 2 && s.front() == '"') {
+            s = s.substr(1, s.size() - 2);
+        }
+        return s;
+    }
+
+    void take(const nlohmann::json& record) {
+        if (!record.is_object()) {
+            return;
+        }
+        ++requests;
+        faults += record.value("fault", std::string()).empty() ? 0 : 1;
+        const std::string resource = record.value("resource", std::string());
+        const std::string method = record.value("method", std::string());
+        const bool ok = unquoted(record["status"]) == "ok";
+        const bool booking = method == "POST" && resource.rfind("cards/", 0) == 0 &&
+                             (resource.find("/activate") != std::string::npos ||
+                              resource.find("/redeem") != std::string::npos);
+        if (booking && ok) {
+            booked.insert(unquoted(record["id"]));
+        }
+        if (method == "PUT" && resource.rfind("transactions/", 0) == 0) {
+            const std::string id = resource.substr(13);
+            ++commitsSent[id];
+            commitsStored[id] += ok ? 1 : 0;
+        }
+    }
+
+    QString m_path;
+    qint64 m_offset = 0;
+};
+
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toLong();
+        }
+    }
+    return -1;
+}
+
+int openDescriptors() {
+    int count = 0;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(dir)) {
+            count += entry->d_name[0] != '.' ? 1 : 0;
+        }
+        ::closedir(dir);
+    }
+    return count - 1;  // the listing's own descriptor
+}
+
+// The simulator program on plain HTTP with demo data, extra cards and random faults.
+class SimulatorProgram {
+public:
+    SimulatorProgram(const QTemporaryDir& dir, int cards, double rate, int delayMs, int seed)
+        : m_records(dir.filePath(QStringLiteral("records.jsonl"))) {
+        const QString portFile = dir.filePath(QStringLiteral("port"));
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(
+            QStringLiteral(VENDARIA_SIM_PROGRAM),
+            {QStringLiteral("--http"), QStringLiteral("--port-file"), portFile,
+             QStringLiteral("--records"), m_records, QStringLiteral("--extra-cards"),
+             QString::number(cards), QStringLiteral("--random-faults"), QString::number(rate),
+             QStringLiteral("--fault-delay-ms"), QString::number(delayMs),
+             QStringLiteral("--fault-seed"), QString::number(seed), QStringLiteral("--session-ttl"),
+             QStringLiteral("3600")});
+        for (int i = 0; i < 200 && m_port.isEmpty(); ++i) {
+            QThread::msleep(50);
+            QFile file(portFile);
+            if (file.open(QIODevice::ReadOnly)) {
+                m_port = QString::fromLatin1(file.readAll().trimmed());
+            }
+        }
+    }
+    ~SimulatorProgram() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    bool running() const { return !m_port.isEmpty(); }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api/").arg(m_port); }
+    const QString& recordsFile() const { return m_records; }
+
+private:
+    QProcess m_process;
+    QString m_records;
+    QString m_port;
+};
+
+struct Tally {
+    int checksFailed = 0;
+    int bookingsOk = 0;
+    int commitsOk = 0;
+    std::set<std::string> clientBooked;  // ids the client saw booked "ok"
+};
+
+void fail(Tally& tally, int booking, const std::string& what) {
+    ++tally.checksFailed;
+    std::fprintf(stderr, "booking %d: %s\n", booking, what.c_str());
+}
+
+// The three rules, on everything recorded so far.
+void check(Tally& tally, int booking, const ServiceRecords& records, const QString& bookedId,
+           bool commitOk) {
+    const std::string id = bookedId.toStdString();
+    if (!id.empty() && records.booked.count(id) == 0) {
+        fail(tally, booking, "booking " + id + " reported ok, not recorded by the service");
+    }
+    if (commitOk && records.commitsStored.count(id) == 0) {
+        fail(tally, booking, "commit of " + id + " reported ok, not stored by the service");
+    }
+    for (const auto& [sent, count] : records.commitsSent) {
+        if (tally.clientBooked.count(sent) == 0) {
+            fail(tally, booking, "commit sent for " + sent + ", which was not booked");
+        }
+    }
+    for (const auto& [stored, count] : records.commitsStored) {
+        if (count > 1) {
+            fail(tally, booking, "transaction " + stored + " committed twice");
+        }
+    }
+}
+
+void report(int bookings) {
+    std::printf("after %5d bookings: resident %7ld KiB, open descriptors %d\n", bookings,
+                residentKiB(), openDescriptors());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const int bookings = args.size() > 1 ? args[1].toInt() : 1000;
+    const double rate = args.size() > 2 ? args[2].toDouble() : 0.15;
+    const int delayMs = args.size() > 3 ? args[3].toInt() : 1500;
+    const int seed = args.size() > 4 ? args[4].toInt() : 1;
+
+    QTemporaryDir dir;
+    SimulatorProgram simulator(dir, bookings / 2 + 1, rate, delayMs, seed);
+    if (!simulator.running()) {
+        std::fputs("the simulator did not start\n", stderr);
+        return 2;
+    }
+    apitest::Profile profile;
+    profile.enrol(simulator.baseUrl(), QString(), QString::fromLatin1(kApiKey),
+                  QString::fromLatin1(kDeviceToken));
+    profile.settings().write(settings::Key::log, QStringLiteral("0"));
+    platform::SystemClock clock;
+    const service::RequestLog log(profile.locations(), clock);
+    platform::PosixProcessRunner runner;
+    const service::CommandCapture hashTool(QStringLiteral(VENDARIA_PROGRAM_DIR), runner, log);
+    SilentPrompt prompt;
+    service::HttpLimits limits;
+    limits.connectTimeoutSeconds = 5;
+    limits.stallSeconds = 1;  // below the simulator's stalls, above its slow answers
+    limits.deadlineSeconds = 10;
+    service::VendariaApi api(profile.locations(), log, hashTool, prompt, limits);
+
+    ServiceRecords records(simulator.recordsFile());
+    Tally tally;
+    const QString employee = QString::fromLatin1(kEmployee);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= bookings; ++i) {
+        const bool sell = i % 2 == 1;
+        const QString card = sell ? QStringLiteral("2%1").arg((i + 1) / 2, 15, 10, QChar(u'0'))
+                                  : QString::fromLatin1(kRedeemCard);
+        QString bookedId;
+        bool commitOk = false;
+        if (text(api.cardgetinfo(card), "status") == QLatin1String("ok")) {
+            const service::ServiceAnswer booked =
+                sell ? api.CardActiviete(card, employee, 5, true, QString())
+                     : api.CardRedeem(card, employee, 0.01, true, QString());
+            if (text(booked, "status") == QLatin1String("ok")) {
+                bookedId = dataId(booked);
+                tally.clientBooked.insert(bookedId.toStdString());
+                ++tally.bookingsOk;
+                commitOk = text(api.Transactionecommit(bookedId, QString(), QString()), "status") ==
+                           QLatin1String("ok");
+                tally.commitsOk += commitOk ? 1 : 0;
+            }
+        }
+        records.catchUp();
+        check(tally, i, records, bookedId, commitOk);
+        if (i == 100 || i == bookings) {
+            report(i);
+        }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    api.CloseSession();
+    records.catchUp();
+    std::printf(
+        "bookings %d: booked ok %d, committed ok %d; service requests %ld, disturbed %ld; "
+        "error boxes %d\n"
+        "time per booking %.1f ms (%.1f s in all)\nchecks failed: %d\n",
+        bookings, tally.bookingsOk, tally.commitsOk, records.requests, records.faults,
+        prompt.errors, 1000 * seconds / bookings, seconds, tally.checksFailed);
+    return tally.checksFailed == 0 ? 0 : 1;
+}

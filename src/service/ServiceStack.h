@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/Clock.h"
+#include "platform/SettingsLocations.h"
+#include "platform/linux/PosixProcessRunner.h"
+#include "service/HashTool.h"
+#include "service/RequestLog.h"
+#include "service/VendariaApi.h"
+
+namespace platform {
+class Prompt;
+class ProcessRunner;
+}  // namespace platform
+
+namespace service {
+
+// The seams of a service stack that a caller may choose; one left out is this system's own.
+struct StackSeams {
+    const platform::Clock* clock = nullptr;
+    platform::ProcessRunner* runner = nullptr;
+};
+
+// The service stack of the terminal, its tools, tests and benchmarks, built in one way:
+// clock, process runner, request log, command capture (hashing tool) and the service client.
+// The seams passed in must outlive it; it does not move, as its parts refer to each other.
+class ServiceStack {
+public:
+    // locations: the per-user store, the machine-wide store and the installation config;
+    // programFolder: the folder that holds the hashing tool bCryptHash.
+    ServiceStack(const platform::SettingsLocations& locations, const QString& programFolder,
+                 platform::Prompt& prompt, StackSeams seams = {});
+    ServiceStack(const ServiceStack&) = delete;
+    ServiceStack& operator=(const ServiceStack&) = delete;
+
+    VendariaApi& api() { return m_api; }
+    const RequestLog& log() const { return m_log; }
+    const CommandCapture& hashTool() const { return m_hashTool; }
+
+private:
+    platform::SystemClock m_systemClock;
+    platform::PosixProcessRunner m_posixRunner;
+    RequestLog m_log;
+    CommandCapture m_hashTool;
+    VendariaApi m_api;
+};
+
+}  // namespace service

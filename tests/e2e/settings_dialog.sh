@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# End-to-end run of the settings dialog: the real terminal under Xvfb with the printers of a
+# private CUPS scheduler ("Bon", "Laser"). Ctrl+E typed by xdotool opens "Einstellungen"; the
+# keyboard picks "Laser" and presses "Speichern", and the program ends. The next start shows the
+# saved printer: its dialog, saved with only "Touch-Bildschirm" ticked, writes "Laser" again.
+#
+# Usage: settings_dialog.sh <vendaria-retailer>
+# Exit code 77 (skipped) when Xvfb, xdotool or CUPS is missing.
+set -euo pipefail
+
+for tool in Xvfb xdotool lpadmin; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
+    exit 77
+  fi
+done
+cupsd=$(PATH=$PATH:/usr/sbin command -v cupsd || true)
+if [[ -z $cupsd ]]; then
+  echo "SKIP: cupsd is not installed (scripts/install-deps.sh installs cups)"
+  exit 77
+fi
+
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- machine-wide settings"
+  cat "$work/xdg/Vendaria/machine.ini" 2>/dev/null || true
+  echo "--- user settings"
+  cat "$work/config/Vendaria/Vendaria.ini" 2>/dev/null || true
+  echo "--- terminal output"
+  cat "$work/app"*.log 2>/dev/null || true
+  exit 1
+}
+
+# A CUPS scheduler of its own on a local socket, with two raw queues; exports CUPS_SERVER.
+start_cups() {
+  local dir=$work/cups
+  mkdir -p "$dir"/{spool,cache,state,log,tmp,root}
+  cat >"$dir/cupsd.conf" <<CONF
+Listen $dir/cups.sock
+LogLevel warn
+WebInterface No
+Browsing No
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Location /admin>
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+  cat >"$dir/cups-files.conf" <<CONF
+ServerRoot $dir/root
+RequestRoot $dir/spool
+CacheDir $dir/cache
+StateDir $dir/state
+TempDir $dir/tmp
+ErrorLog $dir/log/error_log
+AccessLog $dir/log/access_log
+PageLog $dir/log/page_log
+Printcap $dir/printcap
+FileDevice Yes
+CONF
+  "$cupsd" -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" &
+  pids+=($!)
+  wait_for 100 test -S "$dir/cups.sock" || return 1
+  export CUPS_SERVER=$dir/cups.sock
+  lpadmin -h "$CUPS_SERVER" -p Bon -E -v file:///dev/null &&
+    lpadmin -h "$CUPS_SERVER" -p Laser -E -v file:///dev/null
+}
+
+find_window() {
+  wid=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "$1" 2>/dev/null | head -n 1)
+  [[ -n $wid ]]
+}
+terminal_ended() {
+  ! kill -0 "$app_pid" 2>/dev/null
+}
+setting() {
+  sed -n "s/^$1=//p" "$work/config/Vendaria/Vendaria.ini"
+}
+
+# Starts the terminal, opens the dialog with Ctrl+E, types the keys $2... into it (the focus is
+# on its first check box), and waits until the program has ended. Output into $1.
+through_dialog() {
+  local log=$1
+  shift
+  start_terminal_on_display "$terminal" "$log" || fail "the terminal could not reach the X server"
+  wait_for 300 find_window "Vendaria" || fail "no terminal window appeared"
+  xdotool windowfocus --sync "$wid"
+  xdotool key ctrl+e
+  wait_for 100 find_window "^Einstellungen$" || fail "Ctrl+E opened no settings dialog"
+  xdotool windowfocus --sync "$wid"
+  xdotool key --delay 50 "$@"
+  wait_for 100 terminal_ended || fail "the program did not end after Speichern"
+}
+
+terminal=$1
+port=9 # no service is reached: the terminal is not enrolled and asks the service nothing
+write_profile
+start_cups || fail "the private CUPS scheduler did not start"
+start_xvfb || fail "Xvfb did not start"
+
+# Tab four times to the printer list, two entries down to "Laser", Tab three times to
+# "Speichern", Return.
+through_dialog "$work/app1.log" Tab Tab Tab Tab Down Down Tab Tab Tab Return
+[[ $(setting printer) == Laser ]] || fail "the chosen printer was not saved"
+[[ $(setting touch) == 0 ]] || fail "touch saved as '$(setting touch)'"
+
+# Space ticks the first box, "Touch-Bildschirm"; seven Tabs reach "Speichern".
+through_dialog "$work/app2.log" space Tab Tab Tab Tab Tab Tab Tab Return
+[[ $(setting touch) == 1 ]] || fail "the second dialog did not save"
+[[ $(setting printer) == Laser ]] || fail "the next start did not read the saved printer"
+grep -qxF 'Vendaria\printer=Laser' "$work/xdg/Vendaria/machine.ini" ||
+  fail "the machine-wide store does not hold the printer"
+echo "PASS: Ctrl+E opened the settings dialog, the chosen printer was saved, the next start read it"
