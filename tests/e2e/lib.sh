@@ -120,3 +120,40 @@ scan_height=$(((5415 + 3280 + 7) / 15))
 window_height() {
   xdotool getwindowgeometry --shell "$1" 2>/dev/null | sed -n 's/^HEIGHT=//p'
 }
+
+# Exits with 77 (skipped) unless every tool named is installed.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
+      exit 77
+    fi
+  done
+}
+
+# The terminal's first visible window; its id in wid.
+find_window() {
+  wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
+  [[ -n $wid ]]
+}
+height_is() {
+  [[ $(window_height "$wid") == "$1" ]]
+}
+
+# Registers the terminal $app_pid as the simulator's demo device, typed like a person at the
+# till: the code with blanks between its groups, Tab, the password, Tab to "Weiter" and
+# Return. Calls fail unless the registration panel and then the card number panel show.
+register_by_keys() {
+  wait_for 300 find_window || fail "no terminal window appeared"
+  wait_for 300 height_is "$register_height" ||
+    fail "registration panel not shown (window height $(window_height "$wid"), expected $register_height)"
+  xdotool windowfocus --sync "$wid"
+  xdotool mousemove --window "$wid" 20 20
+  xdotool type --delay 10 "11 4711 0815"
+  xdotool key Tab
+  xdotool type --delay 10 "Gutschein24"
+  xdotool key Tab Return
+  wait_for 300 height_is "$scan_height" ||
+    fail "card number panel not shown (window height $(window_height "$wid"), expected $scan_height)"
+}

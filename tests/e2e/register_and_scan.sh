@@ -8,15 +8,9 @@
 # Exit code 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
-    exit 77
-  fi
-done
-
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
+require_tools Xvfb xdotool
 
 fail() {
   echo "FAIL: $*"
@@ -34,29 +28,7 @@ write_profile
 start_xvfb || fail "Xvfb did not start"
 start_terminal_on_display "$1" "$work/app.log" || fail "the terminal could not reach the X server"
 
-find_window() {
-  wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
-  [[ -n $wid ]]
-}
-height_is() {
-  [[ $(window_height "$wid") == "$1" ]]
-}
-
-wait_for 300 find_window || fail "no terminal window appeared"
-wait_for 300 height_is "$register_height" ||
-  fail "registration panel not shown (window height $(window_height "$wid"), expected $register_height)"
-
-# Type like a person at the till: the code with blanks between its groups, Tab, the password,
-# Tab to "Weiter" and Return.
-xdotool windowfocus --sync "$wid"
-xdotool mousemove --window "$wid" 20 20
-xdotool type --delay 10 "11 4711 0815"
-xdotool key Tab
-xdotool type --delay 10 "Gutschein24"
-xdotool key Tab Return
-
-wait_for 300 height_is "$scan_height" ||
-  fail "card number panel not shown (window height $(window_height "$wid"), expected $scan_height)"
+register_by_keys
 # The simulator lists requests every 200 ms.
 wait_for 50 grep -q "POST /api/devices/register" "$work/sim.log" || fail "no registration request"
 # The simulator's request list names the parameters but never shows a credential.
