@@ -70,6 +70,10 @@ lost_display() {
   ! kill -0 "$app_pid" 2>/dev/null && grep -q "could not connect to display" "$1"
 }
 
+terminal_ended() {
+  ! kill -0 "$app_pid" 2>/dev/null
+}
+
 # start_terminal, repeated up to three times while the X server refuses the connection.
 start_terminal_on_display() {
   local attempt
@@ -157,3 +161,84 @@ register_by_keys() {
   wait_for 300 height_is "$scan_height" ||
     fail "card number panel not shown (window height $(window_height "$wid"), expected $scan_height)"
 }
+
+# Exits with 77 (skipped) when the CUPS scheduler is not installed; sets cupsd.
+require_cupsd() {
+  cupsd=$(PATH=$PATH:/usr/sbin command -v cupsd || true)
+  if [[ -z $cupsd ]]; then
+    echo "SKIP: cupsd is not installed (scripts/install-deps.sh installs cups)"
+    exit 77
+  fi
+}
+
+# The programs folder $1 of a private scheduler: the system's CUPS programs, and the backend
+# "capture", which writes each job unchanged into the file its device URI names (a raw queue
+# on a file: device would receive nothing). Private to its owner, so that a scheduler started
+# by root runs it as root.
+make_cups_programs() {
+  local sub
+  mkdir -p "$1/backend" || return 1
+  for sub in daemon filter notifier monitor; do
+    ln -s "/usr/lib/cups/$sub" "$1/$sub"
+  done
+  cat >"$1/backend/capture" <<'BACKEND'
+#!/bin/sh
+if [ $# -eq 0 ]; then
+  echo 'file capture "Unknown" "Capture"'
+  exit 0
+fi
+out=${DEVICE_URI#capture:}
+if [ -n "$6" ]; then cat "$6" >"$out"; else cat >"$out"; fi
+BACKEND
+  chmod 700 "$1/backend/capture"
+}
+
+# A private CUPS scheduler in $work/cups on a socket of its own, exported as CUPS_SERVER
+# (require_cupsd first). The arguments are pairs of a queue name and its device URI
+# ("capture:FILE" writes the jobs to FILE); each becomes a raw queue.
+start_cups() {
+  local dir=$work/cups
+  mkdir -p "$dir"/{spool,cache,state,log,tmp,root}
+  cat >"$dir/cupsd.conf" <<CONF
+Listen $dir/cups.sock
+LogLevel warn
+WebInterface No
+Browsing No
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Location /admin>
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+  cat >"$dir/cups-files.conf" <<CONF
+ServerRoot $dir/root
+RequestRoot $dir/spool
+CacheDir $dir/cache
+StateDir $dir/state
+TempDir $dir/tmp
+ErrorLog $dir/log/error_log
+AccessLog $dir/log/access_log
+PageLog $dir/log/page_log
+Printcap $dir/printcap
+FileDevice Yes
+ServerBin $dir/bin
+CONF
+  make_cups_programs "$dir/bin" || return 1
+  "$cupsd" -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" &
+  pids+=($!)
+  wait_for 100 test -S "$dir/cups.sock" || return 1
+  export CUPS_SERVER=$dir/cups.sock
+  while (($# >= 2)); do
+    lpadmin -h "$CUPS_SERVER" -p "$1" -E -v "$2" || return 1
+    shift 2
+  done
+}
+

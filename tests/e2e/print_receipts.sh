@@ -4,15 +4,17 @@
 # receipt on the serial thermal printer. The printer's port is a pseudo-terminal made by socat
 # and mapped in the installation config; what reaches it is kept in a file. A second sale, with
 # the port mapped to a device that does not exist, reports the printing failure and then the
-# booking's success message.
+# booking's success message. A third sale, with the printer set to a queue of a private CUPS
+# scheduler, prints the PDF receipt as a job that the queue writes to a file.
 #
 # Usage: print_receipts.sh <vendaria-retailer> <voucher-service-sim>
-# Exit code 77 (skipped) when Xvfb, xdotool or socat is missing.
+# Exit code 77 (skipped) when Xvfb, xdotool, socat, lpadmin or cupsd is missing.
 set -euo pipefail
 
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
-require_tools Xvfb xdotool socat
+require_tools Xvfb xdotool socat lpadmin
+require_cupsd
 
 fail() {
   echo "FAIL: $*"
@@ -38,13 +40,13 @@ start_printer() {
   exec 3<>"$work/ttyBon"
 }
 
-# The profile of write_profile, enrolled by nobody yet, with the serial printer set and its
+# The profile of write_profile, enrolled by nobody yet, with the printer $2 set and the serial
 # port 7 mapped to device $1.
 write_printer_profile() {
   rm -rf "${work:?}/config" "${work:?}/xdg" "${work:?}/data" "${work:?}/var" "${work:?}/home"
   write_profile
   printf '[Serial]\nCOM7=%s\n' "$1" >>"$work/xdg/Vendaria/terminal.conf"
-  printf '[RetailerApp]\nprinter=%s\n' "$serial_printer" >"$work/config/Vendaria/Vendaria.ini"
+  printf '[RetailerApp]\nprinter=%s\n' "$2" >"$work/config/Vendaria/Vendaria.ini"
 }
 
 # A visible window of the terminal whose title matches $1 (a message box); its id in box.
@@ -54,9 +56,6 @@ box_shown() {
 }
 requested() {
   grep -q "$1" "$work/sim.log"
-}
-terminal_ended() {
-  ! kill -0 "$app_pid" 2>/dev/null
 }
 
 # Sells the fixed demo voucher up to the commit, each step once the service has been asked for
@@ -73,12 +72,13 @@ sell_and_commit() {
   wait_for 100 requested "PUT /api/transactions/" || fail "no commit"
 }
 
-# One sale on a fresh simulator and terminal, the printer's port mapped to device $1.
+# One sale on a fresh simulator and terminal, the serial port mapped to device $1, the printer
+# $2.
 run_sale() {
   rm -f "$work/port" "$work/sim.log"
   start_simulator "$simulator" || fail "the simulator did not start"
   sim_pid=${pids[-1]}
-  write_printer_profile "$1"
+  write_printer_profile "$1" "$2"
   start_terminal_on_display "$terminal" "$work/app.log" ||
     fail "the terminal could not reach the X server"
   register_by_keys
@@ -102,9 +102,10 @@ terminal=$1
 simulator=$2
 start_xvfb || fail "Xvfb did not start"
 start_printer || fail "socat made no pseudo-terminal"
+start_cups Bon "capture:$work/job.pdf" || fail "the private CUPS scheduler did not start"
 
 # The serial printer: the receipt's printer commands arrive before the success message shows.
-run_sale "$work/ttyBon"
+run_sale "$work/ttyBon" "$serial_printer"
 wait_for 300 box_shown "^Erfolgreich$" || fail "no success message after the commit"
 requested "GET /api/transactions/[0-9]*/print" || fail "the receipt was not downloaded"
 # The reset and the centred double-width title open the receipt; its last line feed, with the
@@ -124,7 +125,7 @@ end_run
 
 # A printer port that cannot be opened: the failure first, then the success message.
 : >"$work/printed"
-run_sale "$work/no-such-tty"
+run_sale "$work/no-such-tty" "$serial_printer"
 wait_for 300 box_shown "^VendariaRetailer$" || fail "no printing failure was reported"
 if box_shown "^Erfolgreich$"; then
   fail "the success message came before the printing failure was answered"
@@ -133,4 +134,17 @@ xdotool key --window "$box" Return
 wait_for 300 box_shown "^Erfolgreich$" || fail "no success message after the printing failure"
 [[ ! -s $work/printed ]] || fail "bytes reached the printer of the first sale"
 end_run
-echo "PASS: a sale printed its receipt on the serial printer; a printing failure was reported and the success message followed"
+
+# A CUPS queue: the PDF receipt becomes a job, which the queue's device writes to a file.
+job_printed() {
+  [[ $(head -c 5 "$work/job.pdf" 2>/dev/null) == "%PDF-" ]]
+}
+run_sale "$work/ttyBon" Bon
+wait_for 300 box_shown "^Erfolgreich$" || fail "no success message after the PDF receipt"
+if box_shown "^VendariaRetailer$"; then
+  fail "a printing failure was reported"
+fi
+wait_for 300 job_printed || fail "the queue wrote no PDF job"
+[[ ! -s $work/printed ]] || fail "bytes reached the serial printer"
+end_run
+echo "PASS: receipts printed on the serial printer and as a CUPS job; a printing failure was reported and the success message followed"
