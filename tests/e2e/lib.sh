@@ -33,10 +33,10 @@ wait_for() {
   return 1
 }
 
-# Starts the simulator executable $1 with its CA in $work/ca.pem; sets port. Requests are
-# listed in $work/sim.log.
+# Starts the simulator executable $1 with its CA in $work/ca.pem, further options after it;
+# sets port. Requests are listed in $work/sim.log.
 start_simulator() {
-  "$1" --https --port-file "$work/port" --ca-file "$work/ca.pem" --log \
+  "$1" --https --port-file "$work/port" --ca-file "$work/ca.pem" --log "${@:2}" \
     >"$work/sim.out" 2>"$work/sim.log" &
   pids+=($!)
   wait_for 100 test -s "$work/port" || return 1
@@ -120,6 +120,12 @@ server_answers() {
 register_height=$(((8895 + 3280 + 7) / 15))
 # shellcheck disable=SC2034
 scan_height=$(((5415 + 3280 + 7) / 15))
+# shellcheck disable=SC2034
+sale_height=$(((6615 + 3280 + 7) / 15))
+# shellcheck disable=SC2034
+employee_height=$(((5175 + 3280 + 7) / 15))
+# shellcheck disable=SC2034
+commit_height=$(((6615 + 3280 + 7) / 15))
 
 window_height() {
   xdotool getwindowgeometry --shell "$1" 2>/dev/null | sed -n 's/^HEIGHT=//p'

@@ -28,6 +28,8 @@ fail() {
 }
 
 serial_printer="A2 Micro an COM7"
+# The key the simulator expects when the terminal opens a session.
+api_key=e2e-receipts-key
 
 # The thermal printer: a pseudo-terminal whose device is $work/ttyBon; what the terminal writes
 # to it lands in $work/printed. The script holds the device open as well, so that socat goes on
@@ -45,6 +47,7 @@ start_printer() {
 write_printer_profile() {
   rm -rf "${work:?}/config" "${work:?}/xdg" "${work:?}/data" "${work:?}/var" "${work:?}/home"
   write_profile
+  sed -i "/^\[Service\]/a apikey=$api_key" "$work/xdg/Vendaria/terminal.conf"
   printf '[Serial]\nCOM7=%s\n' "$1" >>"$work/xdg/Vendaria/terminal.conf"
   printf '[RetailerApp]\nprinter=%s\n' "$2" >"$work/config/Vendaria/Vendaria.ini"
 }
@@ -58,17 +61,20 @@ requested() {
   grep -q "$1" "$work/sim.log"
 }
 
-# Sells the fixed demo voucher up to the commit, each step once the service has been asked for
-# the one before: card number and Return, "Weiter" on the sale, employee code 1234, the commit
-# button (each button has the focus when its panel shows).
+# Sells the fixed demo voucher up to the commit, each step once its panel shows (keys that
+# arrive while the terminal waits for the service are dropped): card number and Return,
+# "Weiter" on the sale, employee code 1234 and "Weiter", the commit button (each button has the
+# focus when its panel shows or, for "Weiter", once the code is complete).
 sell_and_commit() {
   xdotool type --delay 10 "1000000000000001"
   xdotool key Return
-  wait_for 100 requested "GET /api/cards/1000000000000001" || fail "no card check"
-  xdotool key space
-  wait_for 100 requested "POST /api/cards/1000000000000001/activate" || fail "no sale booked"
+  wait_for 300 height_is "$sale_height" || fail "the sale panel did not show"
+  xdotool key Return
+  wait_for 300 height_is "$employee_height" || fail "the employee code panel did not show"
   xdotool type --delay 10 "1234"
-  xdotool key space
+  xdotool key Return
+  wait_for 300 height_is "$commit_height" || fail "the commit panel did not show"
+  xdotool key Return
   wait_for 100 requested "PUT /api/transactions/" || fail "no commit"
 }
 
@@ -76,7 +82,7 @@ sell_and_commit() {
 # $2.
 run_sale() {
   rm -f "$work/port" "$work/sim.log"
-  start_simulator "$simulator" || fail "the simulator did not start"
+  start_simulator "$simulator" --api-key "$api_key" || fail "the simulator did not start"
   sim_pid=${pids[-1]}
   write_printer_profile "$1" "$2"
   start_terminal_on_display "$terminal" "$work/app.log" ||
@@ -87,7 +93,7 @@ run_sale() {
 
 # Ends the terminal of this run (the success box answered) and the simulator.
 end_run() {
-  xdotool key --window "$box" Return
+  xdotool key Return
   wait_for 100 box_gone || fail "the success message did not close"
   kill "$app_pid" 2>/dev/null || true
   wait_for 100 terminal_ended || fail "the terminal did not end"
@@ -130,7 +136,7 @@ wait_for 300 box_shown "^VendariaRetailer$" || fail "no printing failure was rep
 if box_shown "^Erfolgreich$"; then
   fail "the success message came before the printing failure was answered"
 fi
-xdotool key --window "$box" Return
+xdotool key Return
 wait_for 300 box_shown "^Erfolgreich$" || fail "no success message after the printing failure"
 [[ ! -s $work/printed ]] || fail "bytes reached the printer of the first sale"
 end_run
