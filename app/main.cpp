@@ -1,16 +1,19 @@
 // vendaria-retailer: builds the real seams and shows the main window.
 
 #include <QApplication>
+#include <QStandardPaths>
+#include <optional>
 
 #include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
 #include "platform/linux/CupsPrinterSystem.h"
+#include "platform/linux/QtSerialPort.h"
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "service/ServiceStack.h"
 #include "shell/GutscheinBrakfeldAktiv.h"
 #include "ui/MessageBoxPrompt.h"
 #include "ui/PrimaryScreen.h"
-#include "workflows/ReceiptPrinter.h"
+#include "workflows/receipts/ServiceReceiptPrinter.h"
 
 int main(int argc, char** argv) {
     platform::switchOffCoreDumps();  // before any secret is in memory
@@ -23,11 +26,18 @@ int main(int argc, char** argv) {
     ui::PrimaryScreen screen;
     platform::SysfsSerialPortProbe serialPorts;
     service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt);
-    // Receipts are not printed until a printer road is connected.
-    workflows::NoReceiptPrinter receipts;
+    platform::QtSerialPort serialPort;
+    // Built by the window, which hands in its "Drucken" sign; it outlives the window.
+    std::optional<workflows::ServiceReceiptPrinter> receipts;
+    auto makeReceipts = [&](std::function<void()> announcePrinting) -> workflows::ReceiptPrinter& {
+        return receipts.emplace(workflows::ReceiptServices{
+            stack.api(), prompt, printers, serialPort, locations,
+            [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); },
+            std::move(announcePrinting)});
+    };
 
-    shell::GutscheinBrakfeldAktiv window(shell::ShellServices{prompt, printers, screen, locations,
-                                                              stack.api(), serialPorts, receipts});
+    shell::GutscheinBrakfeldAktiv window(shell::ShellServices{
+        prompt, printers, screen, locations, stack.api(), serialPorts, makeReceipts});
     window.show();
     window.activateWindow();
     return QApplication::exec();

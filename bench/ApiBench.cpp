@@ -40,6 +40,7 @@ class SilentPrompt : public platform::Prompt {
 public:
     void information(const QString&, const QString&) override {}
     void error(const QString&, const QString&) override {}
+    void message(const QString&, const QString&) override {}
     bool askYesNo(const QString&, const QString&, Icon) override { return false; }
 };
 

@@ -43,6 +43,7 @@ class SilentPrompt : public platform::Prompt {
 public:
     void information(const QString&, const QString&) override {}
     void error(const QString&, const QString&) override { ++errors; }
+    void message(const QString&, const QString&) override {}
     bool askYesNo(const QString&, const QString&, Icon) override { return false; }
     int errors = 0;
 };

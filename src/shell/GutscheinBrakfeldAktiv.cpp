@@ -23,6 +23,7 @@
 #include "ui/roCommand.h"
 #include "ui/roLabel.h"
 #include "workflows/BookingFlow.h"
+#include "workflows/CommitStep.h"
 #include "workflows/FrameCardDetailsFix.h"
 #include "workflows/FrameCommit.h"
 #include "workflows/FrameCreate.h"
@@ -95,8 +96,10 @@ GutscheinBrakfeldAktiv::GutscheinBrakfeldAktiv(ShellServices services, QWidget* 
     m_booking = std::make_unique<workflows::BookingFlow>(
         workflows::BookingPanels{*frameScan, *frameCreate, *frameCardDetailsFix, *frameUser,
                                  *frameCommit},
-        workflows::BookingServices{m_services.api, m_services.prompt, m_services.receipts, *this,
-                                   m_services.locations});
+        workflows::BookingServices{m_services.api, m_services.prompt, m_services.receipts([this] {
+                                       m_booking->commit().announcePrinting();
+                                   }),
+                                   *this, m_services.locations});
     Form_Load();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/SettingsLocations.h"
 
 namespace platform {
@@ -28,7 +30,10 @@ struct ShellServices {
     platform::SettingsLocations locations;
     service::VendariaApi& api;
     const platform::SerialPortProbe& serialPorts;
-    workflows::ReceiptPrinter& receipts;
+    // The booking's receipt printer, given the window's sign that a PDF receipt is under way
+    // (it paints "Drucken" on the commit button). The printer stays with the caller and must
+    // outlive the window; the window asks for it once.
+    std::function<workflows::ReceiptPrinter&(std::function<void()> announcePrinting)> receipts;
 };
 
 }  // namespace shell

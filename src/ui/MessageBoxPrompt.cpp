@@ -15,6 +15,8 @@ QMessageBox::Icon toBoxIcon(platform::Prompt::Icon icon) {
             return QMessageBox::Critical;
         case platform::Prompt::Icon::Question:
             return QMessageBox::Question;
+        case platform::Prompt::Icon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -38,6 +40,10 @@ void MessageBoxPrompt::information(const QString& text, const QString& title) {
 
 void MessageBoxPrompt::error(const QString& text, const QString& title) {
     showOk(m_parent, Icon::Error, text, title);
+}
+
+void MessageBoxPrompt::message(const QString& text, const QString& title) {
+    showOk(m_parent, Icon::None, text, title);
 }
 
 bool MessageBoxPrompt::askYesNo(const QString& text, const QString& title, Icon icon) {

@@ -13,6 +13,7 @@ public:
 
     void information(const QString& text, const QString& title = {}) override;
     void error(const QString& text, const QString& title = {}) override;
+    void message(const QString& text, const QString& title = {}) override;
     bool askYesNo(const QString& text, const QString& title = {},
                   Icon icon = Icon::Question) override;
 

@@ -75,6 +75,11 @@ void CommitStep::back() {
     m_flow.panels().user.TextScanUser[0]->setFocus();
 }
 
+void CommitStep::announcePrinting() {
+    m_flow.panels().commit.roCommandCommitFinish->setCaption(printingCaption());
+    m_flow.services().host.processPendingEvents();
+}
+
 QString CommitStep::successTitle() {
     return QStringLiteral("Erfolgreich");
 }
@@ -91,6 +96,10 @@ QString CommitStep::failureTitle() {
 QString CommitStep::failureText(const QString& reason) {
     return QStringLiteral("Die Buchung der Karte konnte NICHT erfolgreich abgeschlossen werden.") +
            kBreak + kBreak + reason;
+}
+
+QString CommitStep::printingCaption() {
+    return QStringLiteral("Drucken");
 }
 
 }  // namespace workflows

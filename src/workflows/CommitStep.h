@@ -18,11 +18,15 @@ public:
     void CommitTransaction();
     // "Zurück": the employee code again; the service is not told.
     void back();
+    // The receipt printer's sign that a PDF receipt is under way: the commit button reads
+    // "Drucken", painted before the download starts.
+    void announcePrinting();
 
     static QString successTitle();
     static QString successText(const QString& reference);
     static QString failureTitle();
     static QString failureText(const QString& reason);
+    static QString printingCaption();
 
 private:
     void finishAfterSuccess();

@@ -17,10 +17,4 @@ public:
     virtual void PrintReceipt(const JsonObject& commitAnswer, const QString& transactionId) = 0;
 };
 
-// Used until a real printer road is connected: prints nothing and claims nothing.
-class NoReceiptPrinter : public ReceiptPrinter {
-public:
-    void PrintReceipt(const JsonObject&, const QString&) override {}
-};
-
 }  // namespace workflows

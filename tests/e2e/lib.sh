@@ -3,17 +3,6 @@
 # loopback over HTTPS, a terminal profile pointed at it, and a virtual screen.
 # Sourcing scripts use: work, port, DISPLAY, and the functions below.
 
-# Ends the run as skipped (exit code 77) when one of the programs named is not installed.
-require_tools() {
-  local tool
-  for tool in "$@"; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
-      exit 77
-    fi
-  done
-}
-
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -44,8 +33,8 @@ wait_for() {
   return 1
 }
 
-# Starts the simulator executable $1 with its CA in $work/ca.pem; sets port. Requests are
-# listed in $work/sim.log. Further arguments go to the simulator.
+# Starts the simulator executable $1 with its CA in $work/ca.pem, further options after it;
+# sets port. Requests are listed in $work/sim.log.
 start_simulator() {
   "$1" --https --port-file "$work/port" --ca-file "$work/ca.pem" --log "${@:2}" \
     >"$work/sim.out" 2>"$work/sim.log" &
@@ -80,6 +69,10 @@ start_terminal() {
 # says nothing about the terminal and is repeated.
 lost_display() {
   ! kill -0 "$app_pid" 2>/dev/null && grep -q "could not connect to display" "$1"
+}
+
+terminal_ended() {
+  ! kill -0 "$app_pid" 2>/dev/null
 }
 
 # start_terminal, repeated up to three times while the X server refuses the connection.
@@ -128,35 +121,60 @@ server_answers() {
 register_height=$(((8895 + 3280 + 7) / 15))
 # shellcheck disable=SC2034
 scan_height=$(((5415 + 3280 + 7) / 15))
-
+# shellcheck disable=SC2034
+sale_height=$(((6615 + 3280 + 7) / 15))
+# shellcheck disable=SC2034
+employee_height=$(((5175 + 3280 + 7) / 15))
+# shellcheck disable=SC2034
+commit_height=$(((6615 + 3280 + 7) / 15))
 # shellcheck disable=SC2034
 processing_height=$(((2055 + 3280 + 7) / 15))
 # shellcheck disable=SC2034
-create_height=$(((6615 + 3280 + 7) / 15))
+create_height=$sale_height
 # shellcheck disable=SC2034
 redeem_height=$(((8115 + 3280 + 7) / 15))
 # shellcheck disable=SC2034
-user_height=$(((5175 + 3280 + 7) / 15))
-# shellcheck disable=SC2034  # the commit panel is as high as the sale panel
-commit_height=$create_height
+user_height=$employee_height
 
 window_height() {
   xdotool getwindowgeometry --shell "$1" 2>/dev/null | sed -n 's/^HEIGHT=//p'
 }
 
-# Sets wid to the first visible window of the terminal $app_pid.
+# Exits with 77 (skipped) unless every tool named is installed.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
+      exit 77
+    fi
+  done
+}
+
+# The terminal's first visible window; its id in wid.
 find_window() {
   wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
   [[ -n $wid ]]
 }
-
 height_is() {
   [[ $(window_height "$wid") == "$1" ]]
 }
 
-# Registers with the demo enrolment letter as a person at the till would type it: the code
-# with blanks between its groups, Tab, the password, Tab to "Weiter" and Return. Expects the
-# registration panel in window $wid.
+# Registers the terminal $app_pid as the simulator's demo device, typed like a person at the
+# till: the code with blanks between its groups, Tab, the password, Tab to "Weiter" and
+# Return. Calls fail unless the registration panel and then the card number panel show.
+register_by_keys() {
+  wait_for 300 find_window || fail "no terminal window appeared"
+  wait_for 300 height_is "$register_height" ||
+    fail "registration panel not shown (window height $(window_height "$wid"), expected $register_height)"
+  type_demo_registration
+  wait_for 300 height_is "$scan_height" ||
+    fail "card number panel not shown (window height $(window_height "$wid"), expected $scan_height)"
+}
+
+# Types the demo enrolment letter into the registration panel of window $wid as a person at
+# the till would: the code with blanks between its groups, Tab, the password, Tab to "Weiter"
+# and Return.
 type_demo_registration() {
   xdotool windowfocus --sync "$wid"
   xdotool mousemove --window "$wid" 20 20
@@ -166,8 +184,8 @@ type_demo_registration() {
   xdotool key Tab Return
 }
 
-# Ends the run with the reason $*, the simulator's requests, the terminal's output and the
-# state of the X server.
+# Ends the run with the reason $*, the terminal's windows, the simulator's requests, the
+# terminal's output and the state of the X server.
 fail() {
   echo "FAIL: $*"
   echo "--- visible windows of the terminal"
@@ -183,3 +201,84 @@ fail() {
   cat "$work/xvfb.log" 2>/dev/null || true
   exit 1
 }
+
+# Exits with 77 (skipped) when the CUPS scheduler is not installed; sets cupsd.
+require_cupsd() {
+  cupsd=$(PATH=$PATH:/usr/sbin command -v cupsd || true)
+  if [[ -z $cupsd ]]; then
+    echo "SKIP: cupsd is not installed (scripts/install-deps.sh installs cups)"
+    exit 77
+  fi
+}
+
+# The programs folder $1 of a private scheduler: the system's CUPS programs, and the backend
+# "capture", which writes each job unchanged into the file its device URI names (a raw queue
+# on a file: device would receive nothing). Private to its owner, so that a scheduler started
+# by root runs it as root.
+make_cups_programs() {
+  local sub
+  mkdir -p "$1/backend" || return 1
+  for sub in daemon filter notifier monitor; do
+    ln -s "/usr/lib/cups/$sub" "$1/$sub"
+  done
+  cat >"$1/backend/capture" <<'BACKEND'
+#!/bin/sh
+if [ $# -eq 0 ]; then
+  echo 'file capture "Unknown" "Capture"'
+  exit 0
+fi
+out=${DEVICE_URI#capture:}
+if [ -n "$6" ]; then cat "$6" >"$out"; else cat >"$out"; fi
+BACKEND
+  chmod 700 "$1/backend/capture"
+}
+
+# A private CUPS scheduler in $work/cups on a socket of its own, exported as CUPS_SERVER
+# (require_cupsd first). The arguments are pairs of a queue name and its device URI
+# ("capture:FILE" writes the jobs to FILE); each becomes a raw queue.
+start_cups() {
+  local dir=$work/cups
+  mkdir -p "$dir"/{spool,cache,state,log,tmp,root}
+  cat >"$dir/cupsd.conf" <<CONF
+Listen $dir/cups.sock
+LogLevel warn
+WebInterface No
+Browsing No
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Location /admin>
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+  cat >"$dir/cups-files.conf" <<CONF
+ServerRoot $dir/root
+RequestRoot $dir/spool
+CacheDir $dir/cache
+StateDir $dir/state
+TempDir $dir/tmp
+ErrorLog $dir/log/error_log
+AccessLog $dir/log/access_log
+PageLog $dir/log/page_log
+Printcap $dir/printcap
+FileDevice Yes
+ServerBin $dir/bin
+CONF
+  make_cups_programs "$dir/bin" || return 1
+  "$cupsd" -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" &
+  pids+=($!)
+  wait_for 100 test -S "$dir/cups.sock" || return 1
+  export CUPS_SERVER=$dir/cups.sock
+  while (($# >= 2)); do
+    lpadmin -h "$CUPS_SERVER" -p "$1" -E -v "$2" || return 1
+    shift 2
+  done
+}
+

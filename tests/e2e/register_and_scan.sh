@@ -12,19 +12,13 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 require_tools Xvfb xdotool
 
+
 start_simulator "$2" || fail "the simulator did not start"
 write_profile
 start_xvfb || fail "Xvfb did not start"
 start_terminal_on_display "$1" "$work/app.log" || fail "the terminal could not reach the X server"
 
-wait_for 300 find_window || fail "no terminal window appeared"
-wait_for 300 height_is "$register_height" ||
-  fail "registration panel not shown (window height $(window_height "$wid"), expected $register_height)"
-
-type_demo_registration
-
-wait_for 300 height_is "$scan_height" ||
-  fail "card number panel not shown (window height $(window_height "$wid"), expected $scan_height)"
+register_by_keys
 # The simulator lists requests every 200 ms.
 wait_for 50 grep -q "POST /api/devices/register" "$work/sim.log" || fail "no registration request"
 # The simulator's request list names the parameters but never shows a credential.

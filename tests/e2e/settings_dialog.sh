@@ -8,20 +8,11 @@
 # Exit code 77 (skipped) when Xvfb, xdotool or CUPS is missing.
 set -euo pipefail
 
-for tool in Xvfb xdotool lpadmin; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
-    exit 77
-  fi
-done
-cupsd=$(PATH=$PATH:/usr/sbin command -v cupsd || true)
-if [[ -z $cupsd ]]; then
-  echo "SKIP: cupsd is not installed (scripts/install-deps.sh installs cups)"
-  exit 77
-fi
 
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
+require_tools Xvfb xdotool lpadmin
+require_cupsd
 
 fail() {
   echo "FAIL: $*"
@@ -35,54 +26,9 @@ fail() {
 }
 
 # A CUPS scheduler of its own on a local socket, with two raw queues; exports CUPS_SERVER.
-start_cups() {
-  local dir=$work/cups
-  mkdir -p "$dir"/{spool,cache,state,log,tmp,root}
-  cat >"$dir/cupsd.conf" <<CONF
-Listen $dir/cups.sock
-LogLevel warn
-WebInterface No
-Browsing No
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Location /admin>
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-CONF
-  cat >"$dir/cups-files.conf" <<CONF
-ServerRoot $dir/root
-RequestRoot $dir/spool
-CacheDir $dir/cache
-StateDir $dir/state
-TempDir $dir/tmp
-ErrorLog $dir/log/error_log
-AccessLog $dir/log/access_log
-PageLog $dir/log/page_log
-Printcap $dir/printcap
-FileDevice Yes
-CONF
-  "$cupsd" -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" &
-  pids+=($!)
-  wait_for 100 test -S "$dir/cups.sock" || return 1
-  export CUPS_SERVER=$dir/cups.sock
-  lpadmin -h "$CUPS_SERVER" -p Bon -E -v file:///dev/null &&
-    lpadmin -h "$CUPS_SERVER" -p Laser -E -v file:///dev/null
-}
-
 find_window() {
   wid=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "$1" 2>/dev/null | head -n 1)
   [[ -n $wid ]]
-}
-terminal_ended() {
-  ! kill -0 "$app_pid" 2>/dev/null
 }
 setting() {
   sed -n "s/^$1=//p" "$work/config/Vendaria/Vendaria.ini"
@@ -106,7 +52,7 @@ through_dialog() {
 terminal=$1
 port=9 # no service is reached: the terminal is not enrolled and asks the service nothing
 write_profile
-start_cups || fail "the private CUPS scheduler did not start"
+start_cups Bon file:///dev/null Laser file:///dev/null || fail "the private CUPS scheduler did not start"
 start_xvfb || fail "Xvfb did not start"
 
 # Tab four times to the printer list, two entries down to "Laser", Tab three times to

@@ -49,6 +49,15 @@ public:
                   text.toUtf8());
     }
 
+    // Adds to the installation config: serial port COMport is the device.
+    void mapSerialPort(int port, const QString& device) const {
+        QFile file(m_locations.systemConfigDirs.front() +
+                   QStringLiteral("/Vendaria/terminal.conf"));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            file.write(QStringLiteral("[Serial]\nCOM%1=%2\n").arg(port).arg(device).toUtf8());
+        }
+    }
+
     settings::UserSettings settings() const { return settings::UserSettings(m_locations); }
 
     // Every system code at the simulator, and system "11" selected with an enrolled device.

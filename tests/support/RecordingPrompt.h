@@ -24,6 +24,9 @@ public:
     void error(const QString& text, const QString& title = {}) override {
         boxes.append({Icon::Error, titleOrDefault(title), text, false});
     }
+    void message(const QString& text, const QString& title = {}) override {
+        boxes.append({Icon::None, titleOrDefault(title), text, false});
+    }
     bool askYesNo(const QString& text, const QString& title = {},
                   Icon icon = Icon::Question) override {
         boxes.append({icon, titleOrDefault(title), text, true});

@@ -1,9 +1,12 @@
 #include "vendaria-ctl/CtlCommand.h"
 
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include "service/CredentialMask.h"
 #include "transport/JsonWriter.h"
+#include "workflows/receipts/ReceiptDownload.h"
+#include "workflows/receipts/ServiceReceiptPrinter.h"
 
 namespace ctl {
 
@@ -26,6 +29,9 @@ constexpr Verb kVerbs[] = {
     {"commit", Kind::Commit, 1, 1},
 };
 
+const QString kOutputOption = QStringLiteral("--output");
+const QString kTextOption = QStringLiteral("--text");
+
 ServiceAnswer ownAnswer(const QString& status, const QString& message) {
     ServiceAnswer answer;
     answer.add(QStringLiteral("status"), status);
@@ -45,6 +51,70 @@ ServiceAnswer ping(service::VendariaApi& api) {
         return login;
     }
     return api.PingSession().value_or(login);
+}
+
+// receipt ID [--output FILE [--text]], the options in any order after the id.
+std::optional<Command> parseReceipt(const QStringList& arguments) {
+    if (arguments.size() < 2 || arguments.at(1).startsWith(QLatin1String("--"))) {
+        return std::nullopt;
+    }
+    Command command{Kind::Receipt, arguments.at(1)};
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        if (arguments.at(i) == kTextOption && !command.markedUpText) {
+            command.markedUpText = true;
+        } else if (arguments.at(i) == kOutputOption && command.outputFile.isEmpty() &&
+                   i + 1 < arguments.size() && !arguments.at(i + 1).isEmpty()) {
+            command.outputFile = arguments.at(++i);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (command.markedUpText && command.outputFile.isEmpty()) {
+        return std::nullopt;
+    }
+    return command;
+}
+
+// The receipt's bytes as the service delivered them, in the file (replaced as a whole).
+ServiceAnswer saveReceipt(const service::VendariaApi& api, const Command& command) {
+    const workflows::ReceiptDocument receipt = workflows::DownloadReceipt(
+        api, command.argument,
+        command.markedUpText ? workflows::ReceiptForm::MarkedUpText : workflows::ReceiptForm::Pdf);
+    if (!receipt.ok()) {
+        return ownAnswer(QStringLiteral("error"), receipt.failure);
+    }
+    QSaveFile file(command.outputFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(receipt.bytes) != receipt.bytes.size() ||
+        !file.commit()) {
+        return ownAnswer(QStringLiteral("error"),
+                         QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
+                             .arg(command.outputFile, file.errorString()));
+    }
+    return ownAnswer(QStringLiteral("ok"),
+                     QStringLiteral("Der Beleg wurde in %1 gespeichert.").arg(command.outputFile));
+}
+
+// The terminal's receipt printing; the job and a desktop file are named "Beleg-" + id.
+ServiceAnswer printReceipt(const Command& command, workflows::ServiceReceiptPrinter& receipts) {
+    JsonObject data;
+    data.add(QStringLiteral("code"), QStringLiteral("Beleg-") + command.argument);
+    JsonObject answer;
+    answer.add(QStringLiteral("data"), data);
+    if (!receipts.deliverReceipt(answer, command.argument)) {
+        return ownAnswer(QStringLiteral("error"),
+                         QStringLiteral("Der Beleg wurde nicht gedruckt."));
+    }
+    return ownAnswer(QStringLiteral("ok"), QStringLiteral("Der Beleg wurde ausgegeben."));
+}
+
+ServiceAnswer receipt(service::VendariaApi& api, const Command& command,
+                      workflows::ServiceReceiptPrinter& receipts) {
+    const ServiceAnswer login = api.OpenSession();
+    if (!succeeded(login)) {
+        return login;
+    }
+    return command.outputFile.isEmpty() ? printReceipt(command, receipts)
+                                        : saveReceipt(api, command);
 }
 
 }  // namespace
@@ -71,6 +141,9 @@ std::optional<double> parseAmount(const QString& text) {
 std::optional<Command> parseCommand(const QStringList& arguments) {
     if (arguments.isEmpty()) {
         return std::nullopt;
+    }
+    if (arguments.front() == QLatin1String("receipt")) {
+        return parseReceipt(arguments);
     }
     for (const Verb& verb : kVerbs) {
         const int given = int(arguments.size()) - 1;
@@ -103,12 +176,16 @@ QString usage() {
         "  redeem KARTENNUMMER BETRAG      Betrag einlösen, reserviert (Mitarbeiter Code von "
         "stdin)\n"
         "  commit TRANSAKTIONS-ID     reservierte Buchung abschließen\n"
+        "  receipt TRANSAKTIONS-ID [--output DATEI [--text]]\n"
+        "                             Beleg erneut drucken (Einstellung printer) oder als PDF\n"
+        "                             bzw. mit --text als Bontext in DATEI speichern\n"
         "Beträge mit Dezimalpunkt oder -komma. Antwort als JSON auf stdout;\n"
         "Exit-Code 0 bei status \"ok\", 1 sonst, 2 bei falschem Aufruf.\n");
 }
 
 ServiceAnswer runCommand(service::VendariaApi& api, const Command& command,
-                         const std::function<QString()>& readSecret) {
+                         const std::function<QString()>& readSecret,
+                         workflows::ServiceReceiptPrinter& receipts) {
     const QString secret = command.needsSecret() ? readSecret() : QString();
     ServiceAnswer answer;
     switch (command.kind) {
@@ -136,6 +213,9 @@ ServiceAnswer runCommand(service::VendariaApi& api, const Command& command,
             break;
         case Kind::Commit:
             answer = api.Transactionecommit(command.argument, QString(), QString());
+            break;
+        case Kind::Receipt:
+            answer = receipt(api, command, receipts);
             break;
     }
     api.CloseSession();

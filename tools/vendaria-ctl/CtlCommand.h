@@ -7,14 +7,21 @@
 
 #include "service/VendariaApi.h"
 
+namespace workflows {
+class ServiceReceiptPrinter;
+}
+
 namespace ctl {
 
 // One command line of vendaria-ctl, checked before anything is sent.
 struct Command {
-    enum class Kind { Register, Check, Ping, CardInfo, Activate, Redeem, Commit };
+    enum class Kind { Register, Check, Ping, CardInfo, Activate, Redeem, Commit, Receipt };
     Kind kind;
     QString argument;  // device code, card number or transaction id
     double amount = 0;
+    // receipt: the file to save it in instead of printing it, and whether as marked-up text.
+    QString outputFile = {};
+    bool markedUpText = false;
     // Whether the command needs a secret from standard input (portal password, employee code).
     bool needsSecret() const;
 };
@@ -28,10 +35,12 @@ std::optional<double> parseAmount(const QString& text);
 QString usage();
 
 // Runs the command and returns the service's answer (for register and check, the answer
-// of their request, or an answer of this tool when none was sent). Closes the session it
-// opened. readSecret is called only for commands that need one.
+// of their request; for receipt, and when nothing was sent, an answer of this tool). Closes
+// the session it opened. readSecret is called only for commands that need one; receipts
+// prints the receipt of the receipt command.
 service::ServiceAnswer runCommand(service::VendariaApi& api, const Command& command,
-                                  const std::function<QString()>& readSecret);
+                                  const std::function<QString()>& readSecret,
+                                  workflows::ServiceReceiptPrinter& receipts);
 
 // Whether the answer's status is exactly the text "ok".
 bool succeeded(const service::ServiceAnswer& answer);

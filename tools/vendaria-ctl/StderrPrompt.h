@@ -13,6 +13,7 @@ class StderrPrompt : public platform::Prompt {
 public:
     void information(const QString& text, const QString& title = {}) override { show(text, title); }
     void error(const QString& text, const QString& title = {}) override { show(text, title); }
+    void message(const QString& text, const QString& title = {}) override { show(text, title); }
     bool askYesNo(const QString& text, const QString& title = {}, Icon = Icon::Question) override {
         show(text, title);
         return false;

@@ -5,15 +5,19 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
+#include "platform/linux/CupsPrinterSystem.h"
+#include "platform/linux/QtSerialPort.h"
 #include "service/ServiceStack.h"
 #include "vendaria-ctl/CtlCommand.h"
 #include "vendaria-ctl/StderrPrompt.h"
+#include "workflows/receipts/ServiceReceiptPrinter.h"
 
 namespace {
 
@@ -57,9 +61,19 @@ int main(int argc, char** argv) {
     ctl::StderrPrompt prompt;
     service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt);
     service::VendariaApi& api = stack.api();
+    platform::CupsPrinterSystem printers;
+    platform::QtSerialPort serialPort;
+    workflows::ServiceReceiptPrinter receipts(workflows::ReceiptServices{
+        api,
+        prompt,
+        printers,
+        serialPort,
+        locations,
+        [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); },
+        {}});
 
-    const service::ServiceAnswer answer =
-        ctl::runCommand(api, *command, [&command] { return readSecretLine(*command); });
+    const service::ServiceAnswer answer = ctl::runCommand(
+        api, *command, [&command] { return readSecretLine(*command); }, receipts);
     std::fputs((ctl::printable(answer) + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
     return ctl::succeeded(answer) ? 0 : 1;
 }

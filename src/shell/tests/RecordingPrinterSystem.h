@@ -7,7 +7,7 @@
 
 namespace testsupport {
 
-// Printers as a test sets them up; counts the questions asked.
+// Printers as a test sets them up; counts the questions asked and records the jobs.
 class RecordingPrinterSystem : public platform::PrinterSystem {
 public:
     QStringList installedPrinters() override {
@@ -19,8 +19,21 @@ public:
         return readerPresent;
     }
 
+    platform::PrintResult printFile(const QString& printer, const QString& filePath,
+                                    const QString& title) override {
+        jobs.append({printer, filePath, title});
+        return {int(jobs.size()), {}};
+    }
+
+    struct Job {
+        QString printer;
+        QString filePath;
+        QString title;
+    };
+
     QStringList printers;
     bool readerPresent = true;
+    QList<Job> jobs;
     int printerQueries = 0;
     int readerQueries = 0;
 };

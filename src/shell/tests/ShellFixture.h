@@ -82,6 +82,10 @@ protected:
         m_profile.settings().write(key, value);
     }
     QString setting(const QString& key) const { return m_profile.settings().read(key); }
+    // The installation config maps serial port number port to device.
+    void mapSerialPort(int port, const QString& device) const {
+        m_profile.mapSerialPort(port, device);
+    }
     const platform::SettingsLocations& locations() const { return m_profile.locations(); }
     service::VendariaApi& api() const { return m_stack->api(); }
 
@@ -89,7 +93,7 @@ protected:
     shell::GutscheinBrakfeldAktiv& createWindow(int screenHeight = 1080) {
         m_screen.height = screenHeight;
         window = std::make_unique<shell::GutscheinBrakfeldAktiv>(shell::ShellServices{
-            prompt, printers, m_screen, m_profile.locations(), api(), serialPorts, receipts});
+            prompt, printers, m_screen, m_profile.locations(), api(), serialPorts, receiptPrinter});
         return *window;
     }
 
@@ -129,6 +133,10 @@ protected:
     testsupport::RecordingPrinterSystem printers;
     platform::SysfsSerialPortProbe serialPorts;
     testsupport::RecordingReceiptPrinter receipts;
+    // The printer the window prints its receipts with: the recording one unless a test wires
+    // another before it creates the window.
+    std::function<workflows::ReceiptPrinter&(std::function<void()>)> receiptPrinter =
+        [this](const std::function<void()>&) -> workflows::ReceiptPrinter& { return receipts; };
     std::unique_ptr<shell::GutscheinBrakfeldAktiv> window;
 
 private:

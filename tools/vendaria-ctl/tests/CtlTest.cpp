@@ -11,9 +11,12 @@
 
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
+#include "support/PseudoTerminal.h"
 #include "support/SimulatorFixture.h"
 #include "transport/JsonReader.h"
+#include "transport/Windows1252.h"
 #include "vendaria-ctl/CtlCommand.h"
+#include "workflows/receipts/ReceiptMarkup.h"
 
 namespace {
 
@@ -72,9 +75,40 @@ TEST(CtlArgumentsTest, RejectsWrongCountsUnknownVerbsAndBadAmounts) {
         {q("activate"), q("1000000000000003"), q("1e3")},
         {q("activate"), q("1000000000000003"), q("")},
         {q("sell"), q("1")},
+        {q("receipt")},
+        {q("receipt"), q("--output"), q("beleg.pdf")},
+        {q("receipt"), q("17"), q("--text")},  // text only into a file
+        {q("receipt"), q("17"), q("--output")},
+        {q("receipt"), q("17"), q("--output"), q("")},
+        {q("receipt"), q("17"), q("--output"), q("a.pdf"), q("--output"), q("b.pdf")},
+        {q("receipt"), q("17"), q("--output"), q("a.txt"), q("--text"), q("--text")},
+        {q("receipt"), q("17"), q("18")},
+        {q("receipt"), q("17"), q("--pdf")},
     };
     for (const QStringList& args : cases) {
         EXPECT_FALSE(ctl::parseCommand(args).has_value()) << args.join(u' ').toStdString();
+    }
+}
+
+TEST(CtlArgumentsTest, AcceptsAReceiptWithItsOptionsInAnyOrder) {
+    const struct {
+        QStringList args;
+        const char* outputFile;
+        bool text;
+    } cases[] = {
+        {{q("receipt"), q("17")}, "", false},
+        {{q("receipt"), q("17"), q("--output"), q("beleg.pdf")}, "beleg.pdf", false},
+        {{q("receipt"), q("17"), q("--output"), q("bon.txt"), q("--text")}, "bon.txt", true},
+        {{q("receipt"), q("17"), q("--text"), q("--output"), q("bon.txt")}, "bon.txt", true},
+    };
+    for (const auto& c : cases) {
+        const auto command = ctl::parseCommand(c.args);
+        ASSERT_TRUE(command.has_value()) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(command->kind, ctl::Command::Kind::Receipt);
+        EXPECT_EQ(command->argument, q("17"));
+        EXPECT_EQ(command->outputFile, q(c.outputFile));
+        EXPECT_EQ(command->markedUpText, c.text);
+        EXPECT_FALSE(command->needsSecret());
     }
 }
 
@@ -257,6 +291,114 @@ TEST_F(CtlRunTest, SellCommitAndRedeemACard) {
     EXPECT_EQ(*redeems.front().param("amount"), "2.5");
     EXPECT_TRUE(sim::bcryptVerify("1234", *redeems.front().param("user")));
     expectNoOpenSession();
+}
+
+// ---- receipts ----
+
+class CtlReceiptTest : public CtlRunTest {
+protected:
+    // Sells the fixed demo voucher and commits the booking with the tool; its transaction id.
+    QString committedSale() {
+        const QString id = reservedSale();
+        EXPECT_EQ(ctl({q("commit"), id}).exitCode, 0);
+        simulator().clearJournal();
+        return id;
+    }
+    QString reservedSale() {
+        const CtlRun sale = ctl({q("activate"), q(sim::DemoData::fixedInactive)}, "1234\n");
+        EXPECT_EQ(sale.exitCode, 0) << sale.err.toStdString();
+        return data(sale, "id");
+    }
+    QByteArray served(const QString& id, bool text) const {
+        return QByteArray::fromStdString(text ? simulator().receiptText(id.toLongLong())
+                                              : simulator().receiptPdf(id.toLongLong()));
+    }
+    static QByteArray contentOf(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString outputFile(const char* name) const {
+        return m_profile.root() + QLatin1Char('/') + q(name);
+    }
+};
+
+TEST_F(CtlReceiptTest, SavesThePdfAsTheServiceDeliversIt) {
+    const QString id = committedSale();
+    const QString file = outputFile("beleg.pdf");
+    const CtlRun run = ctl({q("receipt"), id, q("--output"), file});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(status(run), QStringLiteral("ok"));
+    EXPECT_EQ(run.answer.value(QStringLiteral("message")).toText(),
+              QStringLiteral("Der Beleg wurde in %1 gespeichert.").arg(file));
+    ASSERT_TRUE(served(id, false).startsWith("%PDF-"));
+    EXPECT_EQ(contentOf(file), served(id, false));
+    const auto print = journalFor("transactions/" + id.toStdString() + "/print");
+    ASSERT_EQ(print.size(), 1u);
+    EXPECT_EQ(print[0].paramNames(), std::vector<std::string>{"token"});
+    // The session token of the receipt address is never shown.
+    EXPECT_FALSE(run.out.contains(q(print[0].param("token")->c_str())));
+    EXPECT_FALSE(run.err.contains(q(print[0].param("token")->c_str())));
+    expectNoOpenSession();
+}
+
+TEST_F(CtlReceiptTest, SavesTheMarkedUpTextWithText) {
+    const QString id = committedSale();
+    const QString file = outputFile("bon.txt");
+    const CtlRun run = ctl({q("receipt"), id, q("--output"), file, q("--text")});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(contentOf(file), served(id, true));
+    EXPECT_TRUE(contentOf(file).contains("**Verkauf**"));
+    const auto print = journalFor("transactions/" + id.toStdString() + "/print");
+    ASSERT_EQ(print.size(), 1u);
+    EXPECT_EQ(*print[0].param("type"), "text");
+}
+
+TEST_F(CtlReceiptTest, ABookingThatIsNotCommittedHasNoReceipt) {
+    const QString id = reservedSale();
+    const QString file = outputFile("beleg.pdf");
+    const CtlRun run = ctl({q("receipt"), id, q("--output"), file});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(status(run), QStringLiteral("error"));
+    EXPECT_EQ(run.answer.value(QStringLiteral("message")).toText(),
+              QStringLiteral("Der Vendaria Dienst liefert den Beleg nicht: Der Beleg ist erst "
+                             "nach Abschluss der Buchung verfügbar."));
+    EXPECT_FALSE(QFile::exists(file));
+    expectNoOpenSession();
+}
+
+TEST_F(CtlReceiptTest, PrintsOnTheSerialPrinterOfTheSetting) {
+    testsupport::PseudoTerminal line{testsupport::PseudoTerminal::Master::Read};
+    ASSERT_TRUE(line.isOpen());
+    m_profile.mapSerialPort(5, line.slavePath());
+    m_profile.settings().write(Key::printer, QStringLiteral("A2 Micro an COM5"));
+    const QString id = committedSale();
+
+    const CtlRun run = ctl({q("receipt"), id});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.answer.value(QStringLiteral("message")).toText(),
+              QStringLiteral("Der Beleg wurde ausgegeben."));
+    const QByteArray expected =
+        workflows::ReceiptMarkup::Bytes(Windows1252::decode(served(id, true)));
+    EXPECT_EQ(line.receiveAtLeast(expected.size()), expected);
+}
+
+TEST_F(CtlReceiptTest, APrintingFailureIsShownAndFails) {
+    m_profile.mapSerialPort(5, m_profile.root() + QStringLiteral("/no-such-tty"));
+    m_profile.settings().write(Key::printer, QStringLiteral("A2 Micro an COM5"));
+    const QString id = committedSale();
+
+    const CtlRun run = ctl({q("receipt"), id});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.answer.value(QStringLiteral("message")).toText(),
+              QStringLiteral("Der Beleg wurde nicht gedruckt."));
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral(
+        "VendariaRetailer: Drucken fehlgeschlagen\r\n\r\nDie serielle Schnittstelle ")))
+        << run.err.toStdString();
 }
 
 TEST_F(CtlRunTest, AWrongEmployeeCodeFails) {

@@ -1,0 +1,69 @@
+#include "workflows/receipts/ReceiptDownload.h"
+
+#include "service/VendariaApi.h"
+#include "transport/Http.h"
+#include "transport/JsonReader.h"
+#include "transport/Windows1252.h"
+
+namespace workflows {
+
+namespace {
+
+// The service's refusal when the body is a JSON object whose status is not "ok".
+QString refusalOf(const QString& body) {
+    if (!body.startsWith(QLatin1Char('{'))) {
+        return {};
+    }
+    const JsonValue parsed = JSON::ParseJson(body);
+    const JsonObject* answer = parsed.asObject();
+    if (answer == nullptr) {
+        return {};
+    }
+    const JsonValue& status = answer->value(QStringLiteral("status"));
+    if (!status.isText() || status.toText() == QLatin1String("ok")) {
+        return {};
+    }
+    return QStringLiteral("Der Vendaria Dienst liefert den Beleg nicht: ") +
+           TextOf(answer->value(QStringLiteral("message")));
+}
+
+}  // namespace
+
+QString TextOf(const JsonValue& value) {
+    return value.isNull() || value.isObject() || value.isArray() ? QString() : value.toText();
+}
+
+QString ReceiptAddress(const QString& baseUrl, const QString& transactionId,
+                       const QString& sessionToken, ReceiptForm form) {
+    QString address = baseUrl + QStringLiteral("transactions/") +
+                      service::VendariaApi::pathSegment(transactionId) +
+                      QStringLiteral("/print?token=") + Http::UrlEncode(sessionToken);
+    if (form == ReceiptForm::MarkedUpText) {
+        address += QStringLiteral("&type=text");
+    }
+    return address;
+}
+
+ReceiptDocument DownloadReceipt(const service::VendariaApi& api, const QString& transactionId,
+                                ReceiptForm form) {
+    QString body;
+    try {
+        body = Http::httpGetRequest(
+            ReceiptAddress(api.GetBaseUrl(), transactionId, api.getToken(), form),
+            api.transportOptions());
+    } catch (const Http::TransferFailure& failure) {
+        // Refused address, deadline or size limit: a printing failure, never the program's end.
+        return {{}, failure.description()};
+    }
+    if (body.isEmpty()) {
+        return {{},
+                QStringLiteral("Der Vendaria Dienst hat keinen Beleg geliefert (keine Antwort oder "
+                               "ein leerer Beleg).")};
+    }
+    if (const QString refusal = refusalOf(body); !refusal.isEmpty()) {
+        return {{}, refusal};
+    }
+    return {Windows1252::encode(body), {}};
+}
+
+}  // namespace workflows

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class JsonValue;
+
+namespace service {
+class VendariaApi;
+}
+
+namespace workflows {
+
+// The two forms in which the service delivers the receipt of a committed transaction.
+enum class ReceiptForm { Pdf, MarkedUpText };
+
+// What a receipt download brought: the document's bytes, or a German description of why
+// there is none.
+struct ReceiptDocument {
+    QByteArray bytes;
+    QString failure;
+    bool ok() const { return failure.isEmpty(); }
+};
+
+// The receipt's address below the service's base URL: "transactions/" + id (one path
+// segment) + "/print?token=" + session token, and "&type=text" for the marked-up text.
+// It carries the session token: it is never logged or shown.
+QString ReceiptAddress(const QString& baseUrl, const QString& transactionId,
+                       const QString& sessionToken, ReceiptForm form);
+
+// Downloads the receipt with the service client's trust and limits and its open session.
+// Nothing at all, or the service's refusal (a JSON answer whose status is not "ok") in place
+// of the document, is a failure.
+ReceiptDocument DownloadReceipt(const service::VendariaApi& api, const QString& transactionId,
+                                ReceiptForm form);
+
+// The text form of an answer's member, or "" for one without (null, an object or an array).
+QString TextOf(const JsonValue& value);
+
+}  // namespace workflows

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringView>
+#include <functional>
+
+namespace workflows {
+
+// The marked-up receipt text of the service as commands of a thermal receipt printer:
+// "\n" also restores left alignment; "..." aligns right and ".." centres the rest of the
+// line; "**" bold, "__" underline and "##" white on black toggle; "==" toggles double width
+// and "===" double width and height. Every other character is one Windows-1252 byte ("?" when
+// the code page lacks it). Every character is looked at, up to the last.
+class ReceiptMarkup {
+public:
+    // Receives one piece of bytes; false stops the walk.
+    using Sink = std::function<bool(const QByteArray& piece)>;
+
+    // Resets the printer (ESC "!" 0), then sends one piece per sign or character, in order.
+    // False when the sink stopped the walk.
+    static bool Send(QStringView text, const Sink& sink);
+    // Everything Send would send, in one.
+    static QByteArray Bytes(QStringView text);
+
+private:
+    enum class Size { Normal, DoubleWidth, DoubleWidthAndHeight };
+
+    QByteArray nextPiece(QStringView text, qsizetype& position);
+    static bool isRun(QStringView text, qsizetype position, int length);
+    QByteArray switchSize(Size size);
+
+    // Print modes of one receipt, all off at its start: bold, underline, white on black.
+    bool m_modes[3] = {false, false, false};
+    Size m_size = Size::Normal;
+};
+
+}  // namespace workflows

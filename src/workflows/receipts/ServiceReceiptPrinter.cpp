@@ -1,0 +1,216 @@
+#include "workflows/receipts/ServiceReceiptPrinter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "platform/PrinterSystem.h"
+#include "platform/Prompt.h"
+#include "platform/SerialPort.h"
+#include "service/HashTool.h"
+#include "settings/InstallationConfig.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserSettings.h"
+#include "transport/Windows1252.h"
+#include "workflows/receipts/DesktopFileName.h"
+#include "workflows/receipts/ReceiptDownload.h"
+#include "workflows/receipts/ReceiptMarkup.h"
+
+namespace workflows {
+
+namespace {
+
+const QString kSerialPrinter = QStringLiteral("A2 Micro an COM");
+const QString kTwoLineBreaks = QStringLiteral("\r\n\r\n");
+
+// Creates the file, which must not exist yet (not even as a link), readable by its owner
+// only, and writes the bytes; "" or a German description. A file left incomplete is removed.
+QString writeNewFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        return QStringLiteral("Die Datei %1 kann nicht angelegt werden: %2")
+            .arg(path, file.errorString());
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString why = file.errorString();
+        file.close();
+        file.remove();
+        return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(path, why);
+    }
+    file.close();
+    return {};
+}
+
+// The downloaded PDF in a private file of the temporary folder: the name of a GetTempFile
+// reservation with ".pdf" appended. The reservation is removed with this object.
+class TemporaryPdf {
+public:
+    explicit TemporaryPdf(const QByteArray& bytes) : m_reservation(service::GetTempFile()) {
+        if (m_reservation.isEmpty()) {
+            m_error = QStringLiteral("Im temporären Ordner %1 kann keine Datei angelegt werden.")
+                          .arg(QDir::tempPath());
+            return;
+        }
+        m_path = m_reservation + QStringLiteral(".pdf");
+        m_error = writeNewFile(m_path, bytes);
+    }
+    ~TemporaryPdf() {
+        if (!m_reservation.isEmpty()) {
+            QFile::remove(m_reservation);
+        }
+    }
+    TemporaryPdf(const TemporaryPdf&) = delete;
+    TemporaryPdf& operator=(const TemporaryPdf&) = delete;
+
+    const QString& path() const { return m_path; }
+    const QString& error() const { return m_error; }
+
+private:
+    QString m_reservation;
+    QString m_path;
+    QString m_error;
+};
+
+QString whereItStays(const QString& pdfFile) {
+    return QStringLiteral("Der Beleg liegt als PDF unter %1.").arg(pdfFile);
+}
+
+}  // namespace
+
+bool IsSerialPrinter(const QString& printerSetting) {
+    return printerSetting.contains(kSerialPrinter);
+}
+
+int SerialPortNumber(const QString& printerSetting) {
+    static const QRegularExpression leadingNumber(
+        QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)?)"));
+    QString text = printerSetting.mid(kSerialPrinter.size());
+    text.remove(QRegularExpression(QStringLiteral("[ \t\n]")));
+    const QRegularExpressionMatch match = leadingNumber.match(text);
+    if (!match.hasMatch()) {
+        return 0;
+    }
+    const double value = match.captured()
+                             .replace(QLatin1Char('d'), QLatin1Char('e'))
+                             .replace(QLatin1Char('D'), QLatin1Char('e'))
+                             .toDouble();
+    return value >= 0 && value < 65536 ? int(std::lround(value)) : 0;
+}
+
+ServiceReceiptPrinter::ServiceReceiptPrinter(ReceiptServices services)
+    : m_services(std::move(services)) {}
+
+void ServiceReceiptPrinter::PrintReceipt(const JsonObject& commitAnswer,
+                                         const QString& transactionId) {
+    deliverReceipt(commitAnswer, transactionId);
+}
+
+bool ServiceReceiptPrinter::deliverReceipt(const JsonObject& commitAnswer,
+                                           const QString& transactionId) {
+    const QString printer = printerSetting();
+    if (settings::TrimSpaces(printer).isEmpty()) {
+        return reportFailure(QStringLiteral("Es ist kein Drucker für Belege eingestellt."));
+    }
+    if (IsSerialPrinter(printer)) {
+        return serialRoad(transactionId);
+    }
+    const JsonObject* data = commitAnswer.value(QStringLiteral("data")).asObject();
+    return pdfRoad(data != nullptr ? TextOf(data->value(QStringLiteral("code"))) : QString(),
+                   transactionId);
+}
+
+bool ServiceReceiptPrinter::serialRoad(const QString& transactionId) {
+    const ReceiptDocument text =
+        DownloadReceipt(m_services.api, transactionId, ReceiptForm::MarkedUpText);
+    if (!text.ok()) {
+        return reportFailure(text.failure);
+    }
+    const QString failure = PrintSerialReceipt(Windows1252::decode(text.bytes));
+    return failure.isEmpty() || reportFailure(failure);
+}
+
+QString ServiceReceiptPrinter::PrintSerialReceipt(const QString& text) {
+    const int port = SerialPortNumber(printerSetting());
+    const QString device = settings::InstallationConfig(m_services.locations).serialDevice(port);
+    if (device.isEmpty()) {
+        return QStringLiteral("Die serielle Schnittstelle COM%1 gibt es nicht.").arg(port);
+    }
+    platform::SerialPort& line = m_services.serialPort;
+    if (!line.open(device, kBaudRate)) {
+        return line.errorText();
+    }
+    const bool sent =
+        ReceiptMarkup::Send(text, [&line](const QByteArray& piece) { return line.write(piece); });
+    const QString writeError = sent ? QString() : line.errorText();
+    const bool drained = line.close();
+    if (!sent) {
+        return writeError;
+    }
+    return drained ? QString() : line.errorText();
+}
+
+bool ServiceReceiptPrinter::pdfRoad(const QString& reference, const QString& transactionId) {
+    if (m_services.announcePrinting) {
+        m_services.announcePrinting();
+    }
+    const ReceiptDocument pdf = DownloadReceipt(m_services.api, transactionId, ReceiptForm::Pdf);
+    if (!pdf.ok()) {
+        return reportFailure(pdf.failure);
+    }
+    const TemporaryPdf file(pdf.bytes);
+    if (!file.error().isEmpty()) {
+        return reportFailure(file.error());
+    }
+    if (!m_services.printers.pdfReaderPresent()) {
+        m_services.prompt.error(QStringLiteral("Acrobat Reader nicht gefunden.") + kTwoLineBreaks +
+                                    QStringLiteral("Der Ausdruck wurde als PDF auf den Desktop "
+                                                   "gespeichert."),
+                                QStringLiteral("Acrobat Reader"));
+        return saveOnDesktop(pdf.bytes, file.path(), reference);
+    }
+    const platform::PrintResult job = m_services.printers.printFile(
+        printerSetting(), file.path(), reference.isEmpty() ? QStringLiteral("Beleg") : reference);
+    if (!job.accepted()) {
+        return reportFailure(job.errorText + QStringLiteral("\r\n") + whereItStays(file.path()));
+    }
+    // The scheduler holds its own copy of the job.
+    QFile::remove(file.path());
+    return true;
+}
+
+// The PDF moves to the desktop under the booking reference; an existing file there stays
+// as it is, and so does the temporary PDF then.
+bool ServiceReceiptPrinter::saveOnDesktop(const QByteArray& bytes, const QString& pdfFile,
+                                          const QString& reference) {
+    const QString folder = m_services.desktopFolder ? m_services.desktopFolder() : QString();
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        return reportFailure(QStringLiteral("Der Desktop-Ordner ist nicht verfügbar. ") +
+                             whereItStays(pdfFile));
+    }
+    const QString target = QDir(folder).filePath(DesktopFileName(reference));
+    if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
+        return reportFailure(
+            QStringLiteral("Auf dem Desktop gibt es schon die Datei %1; sie bleibt unverändert. ")
+                .arg(target) +
+            whereItStays(pdfFile));
+    }
+    if (const QString error = writeNewFile(target, bytes); !error.isEmpty()) {
+        return reportFailure(error + QLatin1Char(' ') + whereItStays(pdfFile));
+    }
+    QFile::remove(pdfFile);
+    return true;
+}
+
+QString ServiceReceiptPrinter::printerSetting() const {
+    return settings::UserSettings(m_services.locations).read(settings::Key::printer);
+}
+
+bool ServiceReceiptPrinter::reportFailure(const QString& description) {
+    m_services.prompt.message(printFailedText() + kTwoLineBreaks + description);
+    return false;
+}
+
+}  // namespace workflows

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "platform/SettingsLocations.h"
+#include "workflows/ReceiptPrinter.h"
+
+namespace platform {
+class Prompt;
+class PrinterSystem;
+class SerialPort;
+}  // namespace platform
+
+namespace service {
+class VendariaApi;
+}
+
+namespace workflows {
+
+// What the receipt printing works with. Everything referred to must outlive the printer.
+struct ReceiptServices {
+    // The service client whose open session downloads the receipt.
+    const service::VendariaApi& api;
+    platform::Prompt& prompt;
+    platform::PrinterSystem& printers;
+    platform::SerialPort& serialPort;
+    // The per-user settings ("printer") and the installation config ([Serial]).
+    platform::SettingsLocations locations;
+    // The user's desktop folder, where a PDF goes when nothing can print it.
+    std::function<QString()> desktopFolder;
+    // Called as the PDF road begins, to show that printing is under way (may be empty).
+    std::function<void()> announcePrinting;
+};
+
+// The receipt of a committed transaction, downloaded from the service and delivered to the
+// printer of the "printer" setting: the serial thermal printer ("A2 Micro an COMn") gets the
+// marked-up text as printer commands, any other printer the PDF as a print job. Failures are
+// shown as "Drucken fehlgeschlagen" with a description; they never end the program.
+class ServiceReceiptPrinter : public ReceiptPrinter {
+public:
+    static constexpr int kBaudRate = 19200;
+
+    explicit ServiceReceiptPrinter(ReceiptServices services);
+
+    void PrintReceipt(const JsonObject& commitAnswer, const QString& transactionId) override;
+    // The same, telling whether the receipt came out (or was saved on the desktop) without
+    // a failure.
+    bool deliverReceipt(const JsonObject& commitAnswer, const QString& transactionId);
+    // Sends the marked-up text to the serial printer of the "printer" setting; "" when every
+    // byte reached the printer, else a German description.
+    QString PrintSerialReceipt(const QString& text);
+
+    static QString printFailedText() { return QStringLiteral("Drucken fehlgeschlagen"); }
+
+private:
+    bool serialRoad(const QString& transactionId);
+    bool pdfRoad(const QString& reference, const QString& transactionId);
+    bool saveOnDesktop(const QByteArray& bytes, const QString& pdfFile, const QString& reference);
+    QString printerSetting() const;
+    bool reportFailure(const QString& description);
+
+    ReceiptServices m_services;
+};
+
+// The serial port number of a "printer" setting: its characters from the 16th on (what
+// follows "A2 Micro an COM") read as a leading decimal number, blanks skipped, rounded;
+// 0 when there is none.
+int SerialPortNumber(const QString& printerSetting);
+
+// Whether the "printer" setting names the serial thermal printer.
+bool IsSerialPrinter(const QString& printerSetting);
+
+}  // namespace workflows

@@ -1,0 +1,320 @@
+// PrintReceipt after a real sale at the simulator: the serial road on a pseudo-terminal, the
+// PDF road on a private CUPS scheduler, and the desktop when no scheduler answers.
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "support/PrivateCupsScheduler.h"
+#include "support/PseudoTerminal.h"
+#include "support/SimulatorFixture.h"
+#include "transport/Windows1252.h"
+#include "workflows/receipts/ReceiptMarkup.h"
+#include "workflows/receipts/tests/ReceiptFixture.h"
+
+namespace {
+
+using platform::Prompt;
+using receipttest::printFailure;
+using testsupport::PseudoTerminal;
+
+QString dataText(const JsonObject& answer, const char* member) {
+    const JsonObject* data = answer.value(QStringLiteral("data")).asObject();
+    return data ? data->value(QString::fromLatin1(member)).toText() : QString();
+}
+
+const QString kNoReceipt = printFailure(QStringLiteral(
+    "Der Vendaria Dienst hat keinen Beleg geliefert (keine Antwort oder ein leerer Beleg)."));
+
+class PrintReceiptTest : public testsupport::SimulatorFixture {
+protected:
+    void SetUp() override {
+        SimulatorFixture::SetUp();
+        rig.profile.enrol(baseUrl(), caFile(), demoApiKey(), demoDeviceToken());
+    }
+
+    // Books a sale of the fixed demo voucher as reserved; its transaction id.
+    QString reserveSale() {
+        const JsonObject sale =
+            rig.api.CardActiviete(QString::fromLatin1(sim::DemoData::fixedInactive),
+                                  QStringLiteral("1234"), 0, true, QString());
+        return dataText(sale, "id");
+    }
+    // A sale booked and committed: fills id and commitAnswer, and forgets the journal.
+    void commitSale() {
+        id = reserveSale();
+        ASSERT_FALSE(id.isEmpty());
+        commitAnswer = rig.api.Transactionecommit(id, QString(), QString());
+        ASSERT_EQ(commitAnswer.value(QStringLiteral("status")).toText(), QStringLiteral("ok"));
+        reference = dataText(commitAnswer, "code");
+        ASSERT_FALSE(reference.isEmpty());
+        simulator().clearJournal();
+    }
+
+    std::vector<sim::JournalEntry> receiptRequests() const {
+        return journalFor("transactions/" + id.toStdString() + "/print");
+    }
+    QByteArray servedPdf() const {
+        return QByteArray::fromStdString(simulator().receiptPdf(id.toLongLong()));
+    }
+    QByteArray servedText() const {
+        return QByteArray::fromStdString(simulator().receiptText(id.toLongLong()));
+    }
+    void expectBoxes(const QList<testsupport::RecordingPrompt::Box>& expected) const {
+        ASSERT_EQ(rig.prompt.boxes.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(rig.prompt.boxes[i].icon, expected[i].icon) << i;
+            EXPECT_EQ(rig.prompt.boxes[i].title, expected[i].title) << i;
+            EXPECT_EQ(rig.prompt.boxes[i].text, expected[i].text) << i;
+        }
+    }
+    static testsupport::RecordingPrompt::Box failureBox(const QString& text) {
+        return {Prompt::Icon::None, Prompt::defaultTitle(), text, false};
+    }
+
+    receipttest::ReceiptRig rig;
+    QString id;
+    JsonObject commitAnswer;
+    QString reference;
+};
+
+// ---- the serial road ----
+
+class SerialRoadTest : public PrintReceiptTest {
+protected:
+    void SetUp() override {
+        PrintReceiptTest::SetUp();
+        ASSERT_TRUE(line.isOpen());
+        rig.useSerialPrinter(line.slavePath());
+    }
+    PseudoTerminal line{PseudoTerminal::Master::Read};
+};
+
+TEST_F(SerialRoadTest, PrintsTheServicesTextAsPrinterCommands) {
+    commitSale();
+    EXPECT_TRUE(rig.printer.deliverReceipt(commitAnswer, id));
+
+    const QByteArray expected = workflows::ReceiptMarkup::Bytes(Windows1252::decode(servedText()));
+    EXPECT_EQ(line.receiveAtLeast(expected.size()), expected);
+    // The receipt starts with the reset and a centred double-width title, and its last line
+    // feed reaches the printer.
+    EXPECT_TRUE(
+        expected.startsWith(QByteArray("\x1b\x21\x00\x1b\x61\x31\x1d\x21\x10Vendaria", 16)));
+    EXPECT_TRUE(expected.endsWith("\x0a\x1b\x61\x30\x0a\x1b\x61\x30"));
+    EXPECT_TRUE(rig.prompt.boxes.isEmpty());
+    EXPECT_EQ(rig.announcements, 0);
+
+    const auto requests = receiptRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].paramNames(), (std::vector<std::string>{"token", "type"}));
+    EXPECT_EQ(*requests[0].param("token"), rig.api.getToken().toStdString());
+    EXPECT_EQ(*requests[0].param("type"), "text");
+}
+
+TEST_F(SerialRoadTest, AnEmptyDownloadIsReportedAndNothingIsSent) {
+    commitSale();
+    injectFault("transactions/*", sim::FaultKind::EmptyAnswer, 1, "GET");
+    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+    expectBoxes({failureBox(kNoReceipt)});
+    EXPECT_EQ(line.receiveAtLeast(1, 300), QByteArray());
+}
+
+TEST_F(SerialRoadTest, APortThatCannotBeOpenedIsReported) {
+    commitSale();
+    rig.useSerialPrinter(QStringLiteral("/nonexistent/ttyBon"));
+    rig.printer.PrintReceipt(commitAnswer, id);
+    expectBoxes({failureBox(printFailure(QStringLiteral(
+        "Die serielle Schnittstelle /nonexistent/ttyBon kann nicht geöffnet werden: Das Gerät "
+        "ist nicht vorhanden.")))});
+}
+
+TEST_F(SerialRoadTest, AReceiptOfAnOpenBookingIsRefusedByTheService) {
+    rig.api.OpenSession();
+    id = reserveSale();
+    EXPECT_FALSE(rig.printer.deliverReceipt(JsonObject(), id));
+    expectBoxes({failureBox(printFailure(
+        QStringLiteral("Der Vendaria Dienst liefert den Beleg nicht: Der Beleg ist erst nach "
+                       "Abschluss der Buchung verfügbar.")))});
+    EXPECT_EQ(line.receiveAtLeast(1, 300), QByteArray());
+}
+
+// ---- the PDF road on CUPS ----
+
+class CupsRoadTest : public PrintReceiptTest {
+protected:
+    void SetUp() override {
+        if (testsupport::PrivateCupsScheduler::program().isEmpty()) {
+            GTEST_SKIP() << "cupsd is not installed (scripts/install-deps.sh installs cups)";
+        }
+        PrintReceiptTest::SetUp();
+        ASSERT_EQ(cups.start(), QString());
+        m_printed = cups.path("printed.pdf");
+        ASSERT_EQ(cups.addCapturePrinter(QStringLiteral("Bon"), m_printed), QString());
+        rig.setPrinter(QStringLiteral("Bon"));
+    }
+
+    QByteArray printedBytes() const {
+        QFile file(m_printed);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    testsupport::PrivateCupsScheduler cups;
+    QString m_printed;
+};
+
+TEST_F(CupsRoadTest, TheQueueReceivesExactlyTheServedPdfUnderTheReference) {
+    commitSale();
+    rig.onAnnouncement = [this] { EXPECT_TRUE(receiptRequests().empty()); };
+
+    EXPECT_TRUE(rig.printer.deliverReceipt(commitAnswer, id));
+
+    ASSERT_TRUE(cups.waitForJobsToEnd(QStringLiteral("Bon")));
+    const auto jobs = cups.jobs(QStringLiteral("Bon"));
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs[0].title, reference);
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_COMPLETED);
+    ASSERT_TRUE(servedPdf().startsWith("%PDF-"));
+    EXPECT_EQ(printedBytes(), servedPdf());
+    EXPECT_TRUE(rig.prompt.boxes.isEmpty());
+    EXPECT_EQ(rig.announcements, 1);
+    EXPECT_TRUE(rig.desktopFiles().isEmpty());
+
+    const auto requests = receiptRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].paramNames(), std::vector<std::string>{"token"});
+}
+
+TEST_F(CupsRoadTest, AMissingPrinterIsReportedAndThePdfStaysInTheTemporaryFolder) {
+    commitSale();
+    rig.setPrinter(QStringLiteral("Laser"));
+    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+
+    ASSERT_EQ(rig.prompt.boxes.size(), 1);
+    const QRegularExpression failure(
+        QStringLiteral("^Drucken fehlgeschlagen\r\n\r\nDer Drucker „Laser“ ist nicht "
+                       "eingerichtet\\.\r\nDer Beleg liegt als PDF unter (.+\\.tmp\\.pdf)\\.$"));
+    const auto match = failure.match(rig.prompt.boxes[0].text);
+    ASSERT_TRUE(match.hasMatch()) << rig.prompt.boxes[0].text.toStdString();
+    EXPECT_EQ(rig.prompt.boxes[0].icon, Prompt::Icon::None);
+    QFile kept(match.captured(1));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), servedPdf());
+    EXPECT_EQ(kept.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    kept.remove();
+    EXPECT_TRUE(cups.jobs(QStringLiteral("Bon")).isEmpty());
+}
+
+TEST_F(CupsRoadTest, AnEmptyDownloadIsReportedAndNothingIsPrinted) {
+    commitSale();
+    injectFault("transactions/*", sim::FaultKind::EmptyAnswer, 1, "GET");
+    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+    expectBoxes({failureBox(kNoReceipt)});
+    EXPECT_TRUE(cups.jobs(QStringLiteral("Bon")).isEmpty());
+    EXPECT_TRUE(rig.desktopFiles().isEmpty());
+}
+
+// ---- no scheduler: the desktop ----
+
+class DesktopRoadTest : public PrintReceiptTest {
+protected:
+    void SetUp() override {
+        PrintReceiptTest::SetUp();
+        cupsSetServer(
+            rig.desktop.filePath(QStringLiteral("no-such.sock")).toLocal8Bit().constData());
+        rig.setPrinter(QStringLiteral("Bon"));
+    }
+    void TearDown() override {
+        cupsSetServer(nullptr);
+        PrintReceiptTest::TearDown();
+    }
+
+    static testsupport::RecordingPrompt::Box readerBox() {
+        return {Prompt::Icon::Error, QStringLiteral("Acrobat Reader"),
+                QStringLiteral("Acrobat Reader nicht gefunden.\r\n\r\nDer Ausdruck wurde als PDF "
+                               "auf den Desktop gespeichert."),
+                false};
+    }
+    // The failure box of a desktop file that is there already; the temporary PDF is removed.
+    void expectKeptFailure(const testsupport::RecordingPrompt::Box& box, const QString& file) {
+        const QRegularExpression failure(
+            QStringLiteral("^Drucken fehlgeschlagen\r\n\r\nAuf dem Desktop gibt es schon die "
+                           "Datei %1; sie bleibt unverändert\\. Der Beleg liegt als PDF unter "
+                           "(.+\\.tmp\\.pdf)\\.$")
+                .arg(QRegularExpression::escape(QDir(rig.desktopFolder()).filePath(file))));
+        const auto match = failure.match(box.text);
+        ASSERT_TRUE(match.hasMatch()) << box.text.toStdString();
+        QFile kept(match.captured(1));
+        EXPECT_TRUE(kept.exists());
+        kept.remove();
+    }
+};
+
+TEST_F(DesktopRoadTest, ThePdfLandsOnTheDesktopUnderTheReference) {
+    commitSale();
+    EXPECT_TRUE(rig.printer.deliverReceipt(commitAnswer, id));
+    expectBoxes({readerBox()});
+    EXPECT_EQ(rig.desktopFiles(), QStringList{reference + QStringLiteral(".pdf")});
+    EXPECT_EQ(rig.desktopFile(reference + QStringLiteral(".pdf")), servedPdf());
+    EXPECT_EQ(rig.announcements, 1);
+}
+
+TEST_F(DesktopRoadTest, ASecondReceiptWithTheSameReferenceDoesNotOverwriteTheFirst) {
+    commitSale();
+    rig.printer.PrintReceipt(commitAnswer, id);
+    const QString name = reference + QStringLiteral(".pdf");
+    {
+        QFile first(QDir(rig.desktopFolder()).filePath(name));
+        ASSERT_TRUE(first.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        first.write("der erste Beleg");
+    }
+
+    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+
+    ASSERT_EQ(rig.prompt.boxes.size(), 3);
+    EXPECT_EQ(rig.prompt.boxes[1].text, readerBox().text);
+    EXPECT_EQ(rig.prompt.boxes[2].icon, Prompt::Icon::None);
+    expectKeptFailure(rig.prompt.boxes[2], name);
+    EXPECT_EQ(rig.desktopFiles(), QStringList{name});
+    EXPECT_EQ(rig.desktopFile(name), "der erste Beleg");
+}
+
+TEST_F(DesktopRoadTest, ALinkInTheWayIsNotFollowed) {
+    commitSale();
+    const QString name = reference + QStringLiteral(".pdf");
+    const QString elsewhere = rig.desktop.filePath(QStringLiteral("elsewhere.pdf"));
+    ASSERT_TRUE(QDir().mkpath(rig.desktopFolder()));
+    ASSERT_TRUE(QFile::link(elsewhere, QDir(rig.desktopFolder()).filePath(name)));
+
+    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+
+    ASSERT_EQ(rig.prompt.boxes.size(), 2);
+    expectKeptFailure(rig.prompt.boxes[1], name);
+    EXPECT_FALSE(QFile::exists(elsewhere));
+}
+
+TEST_F(DesktopRoadTest, AReferenceThatIsNoPlainNameStaysInTheDesktopFolder) {
+    commitSale();
+    JsonObject data;
+    data.add(QStringLiteral("code"), QStringLiteral("../../Bon\n1"));
+    JsonObject answer;
+    answer.add(QStringLiteral("status"), QStringLiteral("ok"));
+    answer.add(QStringLiteral("data"), data);
+
+    EXPECT_TRUE(rig.printer.deliverReceipt(answer, id));
+
+    EXPECT_EQ(rig.desktopFiles(), QStringList{QStringLiteral(".._.._Bon_1.pdf")});
+    EXPECT_EQ(rig.desktopFile(QStringLiteral(".._.._Bon_1.pdf")), servedPdf());
+    EXPECT_FALSE(QFile::exists(rig.desktop.filePath(QStringLiteral("Bon\n1.pdf"))));
+}
+
+TEST_F(DesktopRoadTest, NoPrinterSetIsReported) {
+    commitSale();
+    rig.setPrinter(QStringLiteral("  "));
+    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+    expectBoxes(
+        {failureBox(printFailure(QStringLiteral("Es ist kein Drucker für Belege eingestellt.")))});
+    EXPECT_TRUE(receiptRequests().empty());
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#pragma once
+
+// The receipt printer on real parts: a terminal profile, the service client with the real
+// hashing tool, CUPS, the serial line on Qt SerialPort, and a desktop folder of the test's own.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/Clock.h"
+#include "platform/linux/CupsPrinterSystem.h"
+#include "platform/linux/PosixProcessRunner.h"
+#include "platform/linux/QtSerialPort.h"
+#include "service/HashTool.h"
+#include "service/RequestLog.h"
+#include "service/VendariaApi.h"
+#include "settings/SettingsKeys.h"
+#include "support/ApiTestProfile.h"
+#include "support/RecordingPrompt.h"
+#include "workflows/receipts/ServiceReceiptPrinter.h"
+
+namespace receipttest {
+
+// The serial printer's port in these tests.
+constexpr int kPort = 7;
+
+// The real serial line, with a hook that looks at the device just before each close (Qt
+// puts the device's earlier line settings back when it closes the port).
+class ProbedSerialPort : public platform::SerialPort {
+public:
+    bool open(const QString& device, int baudRate) override {
+        return m_real.open(device, baudRate);
+    }
+    bool write(QByteArrayView bytes) override { return m_real.write(bytes); }
+    bool close() override {
+        if (beforeClose) {
+            beforeClose();
+        }
+        return m_real.close();
+    }
+    QString errorText() const override { return m_real.errorText(); }
+
+    std::function<void()> beforeClose;
+
+private:
+    platform::QtSerialPort m_real;
+};
+
+struct ReceiptRig {
+    ReceiptRig() = default;
+    ReceiptRig(const ReceiptRig&) = delete;
+    ReceiptRig& operator=(const ReceiptRig&) = delete;
+
+    void setPrinter(const QString& value) const {
+        profile.settings().write(settings::Key::printer, value);
+    }
+    // The serial printer on COM7, which the installation config maps to device.
+    void useSerialPrinter(const QString& device) const {
+        profile.mapSerialPort(kPort, device);
+        setPrinter(QStringLiteral("A2 Micro an COM%1").arg(kPort));
+    }
+    QString desktopFolder() const { return desktop.filePath(QStringLiteral("Schreibtisch")); }
+    QStringList desktopFiles() const {
+        return QDir(desktopFolder()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    }
+    QByteArray desktopFile(const QString& name) const {
+        QFile file(QDir(desktopFolder()).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    apitest::Profile profile;
+    platform::SystemClock clock;
+    service::RequestLog log{profile.locations(), clock};
+    platform::PosixProcessRunner runner;
+    service::CommandCapture hashTool{QStringLiteral(VENDARIA_PROGRAM_DIR), runner, log};
+    testsupport::RecordingPrompt prompt;
+    service::VendariaApi api{profile.locations(), log, hashTool, prompt};
+    platform::CupsPrinterSystem printers;
+    ProbedSerialPort serialPort;
+    QTemporaryDir desktop;
+    // The "Drucken" announcement of the PDF road: how often, and what else happens then.
+    int announcements = 0;
+    std::function<void()> onAnnouncement;
+    workflows::ServiceReceiptPrinter printer{workflows::ReceiptServices{
+        api, prompt, printers, serialPort, profile.locations(), [this] { return desktopFolder(); },
+        [this] {
+            ++announcements;
+            if (onAnnouncement) {
+                onAnnouncement();
+            }
+        }}};
+};
+
+// The text of a print failure box.
+inline QString printFailure(const QString& description) {
+    return QStringLiteral("Drucken fehlgeschlagen\r\n\r\n") + description;
+}
+
+}  // namespace receipttest
