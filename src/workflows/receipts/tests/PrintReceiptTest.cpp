@@ -129,6 +129,20 @@ TEST_F(SerialRoadTest, APortThatCannotBeOpenedIsReported) {
         "ist nicht vorhanden.")))});
 }
 
+TEST_F(SerialRoadTest, ADownloadTheTransportRefusesIsAPrintingFailureNotAnEnd) {
+    commitSale();
+    // Plain http to a host that is not this machine: the transport refuses it before sending.
+    rig.profile.configure(QStringLiteral("http://192.0.2.1/api/"), caFile(), demoApiKey());
+    rig.useSerialPrinter(line.slavePath());
+    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+    ASSERT_EQ(rig.prompt.boxes.size(), 1);
+    EXPECT_EQ(rig.prompt.boxes[0].icon, Prompt::Icon::None);
+    EXPECT_TRUE(rig.prompt.boxes[0].text.startsWith(printFailure({})));
+    EXPECT_GT(rig.prompt.boxes[0].text.size(), printFailure({}).size());
+    EXPECT_TRUE(receiptRequests().empty());
+    EXPECT_EQ(line.receiveAtLeast(1, 300), QByteArray());
+}
+
 TEST_F(SerialRoadTest, AReceiptOfAnOpenBookingIsRefusedByTheService) {
     rig.api.OpenSession();
     id = reserveSale();
