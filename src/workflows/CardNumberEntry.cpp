@@ -49,7 +49,9 @@ bool CardNumberEntry::eventFilter(QObject* watched, QEvent* event) {
     const int index = indexOfBox(m_panel.TextScanCode, watched);
     switch (event->type()) {
         case QEvent::KeyRelease:
-            if (index < kCaptureBox && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+            // Every release counts, also one reported as auto-repeat: a scanner sends a run of
+            // the same key ("0000" then "0") so fast that the window system takes it for one.
+            if (index < kCaptureBox) {
                 TextScanCode_KeyUp(index);
             }
             break;

@@ -67,8 +67,8 @@ bool ConfirmStep::eventFilter(QObject* watched, QEvent* event) {
         return event->type() == QEvent::KeyPress && typesCharacter(*static_cast<QKeyEvent*>(event));
     }
     const int index = indexOfBox(m_panel.TextScanUser, watched);
-    if (event->type() == QEvent::KeyRelease && index < kCodeBoxes &&
-        !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+    // Every release counts, also one reported as auto-repeat (a fast run of the same key).
+    if (event->type() == QEvent::KeyRelease && index < kCodeBoxes) {
         TextScanUser_KeyUp(index);
     } else if (event->type() == QEvent::FocusIn) {
         TextScanUser_GotFocus(index);

@@ -62,6 +62,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "TextScanCode_2",
                  false}));
 
+// Keys as the window system delivers a scanner's burst: a release followed at once by a press
+// of the same key, and that press, are reported as auto-repeat.
+void typeAsBurst(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int key = Qt::Key_0 + (text[i].unicode() - '0');
+        const bool sameBefore = i > 0 && text[i - 1] == text[i];
+        const bool sameAfter = i + 1 < text.size() && text[i + 1] == text[i];
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text.mid(i, 1), sameBefore);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text.mid(i, 1), sameAfter);
+        QApplication::sendEvent(QApplication::focusWidget(), &release);
+    }
+}
+
+TEST_F(BookingTest, ABurstOfTheSameKeyReportedAsAutoRepeatStillMovesOn) {
+    typeAsBurst(qs("1000000000000001"));
+    EXPECT_EQ(cardBoxes(), (QStringList{qs("1000"), qs("0000"), qs("0000"), qs("0001")}));
+    EXPECT_EQ(focusName(), qs("roCommandScanNext"));
+}
+
 TEST_F(BookingTest, BlankInsideABoxStaysAndCounts) {
     type("123");
     scan().TextScanCode[0]->setCursorPosition(1);
