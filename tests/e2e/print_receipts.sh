@@ -47,7 +47,7 @@ start_printer() {
 write_printer_profile() {
   rm -rf "${work:?}/config" "${work:?}/xdg" "${work:?}/data" "${work:?}/var" "${work:?}/home"
   write_profile
-  sed -i "/^\[Service\]/a apikey=$api_key" "$work/xdg/Vendaria/terminal.conf"
+  sed -i "s/^apikey=.*/apikey=$api_key/" "$work/xdg/Vendaria/terminal.conf"
   printf '[Serial]\nCOM7=%s\n' "$1" >>"$work/xdg/Vendaria/terminal.conf"
   printf '[RetailerApp]\nprinter=%s\n' "$2" >"$work/config/Vendaria/Vendaria.ini"
 }
