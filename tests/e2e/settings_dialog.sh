@@ -25,7 +25,7 @@ fail() {
   exit 1
 }
 
-# A CUPS scheduler of its own on a local socket, with two raw queues; exports CUPS_SERVER.
+# The first visible window of the terminal whose title matches $1; its id in wid.
 find_window() {
   wid=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "$1" 2>/dev/null | head -n 1)
   [[ -n $wid ]]
