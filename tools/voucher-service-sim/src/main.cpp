@@ -201,8 +201,11 @@ std::function<void(const sim::JournalEntry&)> recordsWriter(const std::string& p
 void addExtraCards(sim::VoucherServiceSim& server, int count) {
     for (int i = 1; i <= count; ++i) {
         sim::Card card;
-        const std::string digits = std::to_string(i);
-        card.number = "2" + std::string(15 - digits.size(), '0') + digits;
+        // "2" and the number, zero-padded to 16 digits. Built by printf: GCC 12's optimiser
+        // warns falsely about the string concatenation it replaces.
+        char number[17];
+        std::snprintf(number, sizeof number, "2%015d", i);
+        card.number = number;
         card.kind = sim::CardKind::Variable;
         server.addCard(card);
     }
