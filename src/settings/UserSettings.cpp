@@ -65,6 +65,10 @@ QString UserSettings::read(const QString& key, const QString& defaultValue) cons
     return valueIn(*openSection(filePath()), key, defaultValue);
 }
 
+bool UserSettings::contains(const QString& key) const {
+    return openSection(filePath())->contains(key);
+}
+
 QStringList UserSettings::readEach(const QStringList& keys) const {
     return Reader(*this).readEach(keys);
 }

@@ -45,6 +45,8 @@ public:
     QString read(const QString& key, const QString& defaultValue) const;
     // read(key) of each key in order, from one opening of the file.
     QStringList readEach(const QStringList& keys) const;
+    // Whether the store holds the key, readable or not.
+    bool contains(const QString& key) const;
     // Creates or replaces the value. A token that cannot be protected is not written.
     void write(const QString& key, const QString& text) const;
     // Removes the value; false when it was absent or the store cannot be changed.

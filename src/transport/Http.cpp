@@ -93,6 +93,12 @@ public:
     // Whatever arrived is the answer, also when the transfer broke off; a passed deadline or
     // an answer over the size limit throws instead.
     QString perform() {
+        run();
+        return Windows1252::decode(m_answer);
+    }
+
+    // libcurl's result of the exchange; a passed deadline or an oversized answer throws.
+    CURLcode run() {
         m_start = Clock::now();
         const CURLcode result = curl_easy_perform(m_curl.get());
         if (!m_limitHit && result == CURLE_OPERATION_TIMEDOUT &&
@@ -102,7 +108,7 @@ public:
         if (m_limitHit) {
             throw limitFailure(*m_limitHit, m_options);
         }
-        return Windows1252::decode(m_answer);
+        return result;
     }
 
 private:
@@ -286,6 +292,64 @@ QString withoutSurrogatePairs(QStringView value) {
     return out;
 }
 
+Probe::Outcome outcomeOf(CURLcode result) {
+    switch (result) {
+        case CURLE_OK:
+            return Probe::Outcome::Answered;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return Probe::Outcome::HostNotFound;
+        case CURLE_COULDNT_CONNECT:
+            return Probe::Outcome::NotReachable;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return Probe::Outcome::TlsFailed;
+        case CURLE_SSL_CACERT_BADFILE:
+            return Probe::Outcome::CaFileUnusable;
+        default:
+            return Probe::Outcome::NoAnswer;
+    }
+}
+
+// Keeps the value of the answer's Date header line.
+size_t keepDateHeader(char* data, size_t size, size_t count, void* date) {
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    if (line.size() > 5 && line.first(5).compare("date:", Qt::CaseInsensitive) == 0) {
+        *static_cast<QString*>(date) = QString::fromLatin1(line.mid(5).trimmed());
+    }
+    return size * count;
+}
+
+Probe probe(const QString& url, const Options& options) {
+    Probe result;
+    if (!hasPathAfterHost(url)) {
+        result.outcome = Probe::Outcome::NotAnUrl;
+        return result;
+    }
+    ensureCurlInitialised();
+    refusePlainHttpToRemoteHost(url);
+    Transfer transfer(url, kGetAgent, options);
+    if (!transfer.ok()) {
+        return result;
+    }
+    char error[CURL_ERROR_SIZE] = {};
+    CURL* curl = transfer.handle();
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &keepDateHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &result.dateHeader);
+    const CURLcode code = transfer.run();
+    result.outcome = outcomeOf(code);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.httpStatus);
+    const time_t date = curl_getdate(result.dateHeader.toLatin1().constData(), nullptr);
+    if (!result.dateHeader.isEmpty() && date >= 0) {
+        result.serverDate = QDateTime::fromSecsSinceEpoch(qint64(date), Qt::UTC);
+    }
+    if (code != CURLE_OK) {
+        result.detail = QString::fromLocal8Bit(error[0] != 0 ? error : curl_easy_strerror(code));
+    }
+    return result;
+}
+
 }  // namespace
 
 TransferFailure::TransferFailure(Reason reason, const QString& description)
@@ -364,6 +428,21 @@ QString httpGetRequest(const QString& url, const Options& options) {
         return transfer.perform();
     } catch (const TransferFailure&) {
         throw;
+    } catch (...) {
+        return {};
+    }
+}
+
+Probe probeUrl(const QString& url, const Options& options) {
+    try {
+        return probe(url, options);
+    } catch (const TransferFailure& failure) {
+        Probe refused;
+        refused.outcome = failure.reason() == TransferFailure::Reason::PlainHttpToRemoteHost
+                              ? Probe::Outcome::PlainHttpToRemoteHost
+                              : Probe::Outcome::NoAnswer;
+        refused.detail = failure.description();
+        return refused;
     } catch (...) {
         return {};
     }

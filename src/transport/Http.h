@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringView>
 #include <functional>
@@ -90,6 +91,32 @@ QString EncodeParams(const JsonObject& params);
 
 // GET of the complete URL (query included) with the user agent "ORV:INET".
 QString httpGetRequest(const QString& url, const Options& options = {});
+
+// How far one diagnostic GET of a URL got, and what the server said.
+struct Probe {
+    enum class Outcome {
+        Answered,               // an HTTP answer arrived (any status)
+        NotAnUrl,               // not an absolute http:// or https:// URL
+        PlainHttpToRemoteHost,  // refused before connecting (see httpGetRequest)
+        HostNotFound,           // the host name does not resolve
+        NotReachable,           // no connection to the host and port
+        TlsFailed,              // handshake failed or the peer is not trusted
+        CaFileUnusable,         // the extra CA file cannot be read or holds no certificate
+        NoAnswer,               // connected, but no complete answer (dropped, timed out)
+    };
+    Outcome outcome = Outcome::NoAnswer;
+    long httpStatus = 0;
+    // The answer's Date header as sent, "" without one, and the moment it names (UTC;
+    // invalid when there is none or it cannot be read).
+    QString dateHeader;
+    QDateTime serverDate;
+    // The transport's own description of a failure (libcurl's text), "" when answered.
+    QString detail;
+};
+
+// GET of the URL with the request options, sending nothing but the URL; for a diagnosis
+// of the connection. Never throws.
+Probe probeUrl(const QString& url, const Options& options = {});
 
 // Sends the form-encoded body with the verb "POST", "PUT" or "DELETE" and the user agent
 // "ORV Markthaus"; the raw answer goes to options.logSink.

@@ -138,6 +138,10 @@ std::optional<double> parseAmount(const QString& text) {
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
+bool isDoctor(const QStringList& arguments) {
+    return arguments == QStringList{QStringLiteral("doctor")};
+}
+
 std::optional<Command> parseCommand(const QStringList& arguments) {
     if (arguments.isEmpty()) {
         return std::nullopt;
@@ -179,6 +183,8 @@ QString usage() {
         "  receipt TRANSAKTIONS-ID [--output DATEI [--text]]\n"
         "                             Beleg erneut drucken (Einstellung printer) oder als PDF\n"
         "                             bzw. mit --text als Bontext in DATEI speichern\n"
+        "  doctor                     Einrichtung des Rechners prüfen: eine Zeile je Prüfung,\n"
+        "                             Exit-Code 0 nur, wenn alle bestanden sind\n"
         "Beträge mit Dezimalpunkt oder -komma. Antwort als JSON auf stdout;\n"
         "Exit-Code 0 bei status \"ok\", 1 sonst, 2 bei falschem Aufruf.\n");
 }

@@ -29,6 +29,9 @@ struct Command {
 // The command of the arguments (without the program name); nullopt when they are not valid.
 std::optional<Command> parseCommand(const QStringList& arguments);
 
+// Whether the arguments ask for the diagnosis (vendaria-ctl doctor, see Doctor.h).
+bool isDoctor(const QStringList& arguments);
+
 // An amount as typed: digits with a decimal point or comma, optionally negative.
 std::optional<double> parseAmount(const QString& text);
 

@@ -14,8 +14,11 @@
 #include "platform/SettingsLocations.h"
 #include "platform/linux/CupsPrinterSystem.h"
 #include "platform/linux/QtSerialPort.h"
+#include "platform/linux/SysfsSerialPortProbe.h"
+#include "platform/linux/UnixGroupMembership.h"
 #include "service/ServiceStack.h"
 #include "vendaria-ctl/CtlCommand.h"
+#include "vendaria-ctl/Doctor.h"
 #include "vendaria-ctl/StderrPrompt.h"
 #include "workflows/receipts/ServiceReceiptPrinter.h"
 
@@ -46,11 +49,32 @@ QString readSecretLine(const ctl::Command& command) {
     return QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
 }
 
+// vendaria-ctl doctor: the report on stdout, exit status 0 only when every check holds.
+int diagnose(const platform::SettingsLocations& locations) {
+    platform::CupsPrinterSystem printers;
+    const platform::SysfsSerialPortProbe serialPorts;
+    const platform::UnixGroupMembership groups;
+    const platform::SystemClock clock;
+    const QList<ctl::Finding> findings =
+        ctl::Doctor({locations, QCoreApplication::applicationDirPath(), printers, serialPorts,
+                     groups, clock})
+            .run();
+    for (const ctl::Finding& finding : findings) {
+        std::fputs((ctl::formatFinding(finding) + QLatin1Char('\n')).toLocal8Bit().constData(),
+                   stdout);
+    }
+    std::fputs((ctl::summaryLine(findings) + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    return ctl::allHold(findings) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     platform::switchOffCoreDumps();  // before any secret is in memory
     QCoreApplication app(argc, argv);
+    if (ctl::isDoctor(QCoreApplication::arguments().mid(1))) {
+        return diagnose(platform::SettingsLocations::fromEnvironment());
+    }
     const auto command = ctl::parseCommand(QCoreApplication::arguments().mid(1));
     if (!command) {
         std::fputs(ctl::usage().toLocal8Bit().constData(), stderr);

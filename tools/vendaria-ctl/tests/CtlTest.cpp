@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -88,6 +89,14 @@ TEST(CtlArgumentsTest, RejectsWrongCountsUnknownVerbsAndBadAmounts) {
     for (const QStringList& args : cases) {
         EXPECT_FALSE(ctl::parseCommand(args).has_value()) << args.join(u' ').toStdString();
     }
+}
+
+TEST(CtlArgumentsTest, DoctorTakesNoArguments) {
+    EXPECT_TRUE(ctl::isDoctor({q("doctor")}));
+    EXPECT_FALSE(ctl::isDoctor({q("doctor"), q("--all")}));
+    EXPECT_FALSE(ctl::isDoctor({q("check")}));
+    EXPECT_FALSE(ctl::isDoctor({}));
+    EXPECT_TRUE(ctl::usage().contains(QStringLiteral("\n  doctor ")));
 }
 
 TEST(CtlArgumentsTest, AcceptsAReceiptWithItsOptionsInAnyOrder) {
@@ -425,6 +434,59 @@ TEST_F(CtlRunTest, WrongArgumentsPrintTheUsageAndSendNothing) {
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("Aufruf: vendaria-ctl")));
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_EQ(simulator().journalSize(), 0u);
+}
+
+// ---- doctor ----
+
+class CtlDoctorRunTest : public CtlRunTest {
+protected:
+    sim::Options simulatorOptions() const override { return testsupport::httpsOptions(); }
+};
+
+// The real tool with the real group check: whatever this machine's group says, each check has
+// a line, the exit status follows the lines, and neither the device token nor the API key is
+// printed, logged or sent.
+TEST_F(CtlDoctorRunTest, ReportsEveryCheckAndRevealsNoSecret) {
+    ASSERT_TRUE(QDir().mkpath(m_profile.dataFolder()));
+    m_profile.settings().write(Key::log, QStringLiteral("1"));
+    const CtlRun run = ctl({q("doctor")});
+
+    QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    const QString summary = lines.takeLast();
+    for (const char* check :
+         {"Installationskonfiguration", "CA-Datei", "Dienst 11 (url11)", "Dienst 12 (url12)",
+          "Dienst 14 (url14)", "Hashing-Werkzeug", "Gerätetoken", "Geräteprüfung", "Drucker",
+          "Datenordner", "Gruppe vendaria", "Uhrzeit"}) {
+        EXPECT_EQ(lines.filter(QStringLiteral(" %1: ").arg(q(check))).size(), 1) << check;
+    }
+    EXPECT_EQ(lines.size(), 12);
+    bool allOk = true;
+    for (const QString& line : lines) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("OK ")) ||
+                    line.startsWith(QStringLiteral("FEHLER ")) ||
+                    line.startsWith(QStringLiteral("ÜBERSPRUNGEN ")))
+            << line.toStdString();
+        allOk = allOk && line.startsWith(QStringLiteral("OK "));
+    }
+    EXPECT_EQ(run.exitCode, allOk ? 0 : 1);
+    EXPECT_EQ(summary == QStringLiteral("Alle Prüfungen bestanden."), allOk);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\nOK           Geräteprüfung: ")));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Gruppe vendaria: ")));
+
+    const QString secrets[] = {demoDeviceToken(), demoApiKey()};
+    const QString log = m_profile.logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("devices/me"))) << log.toStdString();
+    for (const QString& secret : secrets) {
+        EXPECT_FALSE(run.out.contains(secret));
+        EXPECT_FALSE(run.err.contains(secret));
+        EXPECT_FALSE(log.contains(secret));
+        for (const sim::JournalEntry& entry : journal()) {
+            EXPECT_EQ(entry.rawQuery.find(secret.toStdString()), std::string::npos);
+            EXPECT_EQ(entry.body.find(secret.toStdString()), std::string::npos);
+        }
+    }
+    EXPECT_TRUE(journalFor("sessions").empty());
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,6 +46,21 @@ int socketPort(const sockaddr_storage& addr) {
         return ntohs(reinterpret_cast<const sockaddr_in6&>(addr).sin6_port);
     }
     return -1;
+}
+
+// An HTTP date (IMF-fixdate, always GMT) of a moment, in English whatever the locale.
+std::string httpDate(std::chrono::system_clock::time_point moment) {
+    static constexpr const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[128] = {};
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[utc.tm_wday],
+                  utc.tm_mday, months[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min,
+                  utc.tm_sec);
+    return text;
 }
 
 // The server's own socket of a connection, found by its two port numbers; -1 when not found.
@@ -341,6 +358,7 @@ void VoucherServiceSim::Impl::deliver(const httplib::Request& req, httplib::Resp
                                       ServiceReply reply, const std::optional<Fault>& fault) {
     const FaultKind kind = fault ? fault->kind : FaultKind::Delay;
     res.status = reply.httpStatus;
+    res.set_header("Date", httpDate(std::chrono::system_clock::now() + options.dateOffset));
     switch (kind) {
         case FaultKind::DropConnection:
             if (const int fd = findConnectionSocket(req.local_port, req.remote_port); fd >= 0) {

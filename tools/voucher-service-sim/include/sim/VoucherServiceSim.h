@@ -150,6 +150,9 @@ struct Options {
     double randomFaultRate = 0;
     unsigned randomFaultSeed = 1;
     std::chrono::milliseconds randomFaultDelay{2000};
+    // Every answer carries a Date header, as an origin server with a clock must; this is
+    // added to the simulator's clock for it (a service whose clock is off).
+    std::chrono::seconds dateOffset{0};
     // Called with every request as it is recorded, before its answer goes out.
     std::function<void(const JournalEntry&)> onRecord;
 };

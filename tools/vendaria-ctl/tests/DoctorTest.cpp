@@ -1,0 +1,438 @@
+// vendaria-ctl doctor against the simulator over HTTPS, a CUPS scheduler of its own, real
+// files and pseudo-terminals: each fault a technician meets is reported by its check's name.
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "platform/Clock.h"
+#include "platform/GroupMembership.h"
+#include "platform/linux/CupsPrinterSystem.h"
+#include "platform/linux/SysfsSerialPortProbe.h"
+#include "settings/SettingsKeys.h"
+#include "support/ApiTestProfile.h"
+#include "support/PrivateCupsScheduler.h"
+#include "support/PseudoTerminal.h"
+#include "support/SimulatorFixture.h"
+#include "vendaria-ctl/Doctor.h"
+
+namespace {
+
+namespace Key = settings::Key;
+using ctl::Finding;
+using Status = platform::GroupMembership::Status;
+
+QString q(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// The system group vendaria cannot be created on a shared test machine: the membership is
+// answered as the case says, and the group asked about is kept.
+class FixedGroupMembership : public platform::GroupMembership {
+public:
+    Status status = Status::Member;
+    mutable QStringList asked;
+
+    Status membershipIn(const QString& group) const override {
+        asked.append(group);
+        return status;
+    }
+};
+
+// Takes away the calling thread's power to pass over file permissions (root's
+// CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH), so the thread meets the permissions an
+// ordinary till user meets. Capabilities belong to a thread; the test process keeps its own.
+bool dropFileOverride() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0) {
+        return false;
+    }
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+constexpr char kQueue[] = "Bondrucker";
+
+class DoctorTest : public testsupport::SimulatorFixture {
+public:
+    // What a case of the table changes before the doctor runs.
+    using SimulatorFixture::baseUrl;
+    using SimulatorFixture::caFile;
+    using SimulatorFixture::simulator;
+
+protected:
+    sim::Options simulatorOptions() const override {
+        sim::Options options = testsupport::httpsOptions(m_certificate);
+        options.dateOffset = m_dateOffset;
+        return options;
+    }
+
+    void SetUp() override {
+        if (testsupport::PrivateCupsScheduler::program().isEmpty()) {
+            GTEST_SKIP() << "cupsd is not installed (scripts/install-deps.sh installs cups)";
+        }
+        SimulatorFixture::SetUp();
+        ASSERT_EQ(m_cups.start(), QString());
+        ASSERT_EQ(m_cups.addPrinter(q(kQueue)), QString());
+        ASSERT_TRUE(QDir().mkpath(m_profile.dataFolder()));
+        writeConfig(QStringLiteral("url11=%1\ncafile=%2\n").arg(baseUrl(), caFile()));
+        m_profile.settings().write(Key::system, QStringLiteral("11"));
+        m_profile.settings().write(Key::token, demoDeviceToken());
+        m_profile.settings().write(Key::printer, q(kQueue));
+    }
+
+public:
+    QString configFile() const {
+        return m_profile.locations().systemConfigDirs.front() +
+               QStringLiteral("/Vendaria/terminal.conf");
+    }
+
+    // The installation config: the given [Service] lines, the profile's data folder.
+    void writeConfig(const QString& serviceLines) const {
+        QFile file(configFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write((QStringLiteral("[Service]\napikey=%1\n").arg(demoApiKey()) + serviceLines +
+                    QStringLiteral("[Paths]\ndata=%1\n").arg(m_profile.dataFolder()))
+                       .toUtf8());
+    }
+
+protected:
+    // The doctor's findings, found on a thread that has no power over file permissions.
+    QList<Finding> diagnose() {
+        QList<Finding> findings;
+        bool dropped = false;
+        std::thread worker([&] {
+            dropped = dropFileOverride();
+            cupsSetServer(m_cups.socket().toLocal8Bit().constData());
+            platform::CupsPrinterSystem printers;
+            const platform::SysfsSerialPortProbe serialPorts;
+            const platform::SystemClock clock;
+            findings = ctl::Doctor({m_profile.locations(), programFolder(), printers, serialPorts,
+                                    m_groups, clock})
+                           .run();
+            cupsSetServer(nullptr);
+        });
+        worker.join();
+        EXPECT_TRUE(dropped);
+        for (const Finding& finding : findings) {
+            std::cerr << ctl::formatFinding(finding).toStdString() << "\n";
+        }
+        return findings;
+    }
+
+    static QString programFolder() {
+        return QFileInfo(QStringLiteral(VENDARIA_CTL)).absolutePath();
+    }
+
+    static const Finding* findingOf(const QList<Finding>& findings, const QString& check) {
+        for (const Finding& finding : findings) {
+            if (finding.check == check) {
+                return &finding;
+            }
+        }
+        return nullptr;
+    }
+
+    // The checks that did not hold.
+    static QStringList notHolding(const QList<Finding>& findings) {
+        QStringList checks;
+        for (const Finding& finding : findings) {
+            if (finding.verdict != Finding::Verdict::Ok) {
+                checks.append(finding.check);
+            }
+        }
+        return checks;
+    }
+
+    sim::CertificateVariant m_certificate = sim::CertificateVariant::Valid;
+    std::chrono::seconds m_dateOffset{0};
+
+public:
+    apitest::Profile m_profile;
+    testsupport::PrivateCupsScheduler m_cups;
+    FixedGroupMembership m_groups;
+};
+
+// ---- one fault at a time ----
+
+struct FaultCase {
+    const char* name;
+    std::function<void(DoctorTest&)> spoil;
+    // The checks that must not hold; every other check must hold, except the unsettled ones,
+    // which depend on this machine.
+    QStringList failing;
+    // The check that names the fault, and a part of what it says.
+    const char* check;
+    const char* says;
+    QStringList unsettled = {};
+    sim::CertificateVariant certificate = sim::CertificateVariant::Valid;
+    std::chrono::seconds dateOffset{0};
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const QString kService = QStringLiteral("Dienst 11 (url11)");
+const QString kDevice = QStringLiteral("Geräteprüfung");
+const QString kClock = QStringLiteral("Uhrzeit");
+
+class DoctorFaultTest : public DoctorTest, public ::testing::WithParamInterface<FaultCase> {
+protected:
+    void SetUp() override {
+        m_certificate = GetParam().certificate;
+        m_dateOffset = GetParam().dateOffset;
+        DoctorTest::SetUp();
+    }
+};
+
+TEST_P(DoctorFaultTest, ReportsTheFaultByItsCheck) {
+    const FaultCase& c = GetParam();
+    c.spoil(*this);
+    const QList<Finding> findings = diagnose();
+
+    ASSERT_FALSE(findings.isEmpty());
+    const Finding* named = findingOf(findings, QString::fromUtf8(c.check));
+    ASSERT_NE(named, nullptr) << c.check;
+    EXPECT_EQ(named->verdict, Finding::Verdict::Fault);
+    EXPECT_TRUE(named->detail.contains(QString::fromUtf8(c.says))) << named->detail.toStdString();
+    EXPECT_FALSE(named->remedy.isEmpty());
+    QStringList failed = notHolding(findings);
+    for (const QString& check : c.unsettled) {
+        failed.removeAll(check);
+    }
+    EXPECT_EQ(failed, c.failing) << failed.join(u'|').toStdString();
+    EXPECT_FALSE(ctl::allHold(findings));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DoctorFaultTest,
+    ::testing::Values(
+        FaultCase{"NoConfig",
+                  [](DoctorTest& t) { QFile::remove(t.configFile()); },
+                  {q("Installationskonfiguration"), kService, kDevice, kClock},
+                  "Installationskonfiguration",
+                  "keine Datei gefunden",
+                  {q("Datenordner")}},
+        FaultCase{"PlainHttpUrl",
+                  [](DoctorTest& t) {
+                      QString url = t.baseUrl();
+                      t.writeConfig(
+                          QStringLiteral("url11=") +
+                          url.replace(QStringLiteral("https://"), QStringLiteral("http://")) +
+                          QLatin1Char('\n'));
+                  },
+                  {kService, kDevice, kClock},
+                  "Dienst 11 (url11)",
+                  "unverschlüsseltes http://"},
+        FaultCase{"WrongCa",
+                  [](DoctorTest&) {},
+                  {kService, kDevice, kClock},
+                  "Dienst 11 (url11)",
+                  "TLS-Prüfung fehlgeschlagen",
+                  {},
+                  sim::CertificateVariant::OtherCa},
+        FaultCase{"CaFileWithoutCertificate",
+                  [](DoctorTest& t) { QFile::resize(t.caFile(), 0); },
+                  {q("CA-Datei"), kService, kDevice, kClock},
+                  "CA-Datei",
+                  "kein PEM-Zertifikat"},
+        FaultCase{"ServiceDown",
+                  [](DoctorTest& t) { t.simulator().stop(); },
+                  {kService, kDevice, kClock},
+                  "Dienst 11 (url11)",
+                  "nicht erreichbar"},
+        FaultCase{"UnknownHost",
+                  [](DoctorTest& t) {
+                      t.writeConfig(QStringLiteral("url11=https://vendaria.invalid/api/\n"));
+                  },
+                  {kService, kDevice, kClock},
+                  "Dienst 11 (url11)",
+                  "lässt sich nicht auflösen"},
+        FaultCase{"NoToken",
+                  [](DoctorTest& t) { t.m_profile.settings().remove(Key::token); },
+                  {q("Gerätetoken"), kDevice},
+                  "Gerätetoken",
+                  "nicht registriert"},
+        FaultCase{"UnreadableToken",
+                  [](DoctorTest& t) {
+                      QFile::remove(t.m_profile.locations().userConfigDir +
+                                    QStringLiteral("/Vendaria/token.key"));
+                  },
+                  {q("Gerätetoken"), kDevice},
+                  "Gerätetoken",
+                  "nicht lesbar"},
+        FaultCase{"UnknownDevice",
+                  [](DoctorTest& t) {
+                      t.m_profile.settings().write(Key::token, QStringLiteral("unbekannt"));
+                  },
+                  {kDevice},
+                  "Geräteprüfung",
+                  "bestätigt das Gerät nicht"},
+        FaultCase{"PrinterMissing",
+                  [](DoctorTest& t) {
+                      t.m_profile.settings().write(Key::printer, QStringLiteral("Kassendrucker"));
+                  },
+                  {q("Drucker")},
+                  "Drucker",
+                  "\"Kassendrucker\" ist in CUPS nicht eingerichtet (vorhanden: Bondrucker)"},
+        FaultCase{"SerialPrinterMissing",
+                  [](DoctorTest& t) {
+                      t.m_profile.mapSerialPort(5, t.m_profile.root() + QStringLiteral("/tty"));
+                      t.m_profile.settings().write(Key::printer,
+                                                   QStringLiteral("A2 Micro an COM5"));
+                  },
+                  {q("Drucker")},
+                  "Drucker",
+                  "COM5"},
+        FaultCase{"DataFolderNotWritable",
+                  [](DoctorTest& t) {
+                      QFile::setPermissions(t.m_profile.dataFolder(),
+                                            QFile::ReadOwner | QFile::ExeOwner);
+                  },
+                  {q("Datenordner")},
+                  "Datenordner",
+                  "nicht beschreibbar"},
+        FaultCase{"DataFolderMissing",
+                  [](DoctorTest& t) { QDir(t.m_profile.dataFolder()).removeRecursively(); },
+                  {q("Datenordner")},
+                  "Datenordner",
+                  "gibt es nicht"},
+        FaultCase{"GroupMissing",
+                  [](DoctorTest& t) { t.m_groups.status = Status::NoSuchGroup; },
+                  {q("Gruppe vendaria")},
+                  "Gruppe vendaria",
+                  "gibt es auf diesem Rechner nicht"},
+        FaultCase{"NotInGroup",
+                  [](DoctorTest& t) { t.m_groups.status = Status::NotMember; },
+                  {q("Gruppe vendaria")},
+                  "Gruppe vendaria",
+                  "kein Mitglied"},
+        FaultCase{"GroupNeedsNewLogin",
+                  [](DoctorTest& t) { t.m_groups.status = Status::MemberAfterNewLogin; },
+                  {q("Gruppe vendaria")},
+                  "Gruppe vendaria",
+                  "neuen Anmeldung"},
+        FaultCase{"ClockAhead",
+                  [](DoctorTest&) {},
+                  {kClock},
+                  "Uhrzeit",
+                  "geht 5 min",
+                  {},
+                  sim::CertificateVariant::Valid,
+                  std::chrono::seconds(-300)},
+        FaultCase{"ClockBehind",
+                  [](DoctorTest&) {},
+                  {kClock},
+                  "Uhrzeit",
+                  "geht 2 h 0 min nach",
+                  {},
+                  sim::CertificateVariant::Valid,
+                  std::chrono::seconds(7230)}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// ---- everything in order ----
+
+class DoctorHoldsTest : public DoctorTest {};
+
+TEST_F(DoctorHoldsTest, EveryCheckHoldsOnAWellSetUpTill) {
+    const QList<Finding> findings = diagnose();
+
+    EXPECT_TRUE(ctl::allHold(findings)) << notHolding(findings).join(u'|').toStdString();
+    QStringList checks;
+    for (const Finding& finding : findings) {
+        checks.append(finding.check);
+    }
+    EXPECT_EQ(checks, (QStringList{q("Installationskonfiguration"), q("CA-Datei"), kService,
+                                   q("Hashing-Werkzeug"), q("Gerätetoken"), kDevice, q("Drucker"),
+                                   q("Datenordner"), q("Gruppe vendaria"), kClock}));
+    EXPECT_EQ(findingOf(findings, q("Installationskonfiguration"))->detail, configFile());
+    EXPECT_EQ(m_groups.asked, QStringList{q("vendaria")});
+    EXPECT_EQ(ctl::summaryLine(findings), QStringLiteral("Alle Prüfungen bestanden."));
+    // The token travels only as a hash, to the device check; no session (no API key) is opened.
+    EXPECT_EQ(testsupport::methodsAndResources(journal()),
+              (std::vector<std::string>{"GET ", "GET devices/me"}));
+    EXPECT_TRUE(sim::bcryptVerify(demoDeviceToken().toStdString(),
+                                  *journalFor("devices/me").front().param("device")));
+    // The probe leaves nothing behind in the data folder.
+    EXPECT_TRUE(QDir(m_profile.dataFolder())
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty());
+}
+
+// The service's clock half the tolerance ahead of this machine's.
+class DoctorClockTest : public DoctorTest {
+protected:
+    DoctorClockTest() {
+        m_dateOffset = std::chrono::seconds(ctl::Doctor::kClockToleranceSeconds / 2);
+    }
+};
+
+TEST_F(DoctorClockTest, AClockWithinTheToleranceHolds) {
+    const QList<Finding> findings = diagnose();
+    const Finding* clock = findingOf(findings, kClock);
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->verdict, Finding::Verdict::Ok) << clock->detail.toStdString();
+    EXPECT_TRUE(clock->detail.contains(QStringLiteral("nach"))) << clock->detail.toStdString();
+}
+
+TEST_F(DoctorHoldsTest, APresentSerialPrinterHolds) {
+    testsupport::PseudoTerminal line{testsupport::PseudoTerminal::Master::Idle};
+    ASSERT_TRUE(line.isOpen());
+    m_profile.mapSerialPort(5, line.slavePath());
+    m_profile.settings().write(Key::printer, QStringLiteral("A2 Micro an COM5"));
+    const QList<Finding> findings = diagnose();
+    const Finding* printer = findingOf(findings, q("Drucker"));
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->verdict, Finding::Verdict::Ok) << printer->detail.toStdString();
+    EXPECT_TRUE(printer->detail.contains(line.slavePath()));
+}
+
+TEST_F(DoctorHoldsTest, NoPrinterSettingHolds) {
+    m_profile.settings().write(Key::printer, QString());
+    const QList<Finding> findings = diagnose();
+    const Finding* printer = findingOf(findings, q("Drucker"));
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->verdict, Finding::Verdict::Ok);
+}
+
+// ---- the report's lines ----
+
+TEST(DoctorReportTest, EachFindingIsOneLineWithVerdictAndRemedy) {
+    const struct {
+        Finding finding;
+        const char* line;
+    } cases[] = {
+        {{Finding::Verdict::Ok, q("Drucker"), q("\"Bondrucker\" ist da"), {}},
+         "OK           Drucker: \"Bondrucker\" ist da"},
+        {{Finding::Verdict::Fault, q("Datenordner"), q("fehlt"), q("anlegen")},
+         "FEHLER       Datenordner: fehlt. Abhilfe: anlegen"},
+        {{Finding::Verdict::Fault, q("Geräteprüfung"), q("Gerät unbekannt."), q("registrieren")},
+         "FEHLER       Geräteprüfung: Gerät unbekannt. Abhilfe: registrieren"},
+        {{Finding::Verdict::Skipped, q("Uhrzeit"), q("kein Dienst erreicht"), {}},
+         "ÜBERSPRUNGEN Uhrzeit: kein Dienst erreicht"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ctl::formatFinding(c.finding), q(c.line));
+    }
+}
+
+TEST(DoctorReportTest, ASkippedCheckDoesNotHold) {
+    const QList<Finding> findings = {{Finding::Verdict::Ok, q("A"), q("a"), {}},
+                                     {Finding::Verdict::Skipped, q("B"), q("b"), {}}};
+    EXPECT_FALSE(ctl::allHold(findings));
+    EXPECT_EQ(ctl::summaryLine(findings), QStringLiteral("1 von 2 Prüfungen nicht bestanden."));
+    EXPECT_TRUE(ctl::allHold({findings.front()}));
+}
+
+}  // namespace
