@@ -67,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                    bytes({kBoldOn, "Summe", kBoldOff, " 5,00", kLineFeed, "x"})},
         SerialCase{"UnderlinePair", u"__U__", bytes({kUnderlineOn, "U", kUnderlineOff})},
         SerialCase{"ReversePair", u"##R##", bytes({kReverseOn, "R", kReverseOff})},
+        SerialCase{"ReverseLeftOnIsSwitchedOffAtTheEnd", u"##R",
+                   bytes({kReverseOn, "R", kReverseOff})},
         SerialCase{"CentrePair", u"..Mitte", bytes({kCentre, "Mitte"})},
         SerialCase{"RightTriple", u"...Rechts", bytes({kRight, "Rechts"})},
         SerialCase{"FourPointsAreRightAndAPoint", u"....", bytes({kRight, "."})},
