@@ -16,12 +16,12 @@
 #include "settings/GVUtilities.h"
 #include "settings/InstallationConfig.h"
 #include "settings/ModuleComPort.h"
+#include "settings/PrinterSetting.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SystemCodes.h"
 #include "settings/UserSettings.h"
 #include "transport/Http.h"
 #include "transport/JsonValue.h"
-#include "workflows/receipts/ServiceReceiptPrinter.h"
 
 namespace ctl {
 
@@ -351,7 +351,7 @@ private:
         if (printer.isEmpty()) {
             add(ok(check, QStringLiteral("keiner eingestellt: Belege kommen als PDF auf den "
                                          "Desktop")));
-        } else if (workflows::IsSerialPrinter(printer)) {
+        } else if (settings::IsSerialPrinter(printer)) {
             add(checkSerialPrinter(check, printer));
         } else {
             add(checkCupsPrinter(check, printer));
@@ -359,7 +359,7 @@ private:
     }
 
     Finding checkSerialPrinter(const QString& check, const QString& printer) const {
-        const int port = workflows::SerialPortNumber(printer);
+        const int port = settings::SerialPortNumber(printer);
         if (port < 1 || port > ModuleComPort::kHighestPort) {
             return fault(check,
                          QStringLiteral("\"%1\" nennt keine Schnittstelle COM1 bis COM%2")
