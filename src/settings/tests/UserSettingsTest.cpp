@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
@@ -77,6 +78,20 @@ TEST_F(UserSettingsTest, RemoveFailsForAbsentKey) {
     EXPECT_TRUE(user.remove(Key::close));
     EXPECT_EQ(user.read(Key::close), "0");
     EXPECT_FALSE(user.remove(Key::close));
+}
+
+// A token that can no longer be decrypted reads as empty, but the store still holds it.
+TEST_F(UserSettingsTest, ContainsTellsAStoredValueFromAnAbsentOne) {
+    EXPECT_FALSE(user.contains(Key::token));
+    user.write(Key::token, QStringLiteral("device-token"));
+    EXPECT_TRUE(user.contains(Key::token));
+    ASSERT_TRUE(QFile::remove(temp.where().userConfigDir + QStringLiteral("/Vendaria/token.key")));
+    EXPECT_EQ(user.read(Key::token), QString());
+    EXPECT_TRUE(user.contains(Key::token));
+    user.write(Key::close, QString());
+    EXPECT_TRUE(user.contains(Key::close));
+    EXPECT_TRUE(user.remove(Key::token));
+    EXPECT_FALSE(user.contains(Key::token));
 }
 
 TEST_F(UserSettingsTest, ChangesOfAnotherInstanceAreSeenAtOnce) {

@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include <QDateTime>
 #include <QStringList>
 #include <chrono>
 #include <string>
@@ -467,6 +468,113 @@ TEST(HttpUnreachableTest, UnusableUrlsSendNothing) {
     EXPECT_TRUE(Http::httpGetRequest(urls[0]).isEmpty());
     EXPECT_TRUE(Http::httpGetRequest(urls[1]).isEmpty());
     EXPECT_EQ(simulator->journalSize(), 0u);
+}
+
+// ---- the diagnostic probe ----
+
+using Outcome = Http::Probe::Outcome;
+
+struct ProbeTrustCase {
+    const char* name;
+    sim::CertificateVariant certificate;
+    const char* host;
+    Outcome outcome;
+};
+
+void PrintTo(const ProbeTrustCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HttpProbeTrustTest : public ::testing::TestWithParam<ProbeTrustCase> {};
+
+TEST_P(HttpProbeTrustTest, TellsWhetherTheServiceWasReachedOverVerifiedTls) {
+    const ProbeTrustCase& c = GetParam();
+    RunningSimulator simulator(testsupport::httpsOptions(c.certificate));
+    Http::Options options;
+    options.caFile = simulator.caFile();
+
+    const Http::Probe probe =
+        Http::probeUrl(QString::fromStdString(simulator->baseUrl(c.host)), options);
+
+    EXPECT_EQ(probe.outcome, c.outcome);
+    const bool answered = c.outcome == Outcome::Answered;
+    EXPECT_EQ(probe.detail.isEmpty(), answered) << utf8(probe.detail);
+    EXPECT_EQ(probe.httpStatus != 0, answered);
+    EXPECT_EQ(probe.serverDate.isValid(), answered);
+    EXPECT_EQ(simulator->journalSize(), answered ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Certificates, HttpProbeTrustTest,
+    ::testing::Values(ProbeTrustCase{"ValidByAddress", sim::CertificateVariant::Valid, "127.0.0.1",
+                                     Outcome::Answered},
+                      ProbeTrustCase{"ValidByName", sim::CertificateVariant::Valid, "localhost",
+                                     Outcome::Answered},
+                      ProbeTrustCase{"WrongCa", sim::CertificateVariant::OtherCa, "127.0.0.1",
+                                     Outcome::TlsFailed},
+                      ProbeTrustCase{"WrongHostName", sim::CertificateVariant::WrongHost,
+                                     "127.0.0.1", Outcome::TlsFailed},
+                      ProbeTrustCase{"Expired", sim::CertificateVariant::Expired, "127.0.0.1",
+                                     Outcome::TlsFailed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HttpProbeTest, SendsOnlyTheUrlAndHandsBackTheServiceDate) {
+    sim::Options options = testsupport::httpsOptions();
+    options.dateOffset = std::chrono::hours(2);
+    RunningSimulator simulator(options);
+    Http::Options trust;
+    trust.caFile = simulator.caFile();
+
+    const Http::Probe probe = Http::probeUrl(simulator.baseUrl(), trust);
+
+    ASSERT_EQ(probe.outcome, Outcome::Answered);
+    EXPECT_EQ(probe.httpStatus, simulator->journal().front().responseStatus);
+    EXPECT_TRUE(probe.dateHeader.endsWith(QStringLiteral(" GMT"))) << utf8(probe.dateHeader);
+    const qint64 ahead = QDateTime::currentDateTimeUtc().secsTo(probe.serverDate);
+    EXPECT_NEAR(double(ahead), 7200.0, 5.0);
+    const sim::JournalEntry entry = simulator->journal().front();
+    EXPECT_EQ(entry.method, "GET");
+    EXPECT_EQ(entry.path, "/api/");
+    EXPECT_TRUE(entry.params.empty());
+    EXPECT_TRUE(entry.body.empty());
+}
+
+TEST(HttpProbeTest, TellsWhereTheWayToTheServiceEnds) {
+    RunningSimulator https(testsupport::httpsOptions());
+    std::string closedBase;
+    {
+        RunningSimulator stopped;
+        closedBase = stopped->baseUrl();
+    }
+    Http::Options badCa;
+    badCa.caFile = QStringLiteral("/nonexistent/ca.pem");
+    const struct {
+        QString url;
+        Http::Options options;
+        Outcome outcome;
+    } cases[] = {
+        {QString::fromStdString(closedBase), {}, Outcome::NotReachable},
+        {QStringLiteral("https://vendaria.invalid/api/"), {}, Outcome::HostNotFound},
+        {QStringLiteral("http://192.0.2.1/api/"), {}, Outcome::PlainHttpToRemoteHost},
+        {QStringLiteral("devices/me"), {}, Outcome::NotAnUrl},
+        {https.baseUrl(), badCa, Outcome::CaFileUnusable},
+    };
+    for (const auto& c : cases) {
+        const Http::Probe probe = Http::probeUrl(c.url, c.options);
+        EXPECT_EQ(probe.outcome, c.outcome) << utf8(c.url);
+        EXPECT_EQ(probe.httpStatus, 0) << utf8(c.url);
+    }
+    EXPECT_EQ(https->journalSize(), 0u);
+}
+
+TEST(HttpProbeTest, ADroppedConnectionIsNoAnswer) {
+    RunningSimulator simulator;
+    sim::Fault drop;
+    drop.kind = sim::FaultKind::DropConnection;
+    simulator->injectFault("*", drop);
+    const Http::Probe probe = Http::probeUrl(simulator.baseUrl());
+    EXPECT_EQ(probe.outcome, Outcome::NoAnswer);
+    EXPECT_FALSE(probe.detail.isEmpty());
 }
 
 }  // namespace
