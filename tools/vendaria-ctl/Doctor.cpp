@@ -30,6 +30,11 @@ namespace {
 using Verdict = Finding::Verdict;
 using Outcome = Http::Probe::Outcome;
 
+QString registerAgain() {
+    return QStringLiteral(
+        "das Gerät neu registrieren: vendaria-ctl register GERÄTEKENNUNG oder im Terminal");
+}
+
 Finding ok(const QString& check, const QString& detail) {
     return {Verdict::Ok, check, detail, {}};
 }
@@ -281,9 +286,6 @@ private:
 
     void checkEnrolment() {
         const QString check = QStringLiteral("Gerätetoken");
-        const QString reRegister = QStringLiteral(
-            "das Gerät neu registrieren: vendaria-ctl register GERÄTEKENNUNG "
-            "oder im Terminal");
         if (!settings::TrimSpaces(m_user.read(settings::Key::token, {})).isEmpty()) {
             add(ok(check, QStringLiteral("gespeichert und lesbar (%1)").arg(m_user.filePath())));
             checkDevice();
@@ -293,7 +295,7 @@ private:
             add(fault(check,
                       QStringLiteral("gespeichert, aber nicht lesbar (von einem anderen Rechner "
                                      "oder Benutzer?)"),
-                      reRegister));
+                      registerAgain()));
         } else if (!machineToken().isEmpty()) {
             add(ok(check, QStringLiteral("nur für den Rechner gespeichert; das Terminal "
                                          "übernimmt es beim nächsten Start")));
@@ -319,6 +321,14 @@ private:
     void checkDevice() {
         const QString check = QStringLiteral("Geräteprüfung");
         const QString system = m_user.read(settings::Key::system);
+        if (settings::FindSystemCode(system) == nullptr) {
+            add(fault(check,
+                      QStringLiteral("die Einstellung system nennt kein bekanntes System "
+                                     "(\"%1\")")
+                          .arg(system),
+                      registerAgain()));
+            return;
+        }
         const bool reached = std::any_of(m_reached.begin(), m_reached.end(),
                                          [&](const Reached& r) { return r.system == system; });
         if (!reached) {
@@ -335,8 +345,7 @@ private:
             add(fault(check,
                       QStringLiteral("der Dienst bestätigt das Gerät nicht: %1")
                           .arg(message.isEmpty() ? QStringLiteral("keine Antwort") : message),
-                      QStringLiteral("das Gerät neu registrieren: vendaria-ctl register "
-                                     "GERÄTEKENNUNG oder im Terminal")));
+                      registerAgain()));
             return;
         }
         const bool notice = answer.value(QStringLiteral("code")).toText() != QLatin1String("ok");

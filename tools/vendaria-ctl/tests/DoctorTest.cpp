@@ -279,6 +279,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {kDevice},
                   "Geräteprüfung",
                   "bestätigt das Gerät nicht"},
+        FaultCase{
+            "UnknownSystem",
+            [](DoctorTest& t) { t.m_profile.settings().write(Key::system, QStringLiteral("13")); },
+            {kDevice},
+            "Geräteprüfung",
+            "kein bekanntes System (\"13\")"},
         FaultCase{"PrinterMissing",
                   [](DoctorTest& t) {
                       t.m_profile.settings().write(Key::printer, QStringLiteral("Kassendrucker"));
@@ -396,6 +402,21 @@ TEST_F(DoctorHoldsTest, APresentSerialPrinterHolds) {
     ASSERT_NE(printer, nullptr);
     EXPECT_EQ(printer->verdict, Finding::Verdict::Ok) << printer->detail.toStdString();
     EXPECT_TRUE(printer->detail.contains(line.slavePath()));
+}
+
+TEST_F(DoctorHoldsTest, AUrlIsShownWithoutItsPassword) {
+    QString url = baseUrl();
+    writeConfig(QStringLiteral("url11=") +
+                url.replace(QStringLiteral("https://"), QStringLiteral("https://kasse:geheim@")) +
+                QStringLiteral("\ncafile=") + caFile() + QLatin1Char('\n'));
+    const QList<Finding> findings = diagnose();
+    const Finding* service = findingOf(findings, kService);
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->verdict, Finding::Verdict::Ok) << service->detail.toStdString();
+    EXPECT_TRUE(service->detail.startsWith(baseUrl())) << service->detail.toStdString();
+    for (const Finding& finding : findings) {
+        EXPECT_FALSE(ctl::formatFinding(finding).contains(QStringLiteral("geheim")));
+    }
 }
 
 TEST_F(DoctorHoldsTest, NoPrinterSettingHolds) {
