@@ -97,8 +97,8 @@ public:
     }
 
 private:
-    // A service URL that was reached over verified TLS, with the service's Date header and
-    // this machine's time when the answer came.
+    // A service URL that was reached over verified TLS, with the time its Date header names
+    // (invalid without one) and this machine's time when the answer came.
     struct Reached {
         QString system;
         QDateTime serviceTime;

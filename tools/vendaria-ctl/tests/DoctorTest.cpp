@@ -57,7 +57,10 @@ bool dropFileOverride() {
     if (syscall(SYS_capget, &header, data) != 0) {
         return false;
     }
-    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    // Permitted too: access() of a thread whose real user is root uses the permitted set.
+    const __u32 override = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    data[0].effective &= ~override;
+    data[0].permitted &= ~override;
     return syscall(SYS_capset, &header, data) == 0;
 }
 
@@ -224,6 +227,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "Installationskonfiguration",
                   "keine Datei gefunden",
                   {q("Datenordner")}},
+        FaultCase{"UnreadableConfig",
+                  [](DoctorTest& t) { QFile::setPermissions(t.configFile(), {}); },
+                  {q("Installationskonfiguration"), kService, kDevice, kClock},
+                  "Installationskonfiguration",
+                  "nicht lesbar",
+                  {q("Datenordner")}},
         FaultCase{"PlainHttpUrl",
                   [](DoctorTest& t) {
                       QString url = t.baseUrl();
@@ -247,6 +256,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {q("CA-Datei"), kService, kDevice, kClock},
                   "CA-Datei",
                   "kein PEM-Zertifikat"},
+        FaultCase{"UnreadableCaFile",
+                  [](DoctorTest& t) { QFile::setPermissions(t.caFile(), {}); },
+                  {q("CA-Datei"), kService, kDevice, kClock},
+                  "CA-Datei",
+                  "nicht lesbar"},
         FaultCase{"ServiceDown",
                   [](DoctorTest& t) { t.simulator().stop(); },
                   {kService, kDevice, kClock},
