@@ -68,10 +68,27 @@ constexpr char kQueue[] = "Bondrucker";
 
 class DoctorTest : public testsupport::SimulatorFixture {
 public:
-    // What a case of the table changes before the doctor runs.
+    // What the cases of the table change before the doctor runs.
     using SimulatorFixture::baseUrl;
     using SimulatorFixture::caFile;
     using SimulatorFixture::simulator;
+
+    QString configFile() const {
+        return m_profile.locations().systemConfigDirs.front() +
+               QStringLiteral("/Vendaria/terminal.conf");
+    }
+
+    // The installation config: the given [Service] lines, the profile's data folder.
+    void writeConfig(const QString& serviceLines) const {
+        QFile file(configFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write((QStringLiteral("[Service]\napikey=%1\n").arg(demoApiKey()) + serviceLines +
+                    QStringLiteral("[Paths]\ndata=%1\n").arg(m_profile.dataFolder()))
+                       .toUtf8());
+    }
+
+    apitest::Profile m_profile;
+    FixedGroupMembership m_groups;
 
 protected:
     sim::Options simulatorOptions() const override {
@@ -94,22 +111,6 @@ protected:
         m_profile.settings().write(Key::printer, q(kQueue));
     }
 
-public:
-    QString configFile() const {
-        return m_profile.locations().systemConfigDirs.front() +
-               QStringLiteral("/Vendaria/terminal.conf");
-    }
-
-    // The installation config: the given [Service] lines, the profile's data folder.
-    void writeConfig(const QString& serviceLines) const {
-        QFile file(configFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write((QStringLiteral("[Service]\napikey=%1\n").arg(demoApiKey()) + serviceLines +
-                    QStringLiteral("[Paths]\ndata=%1\n").arg(m_profile.dataFolder()))
-                       .toUtf8());
-    }
-
-protected:
     // The doctor's findings, found on a thread that has no power over file permissions.
     QList<Finding> diagnose() {
         QList<Finding> findings;
@@ -159,11 +160,7 @@ protected:
 
     sim::CertificateVariant m_certificate = sim::CertificateVariant::Valid;
     std::chrono::seconds m_dateOffset{0};
-
-public:
-    apitest::Profile m_profile;
     testsupport::PrivateCupsScheduler m_cups;
-    FixedGroupMembership m_groups;
 };
 
 // ---- one fault at a time ----
