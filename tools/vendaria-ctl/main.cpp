@@ -10,11 +10,13 @@
 #include <iostream>
 #include <string>
 
+#include "cli/StandardOptions.h"
 #include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
 #include "platform/linux/CupsPrinterSystem.h"
 #include "platform/linux/QtSerialPort.h"
 #include "service/ServiceStack.h"
+#include "settings/MigrateMachineSettings.h"
 #include "vendaria-ctl/CtlCommand.h"
 #include "vendaria-ctl/StderrPrompt.h"
 #include "workflows/receipts/ServiceReceiptPrinter.h"
@@ -50,6 +52,11 @@ QString readSecretLine(const ctl::Command& command) {
 
 int main(int argc, char** argv) {
     platform::switchOffCoreDumps();  // before any secret is in memory
+    const std::string help = ctl::usage().toStdString();
+    if (const auto answered =
+            cli::AnswerStandardOption(argc, argv, {"vendaria-ctl", help, cli::kGerman})) {
+        return *answered;
+    }
     QCoreApplication app(argc, argv);
     const auto command = ctl::parseCommand(QCoreApplication::arguments().mid(1));
     if (!command) {
@@ -58,6 +65,8 @@ int main(int argc, char** argv) {
     }
 
     const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();
+    // As at the terminal's start: a till user without an enrolment of his own gets the machine's.
+    settings::MigrateMachineSettings(locations);
     ctl::StderrPrompt prompt;
     service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt);
     service::VendariaApi& api = stack.api();

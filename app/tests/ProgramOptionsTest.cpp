@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "cli/StandardOptions.h"
+#include "generated/Version.h"
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The terminal with the arguments; withoutDisplay: no display and no platform chosen, as on
+// a server where a technician asks for the version over ssh.
+Run runTerminal(const QStringList& arguments, bool withoutDisplay) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (withoutDisplay) {
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    } else {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(VENDARIA_RETAILER), arguments);
+    Run run;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "vendaria-retailer did not end";
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+TEST(TerminalOptions, VersionNeedsNoDisplay) {
+    const Run run = runTerminal({QStringLiteral("--version")}, true);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.toStdString(), cli::VersionText("vendaria-retailer"));
+    EXPECT_TRUE(run.out.startsWith(QByteArray("vendaria-retailer ") + Version::text + '\n'));
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+}
+
+TEST(TerminalOptions, HelpNeedsNoDisplayAndNamesTheInstallationConfig) {
+    const Run run = runTerminal({QStringLiteral("--help")}, true);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith("Aufruf: vendaria-retailer\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("Vendaria/terminal.conf"));
+    EXPECT_TRUE(run.out.endsWith("  --version  Version anzeigen und beenden\n"));
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+}
+
+TEST(TerminalOptions, AnUnknownOptionEndsTheTerminalBeforeItsWindow) {
+    const Run run = runTerminal({QStringLiteral("--bogus")}, false);
+    EXPECT_EQ(run.exitCode, cli::kUsageExitCode);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.startsWith("vendaria-retailer: unbekannte Option --bogus\n"))
+        << run.err.toStdString();
+}
+
+}  // namespace
