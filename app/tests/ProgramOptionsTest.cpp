@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Run {
+struct TerminalRun {
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
@@ -16,7 +16,7 @@ struct Run {
 
 // The terminal with the arguments; withoutDisplay: no display and no platform chosen, as on
 // a server where a technician asks for the version over ssh.
-Run runTerminal(const QStringList& arguments, bool withoutDisplay) {
+TerminalRun runTerminal(const QStringList& arguments, bool withoutDisplay) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (withoutDisplay) {
         env.remove(QStringLiteral("DISPLAY"));
@@ -28,7 +28,7 @@ Run runTerminal(const QStringList& arguments, bool withoutDisplay) {
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(VENDARIA_RETAILER), arguments);
-    Run run;
+    TerminalRun run;
     if (!process.waitForFinished(30000)) {
         process.kill();
         process.waitForFinished();
@@ -42,7 +42,7 @@ Run runTerminal(const QStringList& arguments, bool withoutDisplay) {
 }
 
 TEST(TerminalOptions, VersionNeedsNoDisplay) {
-    const Run run = runTerminal({QStringLiteral("--version")}, true);
+    const TerminalRun run = runTerminal({QStringLiteral("--version")}, true);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.toStdString(), cli::VersionText("vendaria-retailer"));
     EXPECT_TRUE(run.out.startsWith(QByteArray("vendaria-retailer ") + Version::text + '\n'));
@@ -50,7 +50,7 @@ TEST(TerminalOptions, VersionNeedsNoDisplay) {
 }
 
 TEST(TerminalOptions, HelpNeedsNoDisplayAndNamesTheInstallationConfig) {
-    const Run run = runTerminal({QStringLiteral("--help")}, true);
+    const TerminalRun run = runTerminal({QStringLiteral("--help")}, true);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.startsWith("Aufruf: vendaria-retailer\n")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("Vendaria/terminal.conf"));
@@ -59,10 +59,12 @@ TEST(TerminalOptions, HelpNeedsNoDisplayAndNamesTheInstallationConfig) {
 }
 
 TEST(TerminalOptions, AnUnknownOptionEndsTheTerminalBeforeItsWindow) {
-    const Run run = runTerminal({QStringLiteral("--bogus")}, false);
+    const TerminalRun run = runTerminal({QStringLiteral("--bogus")}, false);
     EXPECT_EQ(run.exitCode, cli::kUsageExitCode);
     EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.startsWith("vendaria-retailer: unbekannte Option --bogus\n"))
+    // The toolkit may warn before (no runtime folder, ...); the refusal is a line of its own.
+    EXPECT_TRUE(run.err.contains("\nvendaria-retailer: unbekannte Option --bogus\n") ||
+                run.err.startsWith("vendaria-retailer: unbekannte Option --bogus\n"))
         << run.err.toStdString();
 }
 

@@ -67,6 +67,14 @@ refuse() {
   shift
   if "$@"; then fail "$what"; else pass "$what"; fi
 }
+# quietly COMMAND...: its output only when it fails (apt's progress lines hide the results).
+quietly() {
+  if "$@" >"$work/quiet.log" 2>&1; then
+    return 0
+  fi
+  cat "$work/quiet.log"
+  return 1
+}
 # expect_equal DESCRIPTION EXPECTED ACTUAL
 expect_equal() {
   if [[ $2 == "$3" ]]; then pass "$1"; else fail "$1: expected '$2', got '$3'"; fi
@@ -128,7 +136,7 @@ trap 'exit 130' INT TERM
 # A run that was stopped half-way may have left its users or the package.
 remove_users
 if installed || dpkg-query -W "$package" >/dev/null 2>&1; then
-  apt-get purge -y -qq "$package" >/dev/null
+  quietly apt-get purge -y -qq "$package"
 fi
 
 echo "== lintian"
@@ -141,7 +149,7 @@ fi
 
 echo "== install"
 check "apt-get installs the package with its dependencies" \
-  apt-get install -y -qq --no-install-recommends "$deb"
+  quietly apt-get install -y -qq --no-install-recommends "$deb"
 if ! installed; then
   echo "$passed passed, $((failed + 1)) failed"
   exit 1
@@ -172,7 +180,7 @@ gid=$(getent group "$group" | cut -d: -f3)
 check "the system group $group exists" test -n "$gid" -a "${gid:-1000}" -lt 1000
 expect_equal "$config_dir" "2750 root $group" "$(mode_of "$config_dir")"
 expect_equal "$data_dir" "2770 root $group" "$(mode_of "$data_dir")"
-check "installing again keeps everything" dpkg-reconfigure -f noninteractive "$package"
+check "installing again keeps everything" quietly dpkg-reconfigure -f noninteractive "$package"
 expect_equal "$config_dir after a second configure" "2750 root $group" "$(mode_of "$config_dir")"
 
 echo "== enrolment by root, against the simulator"
@@ -236,16 +244,16 @@ kill "$sim_pid" 2>/dev/null
 wait "$sim_pid" 2>/dev/null
 sim_pid=
 remove_users
-check "apt-get removes the package" apt-get remove -y -qq "$package"
+check "apt-get removes the package" quietly apt-get remove -y -qq "$package"
 check "remove keeps the enrolment" test -f "$config_dir/machine.ini"
 check "remove keeps the request log" test -f "$data_dir/VendariaLog.txt"
-check "apt-get purges the package" apt-get purge -y -qq "$package"
-refuse "the package is gone" dpkg-query -W "$package"
+check "apt-get purges the package" quietly apt-get purge -y -qq "$package"
+refuse "the package is gone" quietly dpkg-query -W "$package"
 for path in "$config_dir" "$data_dir" /usr/bin/vendaria-retailer /usr/bin/vendaria-ctl \
   /usr/bin/json-inspect /usr/libexec/vendaria /usr/share/doc/$package; do
   check "purge leaves no $path" test ! -e "$path"
 done
-refuse "purge removes the group $group" getent group "$group"
+refuse "purge removes the group $group" quietly getent group "$group"
 refuse "purge leaves no mode override" \
   bash -c "dpkg-statoverride --list | grep -q -e ' $config_dir\$' -e ' $data_dir\$'"
 for user in "$member" "$outsider"; do
