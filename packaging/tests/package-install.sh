@@ -168,10 +168,13 @@ refuse "the simulator is not in the package" bash -c "dpkg -L $package | grep -q
 for page in vendaria-retailer vendaria-ctl json-inspect bCryptHash; do
   check "man page of $page" test -f "/usr/share/man/man1/$page.1.gz"
 done
-check "desktop entry" test -f /usr/share/applications/vendaria-retailer.desktop
+expect_equal "json-inspect reads an answer" '{"status":"ok"}' \
+  "$(printf '{"status":"ok"}' | json-inspect)"
+check "desktop entry" quietly desktop-file-validate /usr/share/applications/vendaria-retailer.desktop
 check "icon in the hicolor theme" \
   test -f /usr/share/icons/hicolor/scalable/apps/vendaria-retailer.svg
-check "AppStream metadata" test -f /usr/share/metainfo/example.vendaria.retailer.metainfo.xml
+check "AppStream metadata" \
+  quietly appstreamcli validate --no-net /usr/share/metainfo/example.vendaria.retailer.metainfo.xml
 check "terminal.conf is a conffile" \
   bash -c "dpkg-query -W -f='\${Conffiles}' $package | grep -q ' $config_dir/terminal.conf '"
 
@@ -223,6 +226,7 @@ refuse "the outsider cannot read machine.ini" \
 refuse "the outsider cannot read the request log" \
   as_user "$outsider" cat "$data_dir/VendariaLog.txt"
 refuse "the outsider's vendaria-ctl finds no enrolment" as_user "$outsider" vendaria-ctl check
+# The device check sends the token's hash: the installed hashing tool ran.
 check "the till user's vendaria-ctl takes over the enrolment and passes the device check" \
   as_user "$member" vendaria-ctl check
 check "the till user's store now holds the token" \
