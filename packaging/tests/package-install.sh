@@ -201,10 +201,12 @@ if [[ ! -s $work/port ]]; then
 fi
 port=$(tr -d '\n' <"$work/port")
 install -m 0644 "$work/ca.pem" "$config_dir/ca.pem"
-# The technician's part: the installed config points system 11 at the service.
+# The technician's part: the installed config points every system at the service.
 cat >"$config_dir/terminal.conf" <<CONF
 [Service]
 url11=https://127.0.0.1:$port/api/
+url12=https://127.0.0.1:$port/api/
+url14=https://127.0.0.1:$port/api/
 apikey=0123456789abcdef0123456789abcdef
 cafile=$config_dir/ca.pem
 CONF
@@ -236,7 +238,7 @@ check "the till user may append to the request log" \
 expect_equal "the request log after the till user" "660 root $group" \
   "$(mode_of "$data_dir/VendariaLog.txt")"
 
-if vendaria-ctl --help | grep -q '^  doctor'; then
+if vendaria-ctl --help | grep -qw doctor; then
   check "vendaria-ctl doctor finds nothing wrong for the till user" \
     as_user "$member" vendaria-ctl doctor
 else
