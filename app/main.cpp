@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     // The terminal takes no arguments; the toolkit has taken its own (-platform ...) by now.
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1) {
-        return cli::RefuseOption(arguments.at(1).toStdString(), kProgram);
+        return cli::RefuseArgument(arguments.at(1).toStdString(), kProgram);
     }
 
     const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();

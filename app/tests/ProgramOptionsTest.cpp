@@ -58,14 +58,31 @@ TEST(TerminalOptions, HelpNeedsNoDisplayAndNamesTheInstallationConfig) {
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
 }
 
-TEST(TerminalOptions, AnUnknownOptionEndsTheTerminalBeforeItsWindow) {
-    const TerminalRun run = runTerminal({QStringLiteral("--bogus")}, false);
+struct RefusedArgument {
+    const char* name;
+    const char* argument;
+    QByteArray refusal;
+};
+
+void PrintTo(const RefusedArgument& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TerminalArguments : public ::testing::TestWithParam<RefusedArgument> {};
+
+TEST_P(TerminalArguments, EndTheTerminalBeforeItsWindow) {
+    const TerminalRun run = runTerminal({QString::fromUtf8(GetParam().argument)}, false);
     EXPECT_EQ(run.exitCode, cli::kUsageExitCode);
     EXPECT_TRUE(run.out.isEmpty());
     // The toolkit may warn before (no runtime folder, ...); the refusal is a line of its own.
-    EXPECT_TRUE(run.err.contains("\nvendaria-retailer: unbekannte Option --bogus\n") ||
-                run.err.startsWith("vendaria-retailer: unbekannte Option --bogus\n"))
-        << run.err.toStdString();
+    const QByteArray line = "vendaria-retailer: " + GetParam().refusal + '\n';
+    EXPECT_TRUE(run.err.startsWith(line) || run.err.contains('\n' + line)) << run.err.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, TerminalArguments,
+    ::testing::Values(RefusedArgument{"UnknownOption", "--bogus", "unbekannte Option --bogus"},
+                      RefusedArgument{"Argument", "extra", "unerwartetes Argument extra"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -55,12 +55,12 @@ std::optional<int> AnswerStandardOption(int argc, const char* const* argv,
     return std::nullopt;
 }
 
-int RefuseOption(std::string_view option, const ProgramText& program, std::FILE* err) {
+int RefuseArgument(std::string_view argument, const ProgramText& program, std::FILE* err) {
     std::string text(program.name);
     text += ": ";
-    text += program.phrases.unknownOption;
+    text += IsOption(argument) ? program.phrases.unknownOption : program.phrases.unexpectedArgument;
     text += ' ';
-    text += option;
+    text += argument;
     text += '\n';
     text += program.phrases.moreHelpBefore;
     text += program.name;

@@ -12,16 +12,23 @@ struct Phrases {
     std::string_view helpLine;
     std::string_view versionLine;
     std::string_view unknownOption;
+    std::string_view unexpectedArgument;
     std::string_view moreHelpBefore;  // around "NAME --help"
     std::string_view moreHelpAfter;
 };
 
 inline constexpr Phrases kEnglish{"  --help     show this help and exit",
-                                  "  --version  show the version and exit", "unknown option",
-                                  "Try '", " --help' for more information."};
+                                  "  --version  show the version and exit",
+                                  "unknown option",
+                                  "unexpected argument",
+                                  "Try '",
+                                  " --help' for more information."};
 inline constexpr Phrases kGerman{"  --help     diese Hilfe anzeigen und beenden",
-                                 "  --version  Version anzeigen und beenden", "unbekannte Option",
-                                 "„", " --help“ liefert weitere Informationen."};
+                                 "  --version  Version anzeigen und beenden",
+                                 "unbekannte Option",
+                                 "unerwartetes Argument",
+                                 "„",
+                                 " --help“ liefert weitere Informationen."};
 
 // What an executable says about itself: its name, its help text (usage lines and what it
 // does; the lines of the standard options are added) and the language of both.
@@ -49,8 +56,8 @@ bool IsOption(std::string_view argument);
 std::optional<int> AnswerStandardOption(int argc, const char* const* argv,
                                         const ProgramText& program, std::FILE* out = stdout);
 
-// Reports an option the program does not know on err, with the hint to --help, and returns
-// the exit code of a wrong command line.
-int RefuseOption(std::string_view option, const ProgramText& program, std::FILE* err = stderr);
+// Reports an option the program does not know, or an argument it takes none of, on err with
+// the hint to --help, and returns the exit code of a wrong command line.
+int RefuseArgument(std::string_view argument, const ProgramText& program, std::FILE* err = stderr);
 
 }  // namespace cli

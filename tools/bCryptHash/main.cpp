@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--") == 0) {
         first = 2;
     } else if (argc > 1 && cli::IsOption(argv[1])) {
-        return cli::RefuseOption(argv[1], kProgram);
+        return cli::RefuseArgument(argv[1], kProgram);
     }
     if (argc - first > 1) {
         std::fputs(

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         return *answered;
     }
     if (argc == 2 && cli::IsOption(argv[1])) {
-        return cli::RefuseOption(argv[1], kProgram);
+        return cli::RefuseArgument(argv[1], kProgram);
     }
     if (argc > 2) {
         std::fputs("usage: json-inspect [file]\n", stderr);

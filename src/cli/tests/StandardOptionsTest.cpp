@@ -115,16 +115,28 @@ INSTANTIATE_TEST_SUITE_P(Arguments, OptionShape,
 
 TEST(StandardOptionsTest, RefusedOptionIsNamedWithTheHintToHelp) {
     Capture err;
-    EXPECT_EQ(cli::RefuseOption("--bogus", kTool, err.file()), cli::kUsageExitCode);
+    EXPECT_EQ(cli::RefuseArgument("--bogus", kTool, err.file()), cli::kUsageExitCode);
     EXPECT_EQ(err.text(),
               "some-tool: unknown option --bogus\n"
               "Try 'some-tool --help' for more information.\n");
 
     Capture german;
-    cli::RefuseOption("-x", {"werkzeug", "", cli::kGerman}, german.file());
+    cli::RefuseArgument("-x", {"werkzeug", "", cli::kGerman}, german.file());
     EXPECT_EQ(german.text(),
               "werkzeug: unbekannte Option -x\n"
               "„werkzeug --help“ liefert weitere Informationen.\n");
+}
+
+TEST(StandardOptionsTest, RefusedArgumentThatIsNoOptionIsCalledUnexpected) {
+    Capture err;
+    EXPECT_EQ(cli::RefuseArgument("extra", kTool, err.file()), cli::kUsageExitCode);
+    EXPECT_EQ(err.text(),
+              "some-tool: unexpected argument extra\n"
+              "Try 'some-tool --help' for more information.\n");
+
+    Capture german;
+    cli::RefuseArgument("datei", {"werkzeug", "", cli::kGerman}, german.file());
+    EXPECT_EQ(german.text().rfind("werkzeug: unerwartetes Argument datei\n", 0), 0u);
 }
 
 }  // namespace
