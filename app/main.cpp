@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <optional>
 
+#include "cli/StandardOptions.h"
 #include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
 #include "platform/linux/CupsPrinterSystem.h"
@@ -15,10 +16,32 @@
 #include "ui/PrimaryScreen.h"
 #include "workflows/receipts/ServiceReceiptPrinter.h"
 
+namespace {
+
+constexpr cli::ProgramText kProgram{
+    "vendaria-retailer",
+    "Aufruf: vendaria-retailer\n"
+    "Das Kassenterminal des Vendaria Gutscheinsystems: Gutscheinkarten prüfen, verkaufen\n"
+    "und einlösen. Es nimmt keine Argumente; die Installation beschreibt\n"
+    "Vendaria/terminal.conf in $XDG_CONFIG_HOME oder $XDG_CONFIG_DIRS (/etc/xdg).\n"
+    "Einstellungen im Programm mit Strg+E.\n",
+    cli::kGerman};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     platform::switchOffCoreDumps();  // before any secret is in memory
+    // Answered before the window system is reached, so that they work without a display.
+    if (const auto answered = cli::AnswerStandardOption(argc, argv, kProgram)) {
+        return *answered;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VendariaRetailer"));
+    // The terminal takes no arguments; the toolkit has taken its own (-platform ...) by now.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1) {
+        return cli::RefuseArgument(arguments.at(1).toStdString(), kProgram);
+    }
 
     const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();
     ui::MessageBoxPrompt prompt;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the build, test and demo dependencies with apt-get. Safe to run again:
+# Installs the build, test, packaging and demo dependencies with apt-get. Safe to run again:
 # only packages that are missing are installed.
 set -euo pipefail
 
@@ -13,6 +13,7 @@ packages=(
   clang-14 libclang-rt-14-dev clang-format-14
   xvfb xdotool cups printer-driver-cups-pdf socat
   xauth fonts-dejavu-core openssl ca-certificates
+  dpkg-dev fakeroot file lintian appstream desktop-file-utils qt6-qpa-plugins
 )
 
 missing=()

@@ -5,12 +5,29 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include "generated/InstallLayout.h"
 
 #include "service/RequestLog.h"
 #include "settings/SettingsKeys.h"
 #include "transport/Windows1252.h"
 
 namespace service {
+
+namespace {
+
+const QString kHashToolName = QStringLiteral("bCryptHash");
+
+}  // namespace
+
+QString HashToolFolder(const QString& programFolder) {
+    if (QFileInfo::exists(programFolder + u'/' + kHashToolName)) {
+        return programFolder;
+    }
+    return QDir::cleanPath(programFolder + u'/' +
+                           QString::fromUtf8(InstallLayout::helperFolderFromPrograms));
+}
 
 QString GetTempFile() {
     return GetTempFileIn(QDir::tempPath());
@@ -34,7 +51,7 @@ CommandCapture::CommandCapture(QString programFolder, platform::ProcessRunner& r
       m_timeoutMs(timeoutMs) {}
 
 QString CommandCapture::hashToolPath() const {
-    return m_programFolder + QStringLiteral("/bCryptHash");
+    return m_programFolder + u'/' + kHashToolName;
 }
 
 QString CommandCapture::ShellRun(const ShellCommand& command) const {

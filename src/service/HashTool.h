@@ -16,6 +16,11 @@ QString GetTempFile();
 // The same in the given folder.
 QString GetTempFileIn(const QString& folder);
 
+// The folder of bCryptHash for a program in programFolder: that folder itself when the tool
+// lies beside the program (the build tree), else the installed helper folder, which lies at
+// the same place relative to the programs' folder wherever the installation is.
+QString HashToolFolder(const QString& programFolder);
+
 // An outside program run without any shell: the program and its arguments as a list, and
 // what it reads from standard input.
 struct ShellCommand {

@@ -30,7 +30,8 @@ struct StackSeams {
 class ServiceStack {
 public:
     // locations: the per-user store, the machine-wide store and the installation config;
-    // programFolder: the folder that holds the hashing tool bCryptHash.
+    // programFolder: the folder of the running program; the hashing tool bCryptHash lies
+    // there or in the installed helper folder (HashToolFolder).
     ServiceStack(const platform::SettingsLocations& locations, const QString& programFolder,
                  platform::Prompt& prompt, StackSeams seams = {});
     ServiceStack(const ServiceStack&) = delete;

@@ -2,8 +2,9 @@
 //
 // The terminal hands the secret on standard input (all bytes up to the end of input, a
 // trailing line break included), so it never shows in a process list. For manual use the
-// secret may instead be the one argument. The bytes are hashed as they arrive; the terminal
-// sends Windows-1252. bcrypt uses at most the first 72 bytes; a NUL byte cannot be hashed.
+// secret may instead be the one argument ("--" before it when it starts with "-"). The bytes are
+// hashed as they arrive; the terminal sends Windows-1252. bcrypt uses at most the first 72 bytes; a
+// NUL byte cannot be hashed.
 //
 // Exit codes: 0 hash printed, 1 hashing failed, 2 bad use or input.
 #include <crypt.h>
@@ -12,9 +13,19 @@
 #include <cstring>
 #include <string>
 
+#include "cli/StandardOptions.h"
+
 namespace {
 
 constexpr unsigned long kCost = 10;
+
+constexpr cli::ProgramText kProgram{
+    "bCryptHash",
+    "usage: bCryptHash [secret]   (without an argument: the secret on standard input)\n"
+    "       bCryptHash -- SECRET  (a secret that starts with \"-\")\n"
+    "Prints the bcrypt hash ($2b$, cost 10) of the secret as one line. The terminal hands\n"
+    "the secret on standard input, so it never shows in a process list.\n"
+    "Exit status: 0 hash printed, 1 hashing failed, 2 bad use or input.\n"};
 
 bool readAll(std::FILE* in, std::string& secret) {
     char buffer[4096];
@@ -48,14 +59,23 @@ int hash(const std::string& secret) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2) {
+    if (const auto answered = cli::AnswerStandardOption(argc, argv, kProgram)) {
+        return *answered;
+    }
+    int first = 1;
+    if (argc > 1 && std::strcmp(argv[1], "--") == 0) {
+        first = 2;
+    } else if (argc > 1 && cli::IsOption(argv[1])) {
+        return cli::RefuseArgument(argv[1], kProgram);
+    }
+    if (argc - first > 1) {
         std::fputs(
             "usage: bCryptHash [secret]   (without an argument: the secret on standard input)\n",
             stderr);
-        return 2;
+        return cli::kUsageExitCode;
     }
-    if (argc == 2) {
-        return hash(argv[1]);
+    if (argc - first == 1) {
+        return hash(argv[first]);
     }
     std::string secret;
     if (!readAll(stdin, secret)) {

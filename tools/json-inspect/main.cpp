@@ -2,6 +2,7 @@
 #include <QFile>
 #include <cstdio>
 
+#include "cli/StandardOptions.h"
 #include "transport/JsonReader.h"
 #include "transport/JsonWriter.h"
 #include "transport/Windows1252.h"
@@ -10,6 +11,14 @@ namespace {
 
 constexpr int kParseErrors = 1;
 constexpr int kUsageOrInputError = 2;
+
+constexpr cli::ProgramText kProgram{
+    "json-inspect",
+    "usage: json-inspect [file]\n"
+    "Reads a service answer (the file, or standard input) as Windows-1252 bytes the way the\n"
+    "terminal does and prints the tree as the request log shows it, then the reader's error\n"
+    "lines, if any. Exit status: 0 without parse errors, 1 with, 2 when the input cannot be\n"
+    "read or the command line is wrong.\n"};
 
 bool readInput(int argc, char** argv, QByteArray& bytes) {
     QFile input;
@@ -31,6 +40,12 @@ bool readInput(int argc, char** argv, QByteArray& bytes) {
 // as one line of JSON and, when the reader found problems, its error text. Output is UTF-8.
 // Exit code 0 without parse errors, 1 with, 2 when the input cannot be read.
 int main(int argc, char** argv) {
+    if (const auto answered = cli::AnswerStandardOption(argc, argv, kProgram)) {
+        return *answered;
+    }
+    if (argc == 2 && cli::IsOption(argv[1])) {
+        return cli::RefuseArgument(argv[1], kProgram);
+    }
     if (argc > 2) {
         std::fputs("usage: json-inspect [file]\n", stderr);
         return kUsageOrInputError;

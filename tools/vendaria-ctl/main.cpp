@@ -10,6 +10,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/StandardOptions.h"
 #include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
 #include "platform/linux/CupsPrinterSystem.h"
@@ -17,6 +18,7 @@
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "platform/linux/UnixGroupMembership.h"
 #include "service/ServiceStack.h"
+#include "settings/MigrateMachineSettings.h"
 #include "vendaria-ctl/CtlCommand.h"
 #include "vendaria-ctl/Doctor.h"
 #include "vendaria-ctl/StderrPrompt.h"
@@ -71,6 +73,11 @@ int diagnose(const platform::SettingsLocations& locations) {
 
 int main(int argc, char** argv) {
     platform::switchOffCoreDumps();  // before any secret is in memory
+    const std::string help = ctl::usage().toStdString();
+    if (const auto answered =
+            cli::AnswerStandardOption(argc, argv, {"vendaria-ctl", help, cli::kGerman})) {
+        return *answered;
+    }
     QCoreApplication app(argc, argv);
     if (ctl::isDoctor(QCoreApplication::arguments().mid(1))) {
         return diagnose(platform::SettingsLocations::fromEnvironment());
@@ -82,6 +89,8 @@ int main(int argc, char** argv) {
     }
 
     const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();
+    // As at the terminal's start: a till user without an enrolment of his own gets the machine's.
+    settings::MigrateMachineSettings(locations);
     ctl::StderrPrompt prompt;
     service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt);
     service::VendariaApi& api = stack.api();

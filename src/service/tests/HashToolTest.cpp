@@ -3,10 +3,13 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <chrono>
 #include <thread>
 
+#include "generated/InstallLayout.h"
+#include "generated/Version.h"
 #include "platform/linux/PosixProcessRunner.h"
 #include "service/HashTool.h"
 #include "service/RequestLog.h"
@@ -44,6 +47,26 @@ protected:
 TEST_F(HashToolTest, ToolLiesInTheProgramFolder) {
     EXPECT_EQ(capture.hashToolPath(), kProgramDir + "/bCryptHash");
     EXPECT_TRUE(QFileInfo(capture.hashToolPath()).isExecutable());
+}
+
+// Installed, the programs lie in bin and the tool in the helper folder of the same tree.
+TEST_F(HashToolTest, InstalledToolIsFoundFromTheProgramsFolder) {
+    EXPECT_EQ(service::HashToolFolder(kProgramDir), kProgramDir);
+
+    QTemporaryDir tree;
+    const QString programs = tree.path() + QStringLiteral("/bin");
+    ASSERT_TRUE(QDir().mkpath(programs));
+    const QString helpers = QDir::cleanPath(
+        programs + u'/' + QString::fromUtf8(InstallLayout::helperFolderFromPrograms));
+    ASSERT_TRUE(helpers.startsWith(tree.path() + u'/')) << helpers.toStdString();
+    ASSERT_TRUE(QDir().mkpath(helpers));
+    ASSERT_TRUE(QFile::copy(kProgramDir + QStringLiteral("/bCryptHash"),
+                            helpers + QStringLiteral("/bCryptHash")));
+
+    EXPECT_EQ(service::HashToolFolder(programs), helpers);
+    const CommandCapture installed(service::HashToolFolder(programs), runner, log);
+    EXPECT_TRUE(verifies(installed.RunHashTool(QStringLiteral("1234")), "1234"));
+    EXPECT_EQ(temp.logContent(), "");
 }
 
 TEST_F(HashToolTest, PrintsAVerifiableBcryptHashOfCostTen) {
@@ -216,6 +239,43 @@ TEST_F(HashToolProgram, HashesItsOneArgumentForManualUse) {
 TEST_F(HashToolProgram, RefusesMoreThanOneArgument) {
     EXPECT_EQ(run({QStringLiteral("a"), QStringLiteral("b")}, {}).exitCode, 2);
     EXPECT_EQ(printed(), "");
+}
+
+struct ToolOption {
+    const char* name;
+    QStringList arguments;
+    int exitCode;
+    std::string printedStart;  // start of standard output
+};
+
+void PrintTo(const ToolOption& option, std::ostream* os) {
+    *os << option.name;
+}
+
+class HashToolOption : public HashToolProgram, public ::testing::WithParamInterface<ToolOption> {};
+
+TEST_P(HashToolOption, IsAnsweredAsDebiansToolsDo) {
+    EXPECT_EQ(run(GetParam().arguments, "secret").exitCode, GetParam().exitCode);
+    EXPECT_TRUE(printed().startsWith(GetParam().printedStart.c_str())) << printed().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, HashToolOption,
+    ::testing::Values(
+        ToolOption{"Help", {QStringLiteral("--help")}, 0, "usage: bCryptHash [secret]"},
+        ToolOption{"Version",
+                   {QStringLiteral("--version")},
+                   0,
+                   std::string("bCryptHash ") + Version::text + "\nCopyright"},
+        ToolOption{"UnknownOptionIsNoSecret", {QStringLiteral("--bogus")}, 2, ""},
+        ToolOption{"DashAloneIsNoSecret", {QStringLiteral("-x")}, 2, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HashToolProgram, SecretThatLooksLikeAnOptionFollowsDoubleDash) {
+    EXPECT_EQ(run({QStringLiteral("--"), QStringLiteral("--help")}, {}).exitCode, 0);
+    EXPECT_TRUE(verifies(QString::fromLatin1(printed().trimmed()), "--help"));
+    EXPECT_EQ(run({QStringLiteral("--")}, "from stdin").exitCode, 0);
+    EXPECT_TRUE(verifies(QString::fromLatin1(printed().trimmed()), "from stdin"));
 }
 
 TEST_F(HashToolProgram, RefusesANulByteInsteadOfHashingPartOfTheSecret) {

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include "generated/Version.h"
+
 namespace {
 
 struct InspectRun {
@@ -96,6 +98,47 @@ TEST(JsonInspectInput, MoreThanOneArgumentShowsUsage) {
     const InspectRun run = runInspect({"a", "b"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.startsWith("usage: json-inspect"));
+}
+
+struct OptionCase {
+    const char* name;
+    const char* argument;
+    int exitCode;
+    QByteArray outStart;
+    QByteArray errStart;
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class JsonInspectOption : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(JsonInspectOption, IsAnsweredAsDebiansToolsDo) {
+    const InspectRun run = runInspect({GetParam().argument}, "{}");
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_TRUE(run.out.startsWith(GetParam().outStart)) << run.out.toStdString();
+    EXPECT_TRUE(run.err.startsWith(GetParam().errStart)) << run.err.toStdString();
+    if (GetParam().outStart.isEmpty()) {
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, JsonInspectOption,
+    ::testing::Values(
+        OptionCase{"Help", "--help", 0, "usage: json-inspect [file]\n", ""},
+        OptionCase{"Version", "--version", 0,
+                   QByteArray("json-inspect ") + Version::text + "\nCopyright (C) ", ""},
+        OptionCase{"UnknownOption", "--bogus", 2, "", "json-inspect: unknown option --bogus\n"},
+        OptionCase{"ShortUnknownOption", "-x", 2, "", "json-inspect: unknown option -x\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonInspectInput, HelpNamesBothStandardOptions) {
+    const InspectRun run = runInspect({"--help"});
+    EXPECT_TRUE(run.out.contains("\n  --help ")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("\n  --version ")) << run.out.toStdString();
+    EXPECT_TRUE(run.err.isEmpty());
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QThread>
 #include <iostream>
 
+#include "generated/Version.h"
+#include "settings/GVUtilities.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
 #include "support/PseudoTerminal.h"
@@ -267,6 +269,24 @@ TEST_F(CtlRunTest, CheckWithoutDeviceTokenFailsWithoutARequest) {
     EXPECT_EQ(simulator().journalSize(), 0u);
 }
 
+// A till user's first command finds the machine's enrolment, as the terminal's start does.
+TEST_F(CtlRunTest, ANewUserGetsTheMachinesEnrolment) {
+    using GVUtilities::RegRoot;
+    const auto& where = m_profile.locations();
+    GVUtilities::WriteRegValue(where, RegRoot::LocalMachine, settings::kMachineKeyPath, Key::system,
+                               QStringLiteral("11"));
+    GVUtilities::WriteRegValue(where, RegRoot::LocalMachine, settings::kMachineKeyPath, Key::token,
+                               demoDeviceToken());
+    m_profile.settings().remove(Key::token);
+    m_profile.settings().remove(Key::system);
+
+    const CtlRun run = ctl({q("check")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(m_profile.settings().read(Key::token), demoDeviceToken());
+    EXPECT_EQ(m_profile.settings().read(Key::system), QStringLiteral("11"));
+    EXPECT_EQ(journalFor("devices/me").size(), 1u);
+}
+
 TEST_F(CtlRunTest, PingOpensPingsAndClosesTheSession) {
     const CtlRun run = ctl({q("ping")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -426,6 +446,49 @@ TEST_F(CtlRunTest, NoServiceGivesAFailureAnswer) {
     EXPECT_TRUE(run.answer.value(QStringLiteral("message"))
                     .toText()
                     .startsWith(QStringLiteral("Fehler bei der internen Datenverarbeitung")));
+}
+
+struct StandardOptionCase {
+    const char* name;
+    const char* argument;
+    int exitCode;
+    QString outStart;
+    QString errStart;
+};
+
+void PrintTo(const StandardOptionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CtlStandardOption : public CtlRunTest,
+                          public ::testing::WithParamInterface<StandardOptionCase> {};
+
+TEST_P(CtlStandardOption, IsAnsweredWithoutARequest) {
+    const CtlRun run = ctl({q(GetParam().argument)});
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_TRUE(run.out.startsWith(GetParam().outStart)) << run.out.toStdString();
+    EXPECT_TRUE(run.err.startsWith(GetParam().errStart)) << run.err.toStdString();
+    EXPECT_EQ(simulator().journalSize(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CtlStandardOption,
+    ::testing::Values(
+        StandardOptionCase{"Help", "--help", 0, q("Aufruf: vendaria-ctl BEFEHL"), {}},
+        StandardOptionCase{"Version",
+                           "--version",
+                           0,
+                           q("vendaria-ctl ") + q(Version::text) + q("\nCopyright (C) "),
+                           {}},
+        StandardOptionCase{
+            "UnknownOptionShowsTheUsage", "--bogus", 2, {}, q("Aufruf: vendaria-ctl")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CtlRunTest, HelpListsTheCommandsAndTheStandardOptions) {
+    const CtlRun run = ctl({q("--help")});
+    EXPECT_EQ(run.out, ctl::usage() + q("  --help     diese Hilfe anzeigen und beenden\n"
+                                        "  --version  Version anzeigen und beenden\n"));
+    EXPECT_TRUE(run.err.isEmpty());
 }
 
 TEST_F(CtlRunTest, WrongArgumentsPrintTheUsageAndSendNothing) {
