@@ -127,7 +127,6 @@ TEST_F(UserSettingsTest, ApiKeyDefaultsToInstallationConfig) {
 }
 
 TEST_F(UserSettingsTest, StoreIsPrivateToTheUser) {
-    const ScopedUmask open(0);
     QDir().mkpath(temp.where().userConfigDir + "/Vendaria");
     QFile::setPermissions(
         temp.where().userConfigDir + "/Vendaria",
