@@ -4,6 +4,7 @@
 #include "platform/Prompt.h"
 #include "service/VendariaApi.h"
 #include "settings/MigrateMachineSettings.h"
+#include "settings/PrinterSetting.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SystemCodes.h"
 #include "settings/UserSettings.h"
@@ -17,7 +18,6 @@ namespace shell {
 namespace {
 
 const QString kBreak = QStringLiteral("\r\n");
-const QString kSerialPrinterMark = QStringLiteral("A2 Micro an COM");
 
 }  // namespace
 
@@ -37,7 +37,7 @@ void StartUp::run() {
     m_window.processPendingEvents();
 
     const QString printer = store.read(settings::Key::printer);
-    if (!printer.isEmpty() && !printer.contains(kSerialPrinterMark)) {
+    if (!printer.isEmpty() && !settings::IsSerialPrinter(printer)) {
         checkPrinter(printer);
     }
     const QString system = store.read(settings::Key::system);

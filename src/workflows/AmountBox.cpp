@@ -55,7 +55,6 @@ void AmountBox::focusInEvent(QFocusEvent* event) {
         setEntry();
     }
     QLineEdit::focusInEvent(event);
-    emit focused();
 }
 
 void AmountBox::focusOutEvent(QFocusEvent* event) {

@@ -21,8 +21,6 @@ public:
 signals:
     // Enter or Return was pressed in the box.
     void enterPressed();
-    // The box gained the focus; its own focus rule has run.
-    void focused();
     // The box lost the focus.
     void focusLost();
 

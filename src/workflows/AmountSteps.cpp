@@ -33,7 +33,6 @@ void leaveForScan(BookingFlow& flow) {
 SaleStep::SaleStep(BookingFlow& flow) : m_flow(flow) {
     AmountBox* box = m_flow.panels().create.TextCreateAmount;
     connect(box, &AmountBox::enterPressed, this, &SaleStep::next);
-    connect(box, &AmountBox::focused, this, [this] { emit m_flow.inputBoxFocused(2); });
 }
 
 void SaleStep::enter(const CardInfo& card) {
@@ -73,7 +72,6 @@ RedeemStep::RedeemStep(BookingFlow& flow) : m_flow(flow) {
     connect(box, &QLineEdit::textChanged, this, &RedeemStep::amountChanged);
     connect(box, &AmountBox::enterPressed, this, &RedeemStep::next);
     connect(box, &AmountBox::focusLost, this, &RedeemStep::amountLeft);
-    connect(box, &AmountBox::focused, this, [this] { emit m_flow.inputBoxFocused(3); });
 }
 
 void RedeemStep::enter(const CardInfo& card) {

@@ -38,11 +38,6 @@ public:
     ConfirmStep& confirm() const { return *m_confirm; }
     CommitStep& commit() const { return *m_commit; }
 
-signals:
-    // An input box of a booking panel gained the focus and its own rule has run. keypadIndex
-    // is that of the panel's keypad button: 0 card number, 1 employee code, 2 sale, 3 redeem.
-    void inputBoxFocused(int keypadIndex);
-
 private:
     void connectButtons();
 

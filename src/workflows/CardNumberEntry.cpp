@@ -98,7 +98,6 @@ void CardNumberEntry::TextScanCode_GotFocus(int index) {
     if (index == 0 && cardNumber().size() == kCardNumberLength) {
         ClearCardNumberBoxes();
     }
-    emit m_flow.inputBoxFocused(0);
 }
 
 void CardNumberEntry::TextScanCode_Change(int index) {

@@ -92,7 +92,6 @@ void ConfirmStep::TextScanUser_GotFocus(int index) {
     if (index == 0 && employeeCode().size() == kCodeBoxes) {
         ClearEmployeeCodeBoxes();
     }
-    emit m_flow.inputBoxFocused(1);
 }
 
 void ConfirmStep::ConfirmBooking() {

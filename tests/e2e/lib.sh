@@ -151,10 +151,24 @@ require_tools() {
   done
 }
 
-# The terminal's first visible window; its id in wid.
+# The id of the terminal's first visible window whose title matches the pattern $1; without a
+# pattern its first visible window.
+window_id() {
+  if (($#)); then
+    xdotool search --all --onlyvisible --pid "$app_pid" --name "$1" 2>/dev/null | head -n 1
+  else
+    xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1
+  fi
+}
+# The terminal's first visible window (whose title matches $1 when given); its id in wid.
 find_window() {
-  wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
+  wid=$(window_id "$@")
   [[ -n $wid ]]
+}
+# A visible window of the terminal whose title matches $1 (a message box); its id in box.
+box_shown() {
+  box=$(window_id "$1")
+  [[ -n $box ]]
 }
 height_is() {
   [[ $(window_height "$wid") == "$1" ]]
@@ -184,10 +198,14 @@ type_demo_registration() {
   xdotool key Tab Return
 }
 
-# Ends the run with the reason $*, the terminal's windows, the simulator's requests, the
-# terminal's output and the state of the X server.
+# Ends the run with the reason $*, what the run's own fail_details function prints (when it
+# has one), the terminal's windows, the simulator's requests, the terminal's output and the
+# state of the X server.
 fail() {
   echo "FAIL: $*"
+  if declare -F fail_details >/dev/null; then
+    fail_details
+  fi
   echo "--- visible windows of the terminal"
   local window
   for window in $(xdotool search --all --onlyvisible --pid "${app_pid:-0}" . 2>/dev/null); do
@@ -196,8 +214,8 @@ fail() {
   echo "--- simulator requests"
   cat "$work/sim.log" 2>/dev/null || true
   echo "--- terminal output"
-  cat "$work/app.log" 2>/dev/null || true
-  echo "--- Xvfb on ${DISPLAY:-}: $(kill -0 "${xvfb:-0}" 2>/dev/null && echo running || echo ended)"
+  cat "$work/app"*.log 2>/dev/null || true
+  echo "--- Xvfb on ${DISPLAY:-}: $([[ -n ${xvfb:-} ]] && kill -0 "$xvfb" 2>/dev/null && echo running || echo ended)"
   cat "$work/xvfb.log" 2>/dev/null || true
   exit 1
 }

@@ -25,7 +25,7 @@ for ((run = 1; run <= runs; run++)); do
   wid=""
   while true; do
     if [[ -z $wid ]]; then
-      wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1 || true)
+      wid=$(window_id || true)
       [[ -n $wid ]] && window=$(now_ms)
     fi
     if [[ -n $wid && $(window_height "$wid") == "$scan_height" ]]; then

@@ -16,15 +16,9 @@ source "$(dirname "$0")/lib.sh"
 require_tools Xvfb xdotool socat lpadmin
 require_cupsd
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- simulator requests"
-  cat "$work/sim.log" 2>/dev/null || true
-  echo "--- terminal output"
-  cat "$work/app.log" 2>/dev/null || true
+fail_details() {
   echo "--- bytes on the printer's line"
   od -c "$work/printed" 2>/dev/null | head -n 40 || true
-  exit 1
 }
 
 serial_printer="A2 Micro an COM7"
@@ -52,11 +46,6 @@ write_printer_profile() {
   printf '[RetailerApp]\nprinter=%s\n' "$2" >"$work/config/Vendaria/Vendaria.ini"
 }
 
-# A visible window of the terminal whose title matches $1 (a message box); its id in box.
-box_shown() {
-  box=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "$1" 2>/dev/null | head -n 1)
-  [[ -n $box ]]
-}
 requested() {
   grep -q "$1" "$work/sim.log"
 }

@@ -67,25 +67,18 @@ click_panel() {
   xdotool mousemove --window "$wid" $(((120 + $1) / 15)) $(((2760 + $2) / 15)) click 1
 }
 
-box_id() {
-  xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null | head -n 1
-}
-box_open() {
-  box=$(box_id "$1")
-  [[ -n $box ]]
-}
 box_closed() {
-  [[ -z $(box_id "$1") ]]
+  ! box_shown "$1"
 }
 
 # Waits for the message box titled $1, checks that the window behind it shows the panel of
 # height $2, and answers it with Return.
 answer_box() {
-  wait_for 300 box_open "$1" || fail "no message box \"$1\""
+  wait_for 300 box_shown "^$1\$" || fail "no message box \"$1\""
   height_is "$2" || fail "behind the box \"$1\" the window is $(window_height "$wid") px high, expected $2"
   xdotool windowfocus --sync "$box"
   xdotool key Return
-  wait_for 100 box_closed "$1" || fail "the message box \"$1\" did not close on Return"
+  wait_for 100 box_closed "^$1\$" || fail "the message box \"$1\" did not close on Return"
 }
 
 # The confirmation: employee code $1 typed into the four masked boxes (the focus moves on by

@@ -14,21 +14,11 @@ source "$(dirname "$0")/lib.sh"
 require_tools Xvfb xdotool lpadmin
 require_cupsd
 
-fail() {
-  echo "FAIL: $*"
+fail_details() {
   echo "--- machine-wide settings"
   cat "$work/xdg/Vendaria/machine.ini" 2>/dev/null || true
   echo "--- user settings"
   cat "$work/config/Vendaria/Vendaria.ini" 2>/dev/null || true
-  echo "--- terminal output"
-  cat "$work/app"*.log 2>/dev/null || true
-  exit 1
-}
-
-# The first visible window of the terminal whose title matches $1; its id in wid.
-find_window() {
-  wid=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "$1" 2>/dev/null | head -n 1)
-  [[ -n $wid ]]
 }
 setting() {
   sed -n "s/^$1=//p" "$work/config/Vendaria/Vendaria.ini"

@@ -10,6 +10,7 @@
 #include "settings/GVUtilities.h"
 #include "settings/InstallationConfig.h"
 #include "settings/ModuleComPort.h"
+#include "settings/PrinterSetting.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
 #include "settings/dialog/EinstellungenHost.h"
@@ -53,10 +54,6 @@ Einstellungen::Einstellungen(EinstellungenServices services, QWidget* owner)
 
 QString Einstellungen::noReceiptEntry() {
     return QStringLiteral("< Kein Ausdruck >");
-}
-
-QString Einstellungen::serialPrinterEntry(int port) {
-    return QStringLiteral("A2 Micro an COM") + QString::number(port);
 }
 
 void Einstellungen::createControls() {
@@ -147,7 +144,7 @@ void Einstellungen::fillPrinterList() {
     ComboPrinter->addItems(m_services.printers.installedPrinters());
     const InstallationConfig config(m_services.locations);
     for (int port : ModuleComPort::GetinstalledComports(config, m_services.serialPorts)) {
-        ComboPrinter->addItem(serialPrinterEntry(port));
+        ComboPrinter->addItem(settings::SerialPrinterSetting(port));
     }
 }
 

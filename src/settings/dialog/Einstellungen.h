@@ -42,7 +42,6 @@ public:
     // The first entry of the printer list: no receipt, saved as "".
     static QString noReceiptEntry();
     // The entry of the serial receipt printer on port number port.
-    static QString serialPrinterEntry(int port);
 
     ui::roLabel* Label2;
     QCheckBox* CheckTouch;

@@ -39,7 +39,8 @@ bool ReceiptMarkup::Send(QStringView text, const Sink& sink) {
             return false;
         }
     }
-    return true;
+    const QByteArray closing = walk.closingPiece();
+    return closing.isEmpty() || sink(closing);
 }
 
 QByteArray ReceiptMarkup::Bytes(QStringView text) {
@@ -49,6 +50,14 @@ QByteArray ReceiptMarkup::Bytes(QStringView text) {
         return true;
     });
     return all;
+}
+
+// The reset (ESC "!" 0) switches off bold, underline and size, but white on black (GS "B") is a
+// setting of its own: a receipt that leaves it on switches it off, or the next receipt would
+// print white on black.
+QByteArray ReceiptMarkup::closingPiece() const {
+    const ToggleSign& reverse = kToggles[2];
+    return m_modes[reverse.mode] ? QByteArray(reverse.off) : QByteArray();
 }
 
 // Whether the character at position is followed by length - 1 more of itself.
@@ -100,6 +109,9 @@ QByteArray ReceiptMarkup::nextPiece(QStringView text, qsizetype& position) {
             on = !on;
             return consume(2, QByteArray(on ? toggle.on : toggle.off));
         }
+    }
+    if (c.isHighSurrogate() && position + 1 < text.size() && text[position + 1].isLowSurrogate()) {
+        return consume(2, QByteArray("?"));  // one character beyond the code page
     }
     return consume(1, Windows1252::encode(QStringView(&c, 1)));
 }

@@ -10,13 +10,15 @@ namespace workflows {
 // "\n" also restores left alignment; "..." aligns right and ".." centres the rest of the
 // line; "**" bold, "__" underline and "##" white on black toggle; "==" toggles double width
 // and "===" double width and height. Every other character is one Windows-1252 byte ("?" when
-// the code page lacks it). Every character is looked at, up to the last.
+// the code page lacks it, also for a surrogate pair). Every character is looked at, up to the
+// last.
 class ReceiptMarkup {
 public:
     // Receives one piece of bytes; false stops the walk.
     using Sink = std::function<bool(const QByteArray& piece)>;
 
-    // Resets the printer (ESC "!" 0), then sends one piece per sign or character, in order.
+    // Resets the printer (ESC "!" 0), then sends one piece per sign or character, in order, and
+    // last switches white on black off when the text left it on, as the next reset does not.
     // False when the sink stopped the walk.
     static bool Send(QStringView text, const Sink& sink);
     // Everything Send would send, in one.
@@ -28,6 +30,7 @@ private:
     QByteArray nextPiece(QStringView text, qsizetype& position);
     static bool isRun(QStringView text, qsizetype position, int length);
     QByteArray switchSize(Size size);
+    QByteArray closingPiece() const;
 
     // Print modes of one receipt, all off at its start: bold, underline, white on black.
     bool m_modes[3] = {false, false, false};

@@ -3,14 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <cmath>
 
 #include "platform/PrinterSystem.h"
 #include "platform/Prompt.h"
 #include "platform/SerialPort.h"
 #include "service/HashTool.h"
 #include "settings/InstallationConfig.h"
+#include "settings/PrinterSetting.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
 #include "transport/Windows1252.h"
@@ -22,7 +21,6 @@ namespace workflows {
 
 namespace {
 
-const QString kSerialPrinter = QStringLiteral("A2 Micro an COM");
 const QString kTwoLineBreaks = QStringLiteral("\r\n\r\n");
 
 // Creates the file, which must not exist yet (not even as a link), readable by its owner
@@ -80,26 +78,6 @@ QString whereItStays(const QString& pdfFile) {
 
 }  // namespace
 
-bool IsSerialPrinter(const QString& printerSetting) {
-    return printerSetting.contains(kSerialPrinter);
-}
-
-int SerialPortNumber(const QString& printerSetting) {
-    static const QRegularExpression leadingNumber(
-        QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)?)"));
-    QString text = printerSetting.mid(kSerialPrinter.size());
-    text.remove(QRegularExpression(QStringLiteral("[ \t\n]")));
-    const QRegularExpressionMatch match = leadingNumber.match(text);
-    if (!match.hasMatch()) {
-        return 0;
-    }
-    const double value = match.captured()
-                             .replace(QLatin1Char('d'), QLatin1Char('e'))
-                             .replace(QLatin1Char('D'), QLatin1Char('e'))
-                             .toDouble();
-    return value >= 0 && value < 65536 ? int(std::lround(value)) : 0;
-}
-
 ServiceReceiptPrinter::ServiceReceiptPrinter(ReceiptServices services)
     : m_services(std::move(services)) {}
 
@@ -114,7 +92,7 @@ bool ServiceReceiptPrinter::deliverReceipt(const JsonObject& commitAnswer,
     if (settings::TrimSpaces(printer).isEmpty()) {
         return reportFailure(QStringLiteral("Es ist kein Drucker für Belege eingestellt."));
     }
-    if (IsSerialPrinter(printer)) {
+    if (settings::IsSerialPrinter(printer)) {
         return serialRoad(transactionId);
     }
     const JsonObject* data = commitAnswer.value(QStringLiteral("data")).asObject();
@@ -133,7 +111,7 @@ bool ServiceReceiptPrinter::serialRoad(const QString& transactionId) {
 }
 
 QString ServiceReceiptPrinter::PrintSerialReceipt(const QString& text) {
-    const int port = SerialPortNumber(printerSetting());
+    const int port = settings::SerialPortNumber(printerSetting());
     const QString device = settings::InstallationConfig(m_services.locations).serialDevice(port);
     if (device.isEmpty()) {
         return QStringLiteral("Die serielle Schnittstelle COM%1 gibt es nicht.").arg(port);

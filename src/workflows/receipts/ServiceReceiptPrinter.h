@@ -63,12 +63,4 @@ private:
     ReceiptServices m_services;
 };
 
-// The serial port number of a "printer" setting: its characters from the 16th on (what
-// follows "A2 Micro an COM") read as a leading decimal number, blanks skipped, rounded;
-// 0 when there is none.
-int SerialPortNumber(const QString& printerSetting);
-
-// Whether the "printer" setting names the serial thermal printer.
-bool IsSerialPrinter(const QString& printerSetting);
-
 }  // namespace workflows

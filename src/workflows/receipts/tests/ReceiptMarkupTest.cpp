@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QList>
+#include <string>
 
 namespace {
 
@@ -36,6 +37,57 @@ TEST(ReceiptMarkupTest, ASinkThatFailsStopsTheWalk) {
 TEST(ReceiptMarkupTest, BytesAreThePiecesInOne) {
     const QString text = QStringLiteral("..**Summe**\n__x__ ##y## ==z== ...1,00 €");
     EXPECT_EQ(ReceiptMarkup::Bytes(text), piecesOf(text).join());
+}
+
+// What one receipt sends after its reset, where the printer keeps a mode or a character is
+// outside the code page.
+struct EndCase {
+    friend void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
+    const char* name;
+    std::u16string text;
+    QList<QByteArray> pieces;
+};
+
+class ReceiptMarkupEndTest : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(ReceiptMarkupEndTest, SendsThePiecesAfterTheReset) {
+    QList<QByteArray> expected = {QByteArray("\x1b\x21\x00", 3)};
+    expected += GetParam().pieces;
+    EXPECT_EQ(piecesOf(QString::fromStdU16String(GetParam().text)), expected);
+}
+
+// The reset of the next receipt does not switch white on black off, so the receipt itself
+// does; bold, underline and size are left to the reset. A surrogate pair is one character.
+INSTANTIATE_TEST_SUITE_P(
+    Receipts, ReceiptMarkupEndTest,
+    ::testing::Values(
+        EndCase{"ReverseLeftOnIsSwitchedOff", u"##R", {"\x1d\x42\x31", "R", "\x1d\x42\x30"}},
+        EndCase{"ReversePairAloneIsSwitchedOff", u"##", {"\x1d\x42\x31", "\x1d\x42\x30"}},
+        EndCase{"ReverseClosedByTheTextIsNotClosedAgain",
+                u"##R##",
+                {"\x1d\x42\x31", "R", "\x1d\x42\x30"}},
+        EndCase{"BoldUnderlineAndSizeAreLeftToTheReset",
+                u"**__==x",
+                {"\x1b\x45\x31", "\x1b\x2d\x32", QByteArray("\x1d\x21\x10", 3), "x"}},
+        EndCase{"SurrogatePairIsOneQuestionMark", u"a\U0001F600b", {"a", "?", "b"}},
+        EndCase{"LoneHighSurrogate", u"a\xD83D", {"a", "?"}},
+        EndCase{"LoneLowSurrogate",
+                u"\xDE00"
+                u"b",
+                {"?", "b"}},
+        EndCase{"LowBeforeHighIsTwoCharacters", u"\xDE00\xD83D", {"?", "?"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReceiptMarkupTest, ASinkThatRefusesTheClosingFailsTheWalk) {
+    QList<QByteArray> pieces;
+    const bool done = ReceiptMarkup::Send(QStringLiteral("##R"), [&pieces](const QByteArray& p) {
+        pieces.append(p);
+        return pieces.size() < 4;
+    });
+    EXPECT_FALSE(done);
+    ASSERT_EQ(pieces.size(), 4);
+    EXPECT_EQ(pieces.back(), "\x1d\x42\x30");
 }
 
 }  // namespace

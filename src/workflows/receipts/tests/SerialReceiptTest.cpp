@@ -67,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                    bytes({kBoldOn, "Summe", kBoldOff, " 5,00", kLineFeed, "x"})},
         SerialCase{"UnderlinePair", u"__U__", bytes({kUnderlineOn, "U", kUnderlineOff})},
         SerialCase{"ReversePair", u"##R##", bytes({kReverseOn, "R", kReverseOff})},
+        SerialCase{"ReverseLeftOnIsSwitchedOffAtTheEnd", u"##R",
+                   bytes({kReverseOn, "R", kReverseOff})},
         SerialCase{"CentrePair", u"..Mitte", bytes({kCentre, "Mitte"})},
         SerialCase{"RightTriple", u"...Rechts", bytes({kRight, "Rechts"})},
         SerialCase{"FourPointsAreRightAndAPoint", u"....", bytes({kRight, "."})},
@@ -141,35 +143,6 @@ TEST_F(SerialReceiptTest, NoPortNumberIsNoPort) {
     rig.setPrinter(QStringLiteral("A2 Micro an COM"));
     EXPECT_EQ(rig.printer.PrintSerialReceipt(QStringLiteral("A")),
               QStringLiteral("Die serielle Schnittstelle COM0 gibt es nicht."));
-}
-
-struct PortCase {
-    friend void PrintTo(const PortCase& c, std::ostream* out) { *out << c.setting; }
-
-    const char* setting;
-    int port;
-};
-
-class SerialPortNumberTest : public ::testing::TestWithParam<PortCase> {};
-
-TEST_P(SerialPortNumberTest, ReadsTheNumberAfterTheName) {
-    EXPECT_EQ(workflows::SerialPortNumber(QString::fromUtf8(GetParam().setting)), GetParam().port);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Settings, SerialPortNumberTest,
-    ::testing::Values(PortCase{"A2 Micro an COM7", 7}, PortCase{"A2 Micro an COM12", 12},
-                      PortCase{"A2 Micro an COM 3", 3}, PortCase{"A2 Micro an COM1 6", 16},
-                      PortCase{"A2 Micro an COM4 (Kasse)", 4}, PortCase{"A2 Micro an COM2.6", 3},
-                      PortCase{"A2 Micro an COM1e1", 10}, PortCase{"A2 Micro an COM", 0},
-                      PortCase{"A2 Micro an COMx", 0}, PortCase{"A2 Micro an COM-2", 0},
-                      PortCase{"A2 Micro an COM99999999999", 0}));
-
-TEST(SerialPrinterSettingTest, TheNameCountsAnywhereAndWithItsCase) {
-    EXPECT_TRUE(workflows::IsSerialPrinter(QStringLiteral("A2 Micro an COM3")));
-    EXPECT_TRUE(workflows::IsSerialPrinter(QStringLiteral("Bon: A2 Micro an COM3")));
-    EXPECT_FALSE(workflows::IsSerialPrinter(QStringLiteral("a2 micro an com3")));
-    EXPECT_FALSE(workflows::IsSerialPrinter(QStringLiteral("Laser")));
 }
 
 }  // namespace

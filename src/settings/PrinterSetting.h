@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The "printer" setting names either the serial thermal printer on a numbered port
+// ("A2 Micro an COM3") or the device name of an installed printer.
+namespace settings {
+
+// The name of the serial thermal printer as it stands in the setting, before the port.
+QString SerialPrinterMark();
+
+// The setting that chooses the serial thermal printer on port number port.
+QString SerialPrinterSetting(int port);
+
+// Whether the "printer" setting names the serial thermal printer (anywhere, case counts).
+bool IsSerialPrinter(const QString& printerSetting);
+
+// The serial port number of a "printer" setting: its characters from the 16th on (what
+// follows the mark) read as a leading decimal number, blanks skipped, rounded; 0 when
+// there is none.
+int SerialPortNumber(const QString& printerSetting);
+
+}  // namespace settings
