@@ -7,7 +7,7 @@
 #include "settings/SettingsKeys.h"
 #include "settings/TokenProtection.h"
 #include "settings/UserSettings.h"
-#include "settings/tests/FileModes.h"
+#include "support/FileModes.h"
 #include "support/TempSettingsLocations.h"
 
 using settings::ProtectionScope;

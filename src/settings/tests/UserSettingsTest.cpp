@@ -4,7 +4,7 @@
 
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
-#include "settings/tests/FileModes.h"
+#include "support/FileModes.h"
 #include "support/TempSettingsLocations.h"
 
 using settings::UserSettings;

@@ -11,8 +11,8 @@
 
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
-#include "support/PseudoTerminal.h"
 #include "support/SimulatorFixture.h"
+#include "support/linux/PseudoTerminal.h"
 #include "transport/JsonReader.h"
 #include "transport/Windows1252.h"
 #include "vendaria-ctl/CtlCommand.h"
