@@ -12,9 +12,8 @@
 //
 //   soak_bookings [BOOKINGS=1000] [FAULT_RATE=0.15] [FAULT_DELAY_MS=1500] [SEED=1] [BUDGET=0]
 
-#include <dirent.h>
-
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -138,15 +137,13 @@ long residentKiB() {
     return -1;
 }
 
+// Descriptors show as links, most of them to something that is no file ("socket:[...]").
 int openDescriptors() {
-    int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        while (const dirent* entry = ::readdir(dir)) {
-            count += entry->d_name[0] != '.' ? 1 : 0;
-        }
-        ::closedir(dir);
-    }
-    return count - 1;  // the listing's own descriptor
+    const qsizetype count =
+        QDir(QStringLiteral("/proc/self/fd"))
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
+            .size();
+    return int(count) - 1;  // the listing's own descriptor
 }
 
 // The simulator program on plain HTTP with demo data, extra cards and random faults.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the tree keeps its shape: formatted as .clang-format says, headers included by
-# their path below src/, no widget code in the operating-system layer, no CMake that skips a
-# missing part. Prints every finding and fails when there is one.
+# their path below src/, no widget code in the operating-system layer, POSIX headers only in its
+# linux folders, no CMake that skips a missing part. Prints every finding and fails when there is one.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root" || exit 2
@@ -27,6 +27,18 @@ fi
 
 if widgets=$(grep -rln 'QtWidgets\|<QWidget>\|<QMessageBox>\|<QLabel>\|<QPushButton>\|<QApplication>' src/platform); then
   report "widget code in src/platform:"$'\n'"$widgets"
+fi
+
+# The operating system is reached through src/platform: headers that only POSIX systems have are
+# included in folders named linux (its implementations and their tests, test support) and in
+# tools/ alone, so that another platform replaces src/platform and nothing else.
+posix_headers='unistd|fcntl|sys/[A-Za-z0-9_/]+|pwd|grp|shadow|dirent|termios|termio|poll|spawn|dlfcn|signal'
+posix_headers+='|arpa/[A-Za-z0-9_]+|netinet/[A-Za-z0-9_]+|net/[A-Za-z0-9_]+|netdb|ifaddrs|pty|utmp|utmpx'
+posix_headers+='|libgen|glob|fnmatch|wordexp|ftw|syslog|pthread|semaphore|sched|mqueue|aio|strings'
+posix_headers+='|regex|mntent|paths|err|execinfo|endian|byteswap|langinfo|nl_types|ulimit|linux/[A-Za-z0-9_/]+'
+if posix=$(git ls-files -z '*.h' '*.cpp' | grep -zvE '^tools/|(^|/)linux/' |
+           xargs -0 grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($posix_headers)\.h>"); then
+  report "POSIX headers outside the platform's linux folders:"$'\n'"$posix"
 fi
 
 if guards=$(git ls-files -z 'CMakeLists.txt' '*/CMakeLists.txt' '*.cmake' |

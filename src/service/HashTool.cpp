@@ -1,11 +1,9 @@
 #include "service/HashTool.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include "generated/InstallLayout.h"
 
@@ -34,13 +32,9 @@ QString GetTempFile() {
 }
 
 QString GetTempFileIn(const QString& folder) {
-    QByteArray pattern = QFile::encodeName(folder + QStringLiteral("/VenXXXXXX.tmp"));
-    const int fd = ::mkstemps(pattern.data(), 4);
-    if (fd < 0) {
-        return {};
-    }
-    ::close(fd);
-    return QFile::decodeName(pattern);
+    QTemporaryFile file(folder + QStringLiteral("/VenXXXXXX.tmp"));
+    file.setAutoRemove(false);
+    return file.open() ? file.fileName() : QString();
 }
 
 CommandCapture::CommandCapture(QString programFolder, platform::ProcessRunner& runner,

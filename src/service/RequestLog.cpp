@@ -1,13 +1,8 @@
 #include "service/RequestLog.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QFileInfo>
 
-#include <QDir>
-#include <QFile>
-#include <cerrno>
-
+#include "platform/FileAccess.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
 #include "transport/Windows1252.h"
@@ -61,71 +56,18 @@ QString entryText(const QDateTime& now, const QString& text) {
     return timeStamp(now) + entry + kLineBreak;
 }
 
-// Every till user of the data folder's group appends to the log, whatever the umask.
-constexpr mode_t kLogMode = 0660;
-
-// Never through a link, never blocking on a FIFO, never taking a terminal.
-constexpr int kAppendFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-
-// The descriptor of a regular file, else closed and -1.
-int regularFileOnly(int fd) {
-    struct stat info {};
-    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// A new log file, made by this call alone, with the log's mode.
-int createLogFile(const QByteArray& file) {
-    const int fd = ::open(file.constData(), kAppendFlags | O_CREAT | O_EXCL, kLogMode);
-    if (fd >= 0 && ::fchmod(fd, kLogMode) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// The existing log, or a new one when there is none. A link, a FIFO, a device or a folder in
-// its place is never written to.
-int openForAppend(const QByteArray& file) {
-    int fd = ::open(file.constData(), kAppendFlags);
-    if (fd < 0 && errno == ENOENT) {
-        fd = createLogFile(file);
-        if (fd < 0 && errno == EEXIST) {
-            fd = ::open(file.constData(), kAppendFlags);  // created by someone else meanwhile
-        }
-    }
-    return regularFileOnly(fd);
-}
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        done += written;
-    }
-    return true;
-}
-
-// The data folder is created only when the file cannot be opened without it.
-void appendTo(const QByteArray& file, const QByteArray& bytes) {
-    int fd = openForAppend(file);
-    if (fd < 0 && QDir().mkpath(QFileInfo(QFile::decodeName(file)).absolutePath())) {
-        fd = openForAppend(file);
-    }
-    if (fd < 0) {
+// Every till user of the data folder's group appends to the log (0660), whatever the umask.
+// The data folder is created only when the file cannot be opened without it, shared with its
+// group like the folder the package makes (0770, set-group-id when its parent is).
+void appendTo(const QString& file, const QByteArray& bytes) {
+    if (platform::AppendToFile(file, bytes, platform::Sharing::GroupWrites)) {
         return;
     }
-    writeAll(fd, bytes);
-    ::close(fd);
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QFileInfo(folder).isDir() &&
+        platform::MakeFolder(folder, platform::Sharing::GroupWrites)) {
+        platform::AppendToFile(file, bytes, platform::Sharing::GroupWrites);
+    }
 }
 
 QString logFileIn(const QString& dataFolder) {
@@ -174,7 +116,7 @@ RequestLog::Target RequestLog::target(const QString& logSetting,
     if (!isSwitchedOn(logSetting)) {
         return {};
     }
-    return Target(QFile::encodeName(logFileIn(config.dataFolder())), m_clock);
+    return Target(logFileIn(config.dataFolder()), m_clock);
 }
 
 void RequestLog::WriteLog(const QString& text) const {

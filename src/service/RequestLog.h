@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <initializer_list>
 
@@ -29,10 +28,10 @@ public:
 
     private:
         friend class RequestLog;
-        Target(QByteArray file, const platform::Clock& clock)
+        Target(QString file, const platform::Clock& clock)
             : m_file(std::move(file)), m_clock(&clock) {}
 
-        QByteArray m_file;  // encoded for the file system
+        QString m_file;
         const platform::Clock* m_clock = nullptr;
     };
 

@@ -1,13 +1,11 @@
 #include "settings/GVUtilities.h"
 
-#include <sys/stat.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <memory>
 
-#include "settings/PrivateFiles.h"
+#include "platform/FileAccess.h"
 #include "settings/SettingsKeys.h"
 #include "settings/TokenProtection.h"
 
@@ -34,15 +32,13 @@ std::unique_ptr<QSettings> openStore(const QString& file) {
 }
 
 // Prepares the store for a change; false when there is no store or it cannot be created.
+// The till users (the folder's group) read the machine-wide values, only the owner (root)
+// changes them, other users see nothing: the file is made, or restricted, before any value is
+// written to it, and a change keeps its rights.
 bool prepareStore(const QString& file) {
-    return !file.isEmpty() && settings::MakeSharedFolder(QFileInfo(file).absolutePath());
-}
-
-// Every user may read the machine-wide values; only the owner (root) may change them.
-void shareReadOnly(const QString& file) {
-    if (QFile::exists(file)) {
-        ::chmod(QFile::encodeName(file).constData(), 0644);
-    }
+    return !file.isEmpty() &&
+           platform::MakeFolder(QFileInfo(file).absolutePath(), platform::Sharing::GroupReads) &&
+           platform::MakeFile(file, platform::Sharing::GroupReads);
 }
 
 }  // namespace
@@ -55,20 +51,12 @@ QString RegStoreFile(const platform::SettingsLocations& where, RegRoot /*root*/)
 }
 
 void CreateRegKey(const platform::SettingsLocations& where, RegRoot root, const QString& /*path*/) {
-    const QString file = RegStoreFile(where, root);
-    if (!prepareStore(file)) {
-        return;
-    }
-    QFile store(file);
-    if (store.open(QIODevice::Append)) {
-        store.close();
-        shareReadOnly(file);
-    }
+    prepareStore(RegStoreFile(where, root));
 }
 
 void DeleteRegKey(const platform::SettingsLocations& where, RegRoot root, const QString& path) {
     const QString file = RegStoreFile(where, root);
-    if (file.isEmpty() || !QFile::exists(file)) {
+    if (file.isEmpty() || !QFile::exists(file) || !prepareStore(file)) {
         return;
     }
     const auto store = openStore(file);
@@ -112,7 +100,6 @@ void WriteRegValue(const platform::SettingsLocations& where, RegRoot root, const
     const auto store = openStore(file);
     store->setValue(valueKey(path, name), stored);
     store->sync();
-    shareReadOnly(file);
 }
 
 }  // namespace GVUtilities

@@ -6,7 +6,7 @@
 
 // Registry helpers acting on the machine-wide store, which stands in for
 // HKEY_LOCAL_MACHINE: the INI file <first system config dir>/Vendaria/machine.ini, one
-// section per key path, readable by every user and writable by root only.
+// section per key path, readable by the till users (its group) and writable by root only.
 // None of these reports a failure: a read that finds nothing gives its default, a change
 // that is not permitted leaves the store as it was.
 // The value "token" is written in protected form (machine scope) and read back as plain text.

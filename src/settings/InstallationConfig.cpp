@@ -1,14 +1,9 @@
 #include "settings/InstallationConfig.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QFile>
 #include <QStringList>
 #include <QStringTokenizer>
-#include <cerrno>
 
+#include "platform/FileAccess.h"
 #include "settings/SystemCodes.h"
 
 namespace settings {
@@ -42,33 +37,6 @@ bool isComment(QStringView line) {
     return line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#');
 }
 
-bool isRegularFile(const QString& path) {
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// The whole file as text; "" when it cannot be read. Read with plain system calls: it is
-// read for every request.
-QString readText(const QString& path) {
-    const int fd =
-        path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return {};
-    }
-    QByteArray bytes;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count > 0) {
-            bytes.append(buffer, count);
-        } else if (count == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    ::close(fd);
-    return QString::fromUtf8(bytes);
-}
-
 }  // namespace
 
 InstallationConfig::InstallationConfig(platform::SettingsLocations locations)
@@ -79,7 +47,7 @@ QString InstallationConfig::filePath() const {
     folders += m_locations.systemConfigDirs;
     for (const QString& folder : folders) {
         const QString candidate = folder + kFileName;
-        if (!folder.isEmpty() && isRegularFile(candidate)) {
+        if (!folder.isEmpty() && platform::IsRegularFile(candidate)) {
             return candidate;
         }
     }
@@ -87,7 +55,7 @@ QString InstallationConfig::filePath() const {
 }
 
 InstallationConfig::Snapshot InstallationConfig::read() const {
-    return Snapshot(readText(filePath()));
+    return Snapshot(QString::fromUtf8(platform::ReadWholeFile(filePath())));
 }
 
 QString InstallationConfig::serviceUrl(const QString& systemCode) const {

@@ -1,19 +1,14 @@
 #include "settings/TokenProtection.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/kdf.h>
 #include <openssl/rand.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <QFile>
-#include <cerrno>
 #include <memory>
 
+#include "platform/FileAccess.h"
+#include "platform/KeyFile.h"
 #include "platform/MachineId.h"
-#include "settings/PrivateFiles.h"
 
 namespace settings {
 
@@ -65,128 +60,16 @@ QByteArray machineSecret(const platform::SettingsLocations& where) {
     return QByteArrayLiteral("machine:") + platform::ReadMachineId(where.machineIdFile);
 }
 
-// What lies at the key file's place. Only a file that is there and plainly not a key is
-// damaged; a read that fails (no right, no descriptor left, an I/O error) says nothing about
-// the file, which then stays as it is.
-struct KeyFileState {
-    enum class Kind { Valid, Missing, Damaged, Unreadable };
-    Kind kind = Kind::Unreadable;
-    QByteArray secret;  // when Valid
-};
-
-KeyFileState readKeyFile(const QString& path) {
-    using Kind = KeyFileState::Kind;
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) {
-        return {errno == ENOENT ? Kind::Missing : Kind::Unreadable, {}};
-    }
-    QByteArray content(kKeySize + 1, '\0');
-    qsizetype done = 0;
-    bool failed = false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        failed = true;
-    }
-    while (!failed && done < content.size()) {
-        const ssize_t n = ::read(fd, content.data() + done, size_t(content.size() - done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        failed = n < 0;
-        if (n <= 0) {
-            break;
-        }
-        done += n;
-    }
-    ::close(fd);
-    if (failed) {
-        return {Kind::Unreadable, {}};
-    }
-    if (done != kKeySize) {
-        return {Kind::Damaged, {}};
-    }
-    content.truncate(kKeySize);
-    return {Kind::Valid, content};
+platform::KeyFile keyFile(const platform::SettingsLocations& where) {
+    return platform::KeyFile(keyFilePath(where), kKeySize);
 }
 
-// A complete new key in a temporary file beside the key file; its path, or "" on failure.
-QByteArray writeTemporaryKey(const QString& keyFile) {
+std::optional<QByteArray> randomKey() {
     QByteArray secret(kKeySize, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(secret.data()), kKeySize) != 1) {
-        return {};
-    }
-    QByteArray name = QFile::encodeName(keyFile) + ".XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return {};
-    }
-    const bool written = ::fchmod(fd, 0600) == 0 &&
-                         ::write(fd, secret.constData(), kKeySize) == kKeySize && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written) {
-        ::unlink(name.constData());
-        return {};
-    }
-    return name;
-}
-
-// Holds the key folder's lock: two instances never replace a damaged key at the same time.
-class FolderLock {
-public:
-    explicit FolderLock(const QString& folder)
-        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        m_locked = m_fd >= 0 && ::flock(m_fd, LOCK_EX) == 0;
-    }
-    ~FolderLock() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    bool locked() const { return m_locked; }
-
-private:
-    int m_fd;
-    bool m_locked = false;
-};
-
-// The user's key: the existing one, else a new one put in place whole. A missing key file is
-// created by linking the complete temporary file into place, so that of two instances
-// creating it at once one wins and the other reads the winner's key. A damaged file is
-// replaced the same way, under the folder's lock; an unreadable one is left alone.
-std::optional<QByteArray> userKey(const QString& folder, const QString& path) {
-    using Kind = KeyFileState::Kind;
-    KeyFileState state = readKeyFile(path);
-    if (state.kind == Kind::Valid) {
-        return state.secret;
-    }
-    if (state.kind == Kind::Unreadable) {
         return std::nullopt;
     }
-    const FolderLock lock(folder);
-    state = readKeyFile(path);  // another instance may have put a key in place meanwhile
-    if (!lock.locked() || state.kind == Kind::Unreadable) {
-        return std::nullopt;
-    }
-    if (state.kind == Kind::Valid) {
-        return state.secret;
-    }
-    const QByteArray temporary = writeTemporaryKey(path);
-    if (temporary.isEmpty()) {
-        return std::nullopt;
-    }
-    const QByteArray target = QFile::encodeName(path);
-    const bool placed = state.kind == Kind::Missing
-                            ? ::link(temporary.constData(), target.constData()) == 0
-                            : ::rename(temporary.constData(), target.constData()) == 0;
-    const int placeError = placed ? 0 : errno;
-    ::unlink(temporary.constData());
-    if (!placed && placeError != EEXIST) {
-        return std::nullopt;
-    }
-    state = readKeyFile(path);  // ours, or the one that won the race
-    return state.kind == Kind::Valid ? std::optional<QByteArray>(state.secret) : std::nullopt;
+    return secret;
 }
 
 std::optional<Key> deriveKey(const platform::SettingsLocations& where, ProtectionScope scope,
@@ -197,11 +80,11 @@ std::optional<Key> deriveKey(const platform::SettingsLocations& where, Protectio
     }
     std::optional<QByteArray> userSecret;
     if (createUserKey) {
-        if (MakePrivateFolder(keyFolder(where))) {
-            userSecret = userKey(keyFolder(where), keyFilePath(where));
+        if (platform::MakePrivateFolder(keyFolder(where))) {
+            userSecret = keyFile(where).obtain(randomKey);
         }
-    } else if (KeyFileState state = readKeyFile(keyFilePath(where));
-               state.kind == KeyFileState::Kind::Valid) {
+    } else if (platform::KeyFileState state = keyFile(where).read();
+               state.kind == platform::KeyFileState::Kind::Valid) {
         userSecret = state.secret;
     }
     if (!userSecret) {

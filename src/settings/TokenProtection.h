@@ -10,7 +10,8 @@ namespace settings {
 // Protected form of a stored credential: the marker "vprot1:", then base64url of
 // nonce (12 bytes) | AES-256-GCM ciphertext | tag (16 bytes).
 // Machine scope: the key is derived (HKDF-SHA256) from the machine id, so the value is
-// useless on another machine but readable by every local user.
+// useless on another machine; on this one it is as secret as the file that holds it (the
+// machine-wide store, which only the till users' group reads).
 // User scope: the key is derived from a random 32-byte key file in the user's private
 // config folder (<user config dir>/Vendaria/token.key, mode 0600) together with the
 // machine id, so it needs both that user's file and this machine.

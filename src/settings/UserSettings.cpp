@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/FileAccess.h"
 #include "settings/InstallationConfig.h"
-#include "settings/PrivateFiles.h"
 #include "settings/SettingsKeys.h"
 #include "settings/TokenProtection.h"
 
@@ -121,13 +121,14 @@ void UserSettings::write(const QString& key, const QString& text) const {
         }
         stored = *protectedText;
     }
-    if (!MakePrivateFolder(storeFolder(m_locations)) || !MakePrivateFile(filePath())) {
+    if (!platform::MakePrivateFolder(storeFolder(m_locations)) ||
+        !platform::MakeFile(filePath(), platform::Sharing::OwnerOnly)) {
         return;
     }
     const auto store = openSection(filePath());
     store->setValue(key, stored);
     store->sync();
-    MakePrivateFile(filePath());
+    platform::MakeFile(filePath(), platform::Sharing::OwnerOnly);
 }
 
 bool UserSettings::remove(const QString& key) const {

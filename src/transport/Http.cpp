@@ -1,6 +1,5 @@
 #include "transport/Http.h"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -8,6 +7,7 @@
 #include <openssl/x509_vfy.h>
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -236,14 +236,15 @@ bool isLoopbackHost(const QByteArray& host) {
     if (host.compare("localhost", Qt::CaseInsensitive) == 0) {
         return true;
     }
+    QHostAddress address;
     if (host.startsWith('[') && host.endsWith(']')) {
-        in6_addr address{};
-        return inet_pton(AF_INET6, host.mid(1, host.size() - 2).constData(), &address) == 1 &&
-               IN6_IS_ADDR_LOOPBACK(&address);
+        return address.setAddress(QString::fromLatin1(host.mid(1, host.size() - 2))) &&
+               address.protocol() == QAbstractSocket::IPv6Protocol &&
+               address == QHostAddress(QHostAddress::LocalHostIPv6);
     }
-    in_addr address{};
-    return inet_pton(AF_INET, host.constData(), &address) == 1 &&
-           (ntohl(address.s_addr) >> 24) == 127;
+    return address.setAddress(QString::fromLatin1(host)) &&
+           address.protocol() == QAbstractSocket::IPv4Protocol &&
+           (address.toIPv4Address() >> 24) == 127;
 }
 
 // The host as libcurl reads it from the URL; empty when it cannot read one.

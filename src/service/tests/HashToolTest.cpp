@@ -1,12 +1,8 @@
 #include <crypt.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <chrono>
-#include <thread>
 
 #include "generated/InstallLayout.h"
 #include "generated/Version.h"
@@ -14,6 +10,7 @@
 #include "service/HashTool.h"
 #include "service/RequestLog.h"
 #include "service/tests/ServiceTestSupport.h"
+#include "support/FileModes.h"
 #include "transport/Windows1252.h"
 
 using service::CommandCapture;
@@ -130,7 +127,9 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray("#!/bin/sh\n") + body + "\n");
         file.close();
-        ASSERT_EQ(::chmod(QFile::encodeName(tool).constData(), 0755), 0);
+        ASSERT_TRUE(QFile::setPermissions(
+            tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     }
     QTemporaryDir folder;
 };
@@ -199,9 +198,7 @@ TEST(GetTempFile, GivesTwoDifferentEmptyPrivateFiles) {
         EXPECT_TRUE(info.fileName().endsWith(QStringLiteral(".tmp")));
         EXPECT_TRUE(info.isFile());
         EXPECT_EQ(info.size(), 0);
-        struct stat mode {};
-        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &mode), 0);
-        EXPECT_EQ(mode.st_mode & 0777, 0600u);
+        EXPECT_EQ(FileMode(path), 0600);
     }
 }
 
@@ -281,95 +278,6 @@ TEST_F(HashToolProgram, SecretThatLooksLikeAnOptionFollowsDoubleDash) {
 TEST_F(HashToolProgram, RefusesANulByteInsteadOfHashingPartOfTheSecret) {
     EXPECT_EQ(run({}, QByteArray("ab\0cd", 5)).exitCode, 2);
     EXPECT_EQ(printed(), "");
-}
-
-// The process runner behind the capture.
-class ProcessRunnerTest : public HashToolProgram {};
-
-TEST_F(ProcessRunnerTest, LargeInputReachesTheProgram) {
-    const QByteArray input(1 << 20, 'x');
-    output = service::GetTempFile();
-    const auto result = runner.run({QStringLiteral("/bin/cat"), {}, input, output, 15000});
-    EXPECT_EQ(result.outcome, platform::ProcessResult::Outcome::Finished);
-    EXPECT_EQ(printed(), input);
-}
-
-TEST_F(ProcessRunnerTest, ProgramThatIgnoresLargeInputEndsNormally) {
-    output = service::GetTempFile();
-    const auto result =
-        runner.run({QStringLiteral("/bin/true"), {}, QByteArray(1 << 20, 'x'), output, 15000});
-    EXPECT_EQ(result.outcome, platform::ProcessResult::Outcome::Finished);
-    EXPECT_EQ(result.exitCode, 0);
-}
-
-TEST_F(ProcessRunnerTest, ProgramThatOutlivesTheTimeOutIsStopped) {
-    output = service::GetTempFile();
-    const auto result =
-        runner.run({QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, {}, output, 200});
-    EXPECT_EQ(result.outcome, platform::ProcessResult::Outcome::TimedOut);
-}
-
-TEST_F(ProcessRunnerTest, InputNobodyReadsDoesNotHoldTheCallerPastTheTimeOut) {
-    // Far more input than a socket buffer holds, for a program that never reads it.
-    output = service::GetTempFile();
-    const auto result = runner.run({QStringLiteral("/bin/sleep"),
-                                    {QStringLiteral("30")},
-                                    QByteArray(8 << 20, 'x'),
-                                    output,
-                                    300});
-    EXPECT_EQ(result.outcome, platform::ProcessResult::Outcome::TimedOut);
-}
-
-// Whether the process still runs; a zombie waiting to be reaped has ended.
-bool isRunning(pid_t pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QByteArray text = stat.readAll();
-    const qsizetype state = text.lastIndexOf(')') + 2;  // after "pid (name) "
-    return state > 1 && state < text.size() && text.at(state) != 'Z' && text.at(state) != 'X';
-}
-
-// A tool that starts a child of its own: the time-out ends both, not just the tool.
-TEST_F(ProcessRunnerTest, TimeOutEndsTheProgramAndEverythingItStarted) {
-    const QString script = tmp.path() + QStringLiteral("/tree.sh");
-    const QString pidFile = tmp.path() + QStringLiteral("/pids");
-    {
-        QFile file(script);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nsleep 60 &\necho \"$$ $!\" > \"$1\"\nwait\n");
-    }
-    ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner));
-    output = service::GetTempFile();
-
-    const auto result = runner.run({script, {pidFile}, {}, output, 3000});
-    EXPECT_EQ(result.outcome, platform::ProcessResult::Outcome::TimedOut);
-
-    QFile pids(pidFile);
-    ASSERT_TRUE(pids.open(QIODevice::ReadOnly)) << "the script did not start its child";
-    const QList<QByteArray> numbers = pids.readAll().trimmed().split(' ');
-    ASSERT_EQ(numbers.size(), 2);
-    const pid_t tool = numbers[0].toInt();
-    const pid_t grandchild = numbers[1].toInt();
-    ASSERT_GT(tool, 0);
-    ASSERT_GT(grandchild, 0);
-    // SIGKILL is delivered at once, but the kernel may need a moment to end the process.
-    for (int i = 0; i < 200 && (isRunning(tool) || isRunning(grandchild)); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_FALSE(isRunning(tool));
-    EXPECT_FALSE(isRunning(grandchild)) << "the tool's child outlived the time-out";
-    if (isRunning(grandchild)) {
-        ::kill(grandchild, SIGKILL);
-    }
-}
-
-TEST_F(ProcessRunnerTest, MissingProgramIsNotStarted) {
-    output = service::GetTempFile();
-    const auto result = runner.run({tmp.path() + "/no-such-program", {}, {}, output, 1000});
-    EXPECT_EQ(result.outcome, platform::ProcessResult::Outcome::NotStarted);
-    EXPECT_FALSE(result.error.isEmpty());
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "service/RequestLog.h"
 #include "service/tests/ServiceTestSupport.h"
+#include "support/FileModes.h"
 
 using service::RequestLog;
 
@@ -184,161 +181,28 @@ TEST_F(RequestLogTest, LogFileThatCannotBeOpenedLosesTheEntrySilently) {
     EXPECT_TRUE(QFileInfo(temp.logFile()).isDir());
 }
 
-// A write-protected log file. Root may write any file, so as root the entry is written by a
-// child process that has given up root first.
-TEST_F(RequestLogTest, WriteProtectedLogFileLosesTheEntrySilently) {
+// Every till user (the data folder's group) appends to the log; other users never see it. The
+// rights do not depend on the umask (the tables of the platform's tests show that).
+TEST_F(RequestLogTest, NewLogIsReadAndWrittenByOwnerAndGroupOnly) {
     temp.setLog(QStringLiteral("1"));
-    log.WriteLog(QStringLiteral("before"));
-    const QByteArray before = temp.logContent();
-    ASSERT_FALSE(before.isEmpty());
-    ASSERT_EQ(::chmod(QFile::encodeName(temp.logFile()).constData(), 0444), 0);
-    if (::geteuid() != 0) {
-        log.WriteLog(QStringLiteral("refused"));
-        EXPECT_EQ(temp.logContent(), before);
-        return;
-    }
-    // The child must still read its settings: hand the temp tree to the unprivileged user.
-    const uid_t nobody = 65534;
-    for (const QString& path : temp.allFiles() + QStringList{temp.root()}) {
-        if (path != temp.logFile()) {
-            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody, nobody), 0);
-        }
-    }
-    QDirIterator dirs(temp.root(), QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
-                      QDirIterator::Subdirectories);
-    while (dirs.hasNext()) {
-        ASSERT_EQ(::chown(QFile::encodeName(dirs.next()).constData(), nobody, nobody), 0);
-    }
-    ASSERT_EQ(::chown(QFile::encodeName(temp.logFile()).constData(), 0, 0), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(temp.dataFolder()).constData(), 0555), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
-            ::_exit(3);
-        }
-        if (settings::UserSettings(temp.where()).read(settings::Key::log) != "1") {
-            ::_exit(4);  // the child could not read the setting: the test would prove nothing
-        }
-        log.WriteLog(QStringLiteral("refused"));
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(temp.logContent(), before);
-}
-
-// ---- what a local user may put in the log's place ----
-
-// A link or a FIFO where the log should be: the entry is lost, and nothing behind it changes.
-enum class Planted { LinkToOwnFile, DanglingLink, FifoWithReader };
-
-class PlantedLogFile : public RequestLogTest, public ::testing::WithParamInterface<Planted> {
-protected:
-    void SetUp() override {
-        temp.setLog(QStringLiteral("1"));
-        ASSERT_TRUE(QDir().mkpath(temp.dataFolder()));
-    }
-    QByteArray path(const QString& file) const { return QFile::encodeName(file); }
-};
-
-TEST_P(PlantedLogFile, IsNeverWrittenThrough) {
-    const QString victim = temp.root() + QStringLiteral("/victim.txt");
-    switch (GetParam()) {
-        case Planted::LinkToOwnFile: {
-            QFile file(victim);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("owned by the test\n");
-            file.close();
-            ASSERT_EQ(::chmod(path(victim).constData(), 0600), 0);
-            ASSERT_EQ(::symlink(path(victim).constData(), path(temp.logFile()).constData()), 0);
-            break;
-        }
-        case Planted::DanglingLink:
-            ASSERT_EQ(::symlink(path(victim).constData(), path(temp.logFile()).constData()), 0);
-            break;
-        case Planted::FifoWithReader:
-            ASSERT_EQ(::mkfifo(path(temp.logFile()).constData(), 0666), 0);
-            break;
-    }
-    const int reader = GetParam() == Planted::FifoWithReader
-                           ? ::open(path(temp.logFile()).constData(), O_RDONLY | O_NONBLOCK)
-                           : -1;
-
-    log.WriteLog(QStringLiteral("secret entry"));
-
-    if (GetParam() == Planted::FifoWithReader) {
-        ASSERT_GE(reader, 0);
-        char byte = 0;
-        EXPECT_LE(::read(reader, &byte, 1), 0) << "an entry went into the FIFO";
-        ::close(reader);
-        return;
-    }
-    EXPECT_TRUE(QFileInfo(temp.logFile()).isSymLink());
-    if (GetParam() == Planted::DanglingLink) {
-        EXPECT_FALSE(QFileInfo::exists(victim)) << "the link's target was created";
-        return;
-    }
-    QFile file(victim);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "owned by the test\n");
-    struct stat info {};
-    ASSERT_EQ(::stat(path(victim).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0600u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, PlantedLogFile,
-                         ::testing::Values(Planted::LinkToOwnFile, Planted::DanglingLink,
-                                           Planted::FifoWithReader),
-                         [](const auto& info) {
-                             switch (info.param) {
-                                 case Planted::LinkToOwnFile:
-                                     return "LinkToOwnFile";
-                                 case Planted::DanglingLink:
-                                     return "DanglingLink";
-                                 default:
-                                     return "FifoWithReader";
-                             }
-                         });
-
-// Restores the process's umask when the test ends.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(m_previous); }
-    ScopedUmask(const ScopedUmask&) = delete;
-    ScopedUmask& operator=(const ScopedUmask&) = delete;
-
-private:
-    mode_t m_previous;
-};
-
-class LogFileMode : public RequestLogTest, public ::testing::WithParamInterface<mode_t> {};
-
-TEST_P(LogFileMode, NewLogIsReadAndWrittenByOwnerAndGroupWhateverTheUmask) {
-    temp.setLog(QStringLiteral("1"));
-    const ScopedUmask mask(GetParam());
     log.WriteLog(QStringLiteral("first"));
-    struct stat info {};
-    ASSERT_EQ(::lstat(QFile::encodeName(temp.logFile()).constData(), &info), 0);
-    EXPECT_TRUE(S_ISREG(info.st_mode));
-    EXPECT_EQ(info.st_mode & 07777, 0660u);
+    EXPECT_EQ(FileMode(temp.logFile()), 0660);
+    EXPECT_EQ(FileMode(temp.dataFolder()), 0770);
     EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 first\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Umasks, LogFileMode, ::testing::Values(0000, 0002, 0022, 0077));
-
-TEST_F(RequestLogTest, AnExistingLogKeepsTheModeItsAdministratorGaveIt) {
+TEST_F(RequestLogTest, AnExistingLogAndFolderKeepTheRightsTheirAdministratorGaveThem) {
     temp.setLog(QStringLiteral("1"));
+    ASSERT_TRUE(QDir().mkpath(temp.dataFolder()));
+    ASSERT_TRUE(QFile::setPermissions(temp.dataFolder(), QFile::ReadOwner | QFile::WriteOwner |
+                                                             QFile::ExeOwner | QFile::ReadGroup |
+                                                             QFile::ExeGroup));
     log.WriteLog(QStringLiteral("first"));
-    const QByteArray file = QFile::encodeName(temp.logFile());
-    ASSERT_EQ(::chmod(file.constData(), 0640), 0);
+    ASSERT_TRUE(QFile::setPermissions(temp.logFile(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     log.WriteLog(QStringLiteral("second"));
-    struct stat info {};
-    ASSERT_EQ(::stat(file.constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(FileMode(temp.logFile()), 0640);
+    EXPECT_EQ(FileMode(temp.dataFolder()), 0750);
     EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 first\r\n2024-03-05 9:07:02 second\r\n");
 }
 

@@ -11,9 +11,9 @@
 #include "service/ServiceStack.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
-#include "support/DripServer.h"
 #include "support/RecordingPrompt.h"
 #include "support/SimulatorFixture.h"
+#include "support/linux/DripServer.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSettings>
 
 #include "settings/GVUtilities.h"
 #include "settings/MigrateMachineSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
-#include "settings/tests/FileModes.h"
+#include "support/FileModes.h"
 #include "support/TempSettingsLocations.h"
 
 using GVUtilities::RegRoot;
@@ -100,13 +101,66 @@ TEST_F(MachineStoreTest, DeleteRemovesTheWholeKeyOnly) {
                               kMachineKeyPath);  // again: no-op
 }
 
-TEST_F(MachineStoreTest, CreateMakesAStoreEveryUserCanRead) {
-    const ScopedUmask strict(077);
+// The till users (the group) read the store; other users see neither the folder nor the file.
+TEST_F(MachineStoreTest, CreateMakesAStoreOnlyItsGroupCanRead) {
     GVUtilities::CreateRegKey(temp.where(), RegRoot::LocalMachine, kMachineKeyPath);
-    EXPECT_TRUE(QFile::exists(storeFile()));
+    EXPECT_EQ(FileMode(storeFile()), 0640);
+    EXPECT_EQ(FileMode(temp.where().systemConfigDirs.first() + "/Vendaria"), 0750);
+    write(Key::token, QStringLiteral("machine-token"));
+    EXPECT_EQ(FileMode(storeFile()), 0640);
+}
+
+struct StoreChange {
+    const char* name;
+    void (*apply)(const platform::SettingsLocations& where);
+};
+
+void PrintTo(const StoreChange& change, std::ostream* os) {
+    *os << change.name;
+}
+
+class MachineStoreChange : public MachineStoreTest,
+                           public ::testing::WithParamInterface<StoreChange> {};
+
+// A store left readable by everyone (an earlier version wrote 0644) is closed to other users
+// by the next change.
+TEST_P(MachineStoreChange, RestrictsAStoreEveryoneCouldRead) {
     write(Key::system, QStringLiteral("12"));
-    EXPECT_EQ(FileMode(storeFile()), 0644);
-    EXPECT_EQ(FileMode(temp.where().systemConfigDirs.first() + "/Vendaria"), 0755);
+    ASSERT_TRUE(QFile::setPermissions(
+        storeFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    GetParam().apply(temp.where());
+    EXPECT_EQ(FileMode(storeFile()), 0640);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, MachineStoreChange,
+    ::testing::Values(StoreChange{"Write",
+                                  [](const platform::SettingsLocations& where) {
+                                      GVUtilities::WriteRegValue(where, RegRoot::LocalMachine,
+                                                                 kMachineKeyPath, Key::token,
+                                                                 QStringLiteral("machine-token"));
+                                  }},
+                      StoreChange{"Create",
+                                  [](const platform::SettingsLocations& where) {
+                                      GVUtilities::CreateRegKey(where, RegRoot::LocalMachine,
+                                                                kMachineKeyPath);
+                                  }},
+                      StoreChange{"Delete",
+                                  [](const platform::SettingsLocations& where) {
+                                      GVUtilities::DeleteRegKey(where, RegRoot::LocalMachine,
+                                                                kMachineKeyPath);
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An administrator's rights on an existing folder stay as they are.
+TEST_F(MachineStoreTest, ExistingStoreFolderKeepsItsRights) {
+    const QString folder = temp.where().systemConfigDirs.first() + "/Vendaria";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(
+        folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup));
+    write(Key::system, QStringLiteral("12"));
+    EXPECT_EQ(FileMode(folder), 0710);
+    EXPECT_EQ(read(Key::system), "12");
 }
 
 TEST_F(MachineStoreTest, StoreThatCannotBeChangedFailsQuietly) {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "settings/InstallationConfig.h"
-#include "settings/tests/FileModes.h"
+#include "support/FileModes.h"
 #include "support/TempSettingsLocations.h"
 
 using settings::InstallationConfig;

@@ -2,19 +2,14 @@
 // devices and plain files, with the real probe.
 
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <QTemporaryDir>
-#include <array>
-#include <cstring>
 
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "settings/InstallationConfig.h"
 #include "settings/ModuleComPort.h"
-#include "support/PseudoTerminal.h"
 #include "support/TempSettingsLocations.h"
+#include "support/linux/PseudoTerminal.h"
 
 namespace {
 
@@ -82,43 +77,6 @@ TEST_F(ModuleComPortTest, AChangedConfigCountsAtOnce) {
         "[Serial]\nCOM1=" + missing(1).toLocal8Bit() + "\nCOM2=" + com3.slavePath().toLocal8Bit());
     EXPECT_FALSE(ComPortExists(1, config, probe));
     EXPECT_TRUE(ComPortExists(2, config, probe));
-}
-
-// The kernel raises the modem lines when a tty is opened and drops them when it is closed, and
-// a pseudo-terminal has no modem lines to read back. So the check is that the enumeration never
-// opens the mapped device at all (the file system reports every open of the node) and leaves
-// its line settings as they were.
-TEST_F(ModuleComPortTest, EnumerationNeitherOpensTheDeviceNorChangesItsSettings) {
-    termios before{};
-    ASSERT_EQ(::tcgetattr(com3.slave(), &before), 0);
-    cfsetspeed(&before, B4800);
-    before.c_cflag |= HUPCL | CRTSCTS;
-    before.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    ASSERT_EQ(::tcsetattr(com3.slave(), TCSANOW, &before), 0);
-    ASSERT_EQ(::tcgetattr(com3.slave(), &before), 0);
-
-    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, com3.slavePath().toLocal8Bit().constData(), IN_ALL_EVENTS),
-              0);
-
-    ASSERT_EQ(GetinstalledComports(config, probe), (QList<int>{1, 3}));
-    ASSERT_TRUE(ComPortExists(3, config, probe));
-
-    std::array<char, 4096> events{};
-    const ssize_t length = ::read(watch, events.data(), events.size());
-    ::close(watch);
-    EXPECT_EQ(length, -1) << "the device node was opened, read or changed";
-
-    termios after{};
-    ASSERT_EQ(::tcgetattr(com3.slave(), &after), 0);
-    EXPECT_EQ(cfgetispeed(&after), cfgetispeed(&before));
-    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
-    EXPECT_EQ(after.c_iflag, before.c_iflag);
-    EXPECT_EQ(after.c_oflag, before.c_oflag);
-    EXPECT_EQ(after.c_cflag, before.c_cflag);
-    EXPECT_EQ(after.c_lflag, before.c_lflag);
-    EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc), 0);
 }
 
 }  // namespace

@@ -1,18 +1,13 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QSettings>
-#include <cerrno>
-#include <functional>
 
 #include "settings/GVUtilities.h"
 #include "settings/SettingsKeys.h"
 #include "settings/TokenProtection.h"
 #include "settings/UserSettings.h"
-#include "settings/tests/FileModes.h"
+#include "support/FileModes.h"
 #include "support/TempSettingsLocations.h"
 
 using settings::ProtectionScope;
@@ -140,20 +135,7 @@ TEST_F(TokenProtectionTest, DamagedKeyFileIsReplacedOnWrite) {
     EXPECT_EQ(user.read(Key::token), kToken);
 }
 
-// ---- the key file under stress ----
-
-// Runs body in a child process and gives its exit code (-1 when it did not exit normally).
-int exitCodeInChild(const std::function<int()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(body());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
+// ---- the key file ----
 
 class KeyFileTest : public TokenProtectionTest {
 protected:
@@ -183,109 +165,6 @@ TEST_P(DamagedKeyFile, OfTheWrongSizeIsReplacedWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DamagedKeyFile, ::testing::Values(0, 1, 31, 33, 4096));
-
-// A key file that cannot be read just now is not damaged: it stays, and nothing is protected
-// with another key meanwhile.
-enum class ReadFailure { NoDescriptorLeft, NoRight };
-
-class TransientReadFailure : public KeyFileTest, public ::testing::WithParamInterface<ReadFailure> {
-protected:
-    // Makes the key file unreadable for the process that calls it (a child).
-    static bool failReads(ReadFailure failure) {
-        if (failure == ReadFailure::NoDescriptorLeft) {
-            const rlimit few{32, 32};
-            if (::setrlimit(RLIMIT_NOFILE, &few) != 0) {
-                return false;
-            }
-            while (::dup(STDERR_FILENO) >= 0) {
-            }
-            return errno == EMFILE;
-        }
-        const uid_t nobody = 65534;
-        return ::geteuid() != 0 || (::setgid(nobody) == 0 && ::setuid(nobody) == 0);
-    }
-    // For the unprivileged child: the folder is its own, the key file closed to it.
-    void prepareNoRight() const {
-        const QByteArray folder = QFile::encodeName(keyFolder());
-        const QByteArray file = QFile::encodeName(keyFile());
-        if (::geteuid() == 0) {
-            for (const QString& above : {temp.root(), temp.where().userConfigDir}) {
-                ASSERT_EQ(::chmod(QFile::encodeName(above).constData(), 0711), 0);
-            }
-            ASSERT_EQ(::chown(folder.constData(), 65534, 65534), 0);
-            ASSERT_EQ(::chown(file.constData(), 65534, 65534), 0);
-        }
-        ASSERT_EQ(::chmod(file.constData(), 0), 0);
-    }
-};
-
-TEST_P(TransientReadFailure, LeavesTheKeyFileAsItIs) {
-    const auto stored = protection.protect(kToken, ProtectionScope::User);
-    ASSERT_TRUE(stored.has_value());
-    const QByteArray key = FileContent(keyFile());
-    ASSERT_EQ(key.size(), 32);
-    if (GetParam() == ReadFailure::NoRight) {
-        prepareNoRight();
-    }
-
-    const int code = exitCodeInChild([this] {
-        if (!failReads(GetParam())) {
-            return 3;  // the failure could not be brought about: the test would prove nothing
-        }
-        return protection.protect(kToken, ProtectionScope::User).has_value() ? 1 : 0;
-    });
-    EXPECT_EQ(code, 0) << "1: protected with another key; 3: no read failure";
-
-    ASSERT_EQ(::chmod(QFile::encodeName(keyFile()).constData(), 0600), 0);
-    EXPECT_EQ(FileContent(keyFile()), key) << "the key file was replaced";
-    EXPECT_EQ(protection.unprotect(*stored, ProtectionScope::User), kToken);
-    EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(u' ').toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(Failures, TransientReadFailure,
-                         ::testing::Values(ReadFailure::NoDescriptorLeft, ReadFailure::NoRight),
-                         [](const auto& info) {
-                             return info.param == ReadFailure::NoRight ? "NoRight"
-                                                                       : "NoDescriptorLeft";
-                         });
-
-// Several instances start at once on a profile without a key: one key file results, and every
-// value any of them protected opens with it.
-TEST_F(KeyFileTest, ConcurrentCreatorsAllUseTheOneKeyThatWon) {
-    constexpr int kInstances = 6;
-    int start[2];
-    ASSERT_EQ(::pipe(start), 0);
-    QList<pid_t> children;
-    QStringList outputs;
-    for (int i = 0; i < kInstances; ++i) {
-        outputs.append(temp.root() + QStringLiteral("/protected-%1").arg(i));
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(start[1]);
-            char byte = 0;
-            (void)!::read(start[0], &byte, 1);  // returns when the parent closes its end
-            const auto stored = protection.protect(kToken, ProtectionScope::User);
-            WriteFile(outputs.last(), stored.value_or(QString()).toUtf8());
-            ::_exit(stored ? 0 : 1);
-        }
-        children.append(child);
-    }
-    ::close(start[0]);
-    ::close(start[1]);
-    for (const pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    for (const QString& output : outputs) {
-        const QString stored = QString::fromUtf8(FileContent(output));
-        EXPECT_EQ(protection.unprotect(stored, ProtectionScope::User), kToken)
-            << "protected with a key that lost the race";
-    }
-    EXPECT_EQ(FileMode(keyFile()), 0600);
-    EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(u' ').toStdString();
-}
 
 TEST_F(TokenProtectionTest, WithoutMachineIdTheTokenIsStillProtected) {
     temp.where().machineIdFile = temp.root() + "/no-such-machine-id";

@@ -5,7 +5,7 @@
 
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
-#include "settings/tests/FileModes.h"
+#include "support/FileModes.h"
 #include "support/TempSettingsLocations.h"
 
 using settings::UserSettings;
@@ -142,7 +142,6 @@ TEST_F(UserSettingsTest, ApiKeyDefaultsToInstallationConfig) {
 }
 
 TEST_F(UserSettingsTest, StoreIsPrivateToTheUser) {
-    const ScopedUmask open(0);
     QDir().mkpath(temp.where().userConfigDir + "/Vendaria");
     QFile::setPermissions(
         temp.where().userConfigDir + "/Vendaria",

@@ -10,8 +10,8 @@
 #include <string>
 #include <tuple>
 
-#include "support/DripServer.h"
 #include "support/SimulatorFixture.h"
+#include "support/linux/DripServer.h"
 #include "transport/Http.h"
 #include "transport/JsonValue.h"
 #include "transport/Windows1252.h"

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/linux/QtSerialPort.h"
-#include "support/PseudoTerminal.h"
+#include "support/linux/PseudoTerminal.h"
 #include "transport/Windows1252.h"
 #include "workflows/CommitStep.h"
 #include "workflows/receipts/ReceiptMarkup.h"

@@ -16,8 +16,8 @@
 #include "settings/dialog/Einstellungen.h"
 #include "settings/dialog/EinstellungenHost.h"
 #include "support/PrivateCupsScheduler.h"
-#include "support/PseudoTerminal.h"
 #include "support/TempSettingsLocations.h"
+#include "support/linux/PseudoTerminal.h"
 #include "ui/roCommand.h"
 #include "ui/roLabel.h"
 

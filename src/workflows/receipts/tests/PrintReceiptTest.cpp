@@ -6,8 +6,8 @@
 #include <QRegularExpression>
 
 #include "support/PrivateCupsScheduler.h"
-#include "support/PseudoTerminal.h"
 #include "support/SimulatorFixture.h"
+#include "support/linux/PseudoTerminal.h"
 #include "transport/Windows1252.h"
 #include "workflows/receipts/ReceiptMarkup.h"
 #include "workflows/receipts/tests/ReceiptFixture.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/PseudoTerminal.h"
+#include "support/linux/PseudoTerminal.h"
 #include "workflows/receipts/tests/ReceiptFixture.h"
 
 namespace {

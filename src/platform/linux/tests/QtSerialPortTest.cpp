@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "platform/linux/QtSerialPort.h"
-#include "support/PseudoTerminal.h"
+#include "support/linux/PseudoTerminal.h"
 
 namespace {
 

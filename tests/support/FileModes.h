@@ -1,17 +1,18 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
-// Permission bits of a file or folder, -1 when it does not exist.
+// Read, write and execute rights of owner, group and others of a file or folder in the usual
+// octal notation (0640); -1 when it does not exist.
 inline int FileMode(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
         return -1;
     }
-    return static_cast<int>(info.st_mode & 07777);
+    const int rights = static_cast<int>(info.permissions());
+    return ((rights >> 12) & 07) << 6 | ((rights >> 4) & 07) << 3 | (rights & 07);
 }
 
 inline QByteArray FileContent(const QString& path) {
@@ -25,13 +26,3 @@ inline void WriteFile(const QString& path, const QByteArray& content) {
         file.write(content);
     }
 }
-
-// Sets the process umask for the lifetime of this object.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(m_previous); }
-
-private:
-    mode_t m_previous;
-};

@@ -2,15 +2,20 @@
 // plain files, and sysfs trees that describe /dev/null as a hardware tty.
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
+#include <cstring>
 
 #include "platform/linux/SysfsSerialPortProbe.h"
-#include "support/PseudoTerminal.h"
+#include "support/linux/PseudoTerminal.h"
 
 namespace {
 
@@ -34,6 +39,43 @@ TEST_F(SerialPortProbeTest, PseudoTerminalSlaveIsASerialPort) {
 TEST_F(SerialPortProbeTest, LinkToAPseudoTerminalIsASerialPort) {
     ASSERT_TRUE(QFile::link(pty.slavePath(), file("printer")));
     EXPECT_TRUE(probe.isSerialPort(file("printer")));
+}
+
+// The kernel raises the modem lines when a tty is opened and drops them when it is closed, and
+// a pseudo-terminal has no modem lines to read back. So the check is that probing never
+// opens the mapped device at all (the file system reports every open of the node) and leaves
+// its line settings as they were.
+TEST_F(SerialPortProbeTest, ProbingNeitherOpensTheDeviceNorChangesItsSettings) {
+    termios before{};
+    ASSERT_EQ(::tcgetattr(pty.slave(), &before), 0);
+    cfsetspeed(&before, B4800);
+    before.c_cflag |= HUPCL | CRTSCTS;
+    before.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    ASSERT_EQ(::tcsetattr(pty.slave(), TCSANOW, &before), 0);
+    ASSERT_EQ(::tcgetattr(pty.slave(), &before), 0);
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, pty.slavePath().toLocal8Bit().constData(), IN_ALL_EVENTS),
+              0);
+
+    ASSERT_TRUE(probe.isSerialPort(pty.slavePath()));
+    ASSERT_TRUE(probe.isSerialPort(pty.slavePath()));
+
+    std::array<char, 4096> events{};
+    const ssize_t length = ::read(watch, events.data(), events.size());
+    ::close(watch);
+    EXPECT_EQ(length, -1) << "the device node was opened, read or changed";
+
+    termios after{};
+    ASSERT_EQ(::tcgetattr(pty.slave(), &after), 0);
+    EXPECT_EQ(cfgetispeed(&after), cfgetispeed(&before));
+    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc), 0);
 }
 
 TEST_F(SerialPortProbeTest, OtherFilesAreNot) {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Who may use a file or folder besides its owner: nobody, or the members of its group
+// (reading, or reading and writing). The group is the one the file system gives a new entry:
+// on Linux the group of a set-group-id parent folder, which is how till users share a folder.
+// Other users never get a right.
+enum class Sharing { OwnerOnly, GroupReads, GroupWrites };
+
+// Creates the folder when missing (missing parents as the system's defaults make them) and
+// gives the folder it made sharing's rights whatever the umask, keeping a set-group-id bit it
+// inherited. An existing folder keeps its rights. False when there is no folder afterwards or
+// its rights could not be set.
+bool MakeFolder(const QString& folder, Sharing sharing);
+
+// Creates the folder when missing and restricts it, also when it exists, to its owner.
+bool MakePrivateFolder(const QString& folder);
+
+// Creates the file when missing and gives it sharing's rights whatever the umask, also when it
+// exists. Never follows a link and never blocks on a FIFO; false for anything but a regular
+// file in its place.
+bool MakeFile(const QString& file, Sharing sharing);
+
+// Appends bytes to the regular file at path, creating it with newFileSharing's rights
+// (whatever the umask) when missing. Never follows a link, never blocks on a FIFO, never takes
+// a terminal, never writes to anything but a regular file. True when every byte was written.
+bool AppendToFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing);
+
+// Whether path names a regular file (after following links).
+bool IsRegularFile(const QString& path);
+
+// The whole content of the regular file; empty when it cannot be read. Never blocks on a FIFO.
+// Cheap enough to call for every request.
+QByteArray ReadWholeFile(const QString& path);
+
+}  // namespace platform

@@ -1,0 +1,158 @@
+#include "platform/FileAccess.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+
+namespace platform {
+
+namespace {
+
+mode_t folderMode(Sharing sharing) {
+    switch (sharing) {
+        case Sharing::OwnerOnly:
+            return 0700;
+        case Sharing::GroupReads:
+            return 0750;
+        case Sharing::GroupWrites:
+            return 0770;
+    }
+    return 0700;
+}
+
+mode_t fileMode(Sharing sharing) {
+    return folderMode(sharing) & 0666;
+}
+
+// Never through a link, never blocking on a FIFO, never taking a terminal.
+constexpr int kWriteFlags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+
+// The descriptor when it is one of a regular file, else closed and -1.
+int regularFileOnly(int fd) {
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Gives the open file exactly mode; closes it and gives -1 when that fails.
+int withMode(int fd, mode_t mode) {
+    if (fd >= 0 && ::fchmod(fd, mode) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A new file, made by this call alone, with mode.
+int createFile(const QByteArray& file, int flags, mode_t mode) {
+    return withMode(::open(file.constData(), flags | O_CREAT | O_EXCL, mode), mode);
+}
+
+// The existing regular file, else a new one with mode; a link, FIFO, device or folder in its
+// place is never opened for writing.
+int openOrCreate(const QByteArray& file, int flags, mode_t mode) {
+    int fd = ::open(file.constData(), flags);
+    if (fd < 0 && errno == ENOENT) {
+        fd = createFile(file, flags, mode);
+        if (fd < 0 && errno == EEXIST) {
+            fd = ::open(file.constData(), flags);  // created by someone else meanwhile
+        }
+    }
+    return regularFileOnly(fd);
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool MakeFolder(const QString& folder, Sharing sharing) {
+    const QFileInfo info(folder);
+    if (info.isDir()) {
+        return true;
+    }
+    const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+    if (!QDir().mkpath(info.absolutePath()) || ::mkdir(path.constData(), 0700) != 0) {
+        return QFileInfo(folder).isDir();  // made by someone else meanwhile, rights theirs
+    }
+    // A folder in a set-group-id folder inherits the bit and with it the group of its files.
+    struct stat made {};
+    if (::stat(path.constData(), &made) != 0) {
+        return false;
+    }
+    return ::chmod(path.constData(), folderMode(sharing) | (made.st_mode & S_ISGID)) == 0;
+}
+
+bool MakePrivateFolder(const QString& folder) {
+    return QDir().mkpath(folder) &&
+           ::chmod(QFile::encodeName(folder).constData(), folderMode(Sharing::OwnerOnly)) == 0;
+}
+
+bool MakeFile(const QString& file, Sharing sharing) {
+    const mode_t mode = fileMode(sharing);
+    const int fd = withMode(openOrCreate(QFile::encodeName(file), kWriteFlags, mode), mode);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+bool AppendToFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing) {
+    const int fd =
+        openOrCreate(QFile::encodeName(path), kWriteFlags | O_APPEND, fileMode(newFileSharing));
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = writeAll(fd, bytes);
+    ::close(fd);
+    return written;
+}
+
+bool IsRegularFile(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+QByteArray ReadWholeFile(const QString& path) {
+    const int fd = path.isEmpty() ? -1
+                                  : regularFileOnly(::open(QFile::encodeName(path).constData(),
+                                                           O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd < 0) {
+        return {};
+    }
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count > 0) {
+            bytes.append(buffer, count);
+        } else if (count == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+}  // namespace platform

@@ -1,0 +1,309 @@
+// Files and folders with the rights of their sharing, whatever the umask, and the append-only
+// log file, against what a local user may put in their place.
+
+#include "platform/FileAccess.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "platform/linux/tests/RealFiles.h"
+
+namespace {
+
+using platform::Sharing;
+
+const char* nameOf(Sharing sharing) {
+    switch (sharing) {
+        case Sharing::OwnerOnly:
+            return "OwnerOnly";
+        case Sharing::GroupReads:
+            return "GroupReads";
+        case Sharing::GroupWrites:
+            return "GroupWrites";
+    }
+    return "?";
+}
+
+class FileAccessTest : public ::testing::Test {
+protected:
+    QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    void write(const QString& name, const QByteArray& content) const {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+    QTemporaryDir dir;
+};
+
+// ---- rights whatever the umask ----
+
+struct ModeCase {
+    Sharing sharing;
+    mode_t umask;
+    int fileMode;
+    int folderMode;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << nameOf(c.sharing) << " umask " << std::oct << c.umask;
+}
+
+class SharingMode : public FileAccessTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(SharingMode, NewFileGetsTheRightsOfItsSharing) {
+    const ScopedUmask mask(GetParam().umask);
+    ASSERT_TRUE(platform::MakeFile(file("new"), GetParam().sharing));
+    EXPECT_EQ(modeOf(file("new")), GetParam().fileMode);
+}
+
+TEST_P(SharingMode, ExistingFileGetsExactlyTheRightsOfItsSharing) {
+    write(file("old"), "kept");
+    ASSERT_EQ(::chmod(path(file("old")).constData(), 0666), 0);
+    const ScopedUmask mask(GetParam().umask);
+    ASSERT_TRUE(platform::MakeFile(file("old"), GetParam().sharing));
+    EXPECT_EQ(modeOf(file("old")), GetParam().fileMode);
+    EXPECT_EQ(contentOf(file("old")), "kept");
+}
+
+TEST_P(SharingMode, NewFolderGetsTheRightsOfItsSharing) {
+    const ScopedUmask mask(GetParam().umask);
+    ASSERT_TRUE(platform::MakeFolder(file("a/b/new"), GetParam().sharing));
+    EXPECT_EQ(modeOf(file("a/b/new")), GetParam().folderMode);
+}
+
+TEST_P(SharingMode, NewLogFileGetsTheRightsOfItsSharing) {
+    const ScopedUmask mask(GetParam().umask);
+    ASSERT_TRUE(platform::AppendToFile(file("log"), "first\n", GetParam().sharing));
+    EXPECT_EQ(modeOf(file("log")), GetParam().fileMode);
+    EXPECT_EQ(contentOf(file("log")), "first\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Umasks, SharingMode,
+                         ::testing::Values(ModeCase{Sharing::OwnerOnly, 0000, 0600, 0700},
+                                           ModeCase{Sharing::OwnerOnly, 0077, 0600, 0700},
+                                           ModeCase{Sharing::GroupReads, 0000, 0640, 0750},
+                                           ModeCase{Sharing::GroupReads, 0022, 0640, 0750},
+                                           ModeCase{Sharing::GroupReads, 0077, 0640, 0750},
+                                           ModeCase{Sharing::GroupWrites, 0000, 0660, 0770},
+                                           ModeCase{Sharing::GroupWrites, 0002, 0660, 0770},
+                                           ModeCase{Sharing::GroupWrites, 0022, 0660, 0770},
+                                           ModeCase{Sharing::GroupWrites, 0077, 0660, 0770}),
+                         [](const auto& info) {
+                             return std::string(nameOf(info.param.sharing)) + "Umask0" +
+                                    std::to_string(info.param.umask >> 6 & 7) +
+                                    std::to_string(info.param.umask >> 3 & 7) +
+                                    std::to_string(info.param.umask & 7);
+                         });
+
+// ---- folders ----
+
+// The package makes the shared folders set-group-id; what the terminal adds below them stays in
+// their group.
+TEST_F(FileAccessTest, FolderMadeInASetGroupIdFolderKeepsTheBit) {
+    ASSERT_TRUE(QDir().mkpath(file("shared")));
+    ASSERT_EQ(::chmod(path(file("shared")).constData(), 02770), 0);
+    const ScopedUmask mask(0077);
+    ASSERT_TRUE(platform::MakeFolder(file("shared/Vendaria"), Sharing::GroupReads));
+    EXPECT_EQ(modeOf(file("shared/Vendaria")), 02750);
+}
+
+class ExistingFolder : public FileAccessTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ExistingFolder, KeepsTheRightsItsAdministratorGaveIt) {
+    ASSERT_TRUE(QDir().mkpath(file("data")));
+    ASSERT_EQ(::chmod(path(file("data")).constData(), mode_t(GetParam())), 0);
+    for (const Sharing sharing : {Sharing::OwnerOnly, Sharing::GroupReads, Sharing::GroupWrites}) {
+        EXPECT_TRUE(platform::MakeFolder(file("data"), sharing));
+        EXPECT_EQ(modeOf(file("data")), GetParam()) << nameOf(sharing);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ExistingFolder, ::testing::Values(0755, 0700, 02750, 02770));
+
+TEST_F(FileAccessTest, NoFolderWhereAFileStands) {
+    write(file("blocker"), "x");
+    EXPECT_FALSE(platform::MakeFolder(file("blocker"), Sharing::GroupWrites));
+    EXPECT_FALSE(platform::MakeFolder(file("blocker/below"), Sharing::GroupWrites));
+    EXPECT_FALSE(platform::MakePrivateFolder(file("blocker/below")));
+    EXPECT_EQ(contentOf(file("blocker")), "x");
+}
+
+TEST_F(FileAccessTest, PrivateFolderIsRestrictedAlsoWhenItExists) {
+    ASSERT_TRUE(QDir().mkpath(file("private")));
+    ASSERT_EQ(::chmod(path(file("private")).constData(), 0777), 0);
+    const ScopedUmask mask(0);
+    EXPECT_TRUE(platform::MakePrivateFolder(file("private")));
+    EXPECT_EQ(modeOf(file("private")), 0700);
+    EXPECT_TRUE(platform::MakePrivateFolder(file("new/private")));
+    EXPECT_EQ(modeOf(file("new/private")), 0700);
+}
+
+// ---- what a local user may put in a file's place ----
+
+// A link or a FIFO where the file should be: nothing is written or changed through it.
+enum class Planted { LinkToOwnFile, DanglingLink, FifoWithReader, Folder };
+
+const char* nameOf(Planted planted) {
+    switch (planted) {
+        case Planted::LinkToOwnFile:
+            return "LinkToOwnFile";
+        case Planted::DanglingLink:
+            return "DanglingLink";
+        case Planted::FifoWithReader:
+            return "FifoWithReader";
+        case Planted::Folder:
+            return "Folder";
+    }
+    return "?";
+}
+
+class PlantedFile : public FileAccessTest, public ::testing::WithParamInterface<Planted> {
+protected:
+    void SetUp() override {
+        switch (GetParam()) {
+            case Planted::LinkToOwnFile:
+                write(victim(), "owned by the test\n");
+                ASSERT_EQ(::chmod(path(victim()).constData(), 0600), 0);
+                ASSERT_EQ(::symlink(path(victim()).constData(), path(target()).constData()), 0);
+                break;
+            case Planted::DanglingLink:
+                ASSERT_EQ(::symlink(path(victim()).constData(), path(target()).constData()), 0);
+                break;
+            case Planted::FifoWithReader:
+                ASSERT_EQ(::mkfifo(path(target()).constData(), 0666), 0);
+                ASSERT_EQ(::chmod(path(target()).constData(), 0666), 0);
+                m_reader = ::open(path(target()).constData(), O_RDONLY | O_NONBLOCK);
+                ASSERT_GE(m_reader, 0);
+                break;
+            case Planted::Folder:
+                ASSERT_TRUE(QDir().mkpath(target()));
+                break;
+        }
+    }
+    void TearDown() override {
+        if (m_reader >= 0) {
+            ::close(m_reader);
+        }
+    }
+    QString target() const { return file("target"); }
+    QString victim() const { return file("victim.txt"); }
+
+    // Nothing went through the planted entry, and the entry is still what it was.
+    void expectUntouched() const {
+        switch (GetParam()) {
+            case Planted::LinkToOwnFile:
+                EXPECT_EQ(contentOf(victim()), "owned by the test\n");
+                EXPECT_EQ(modeOf(victim()), 0600);
+                EXPECT_TRUE(QFileInfo(target()).isSymLink());
+                break;
+            case Planted::DanglingLink:
+                EXPECT_FALSE(QFileInfo::exists(victim())) << "the link's target was created";
+                EXPECT_TRUE(QFileInfo(target()).isSymLink());
+                break;
+            case Planted::FifoWithReader: {
+                char byte = 0;
+                EXPECT_LE(::read(m_reader, &byte, 1), 0) << "bytes went into the FIFO";
+                EXPECT_EQ(modeOf(target()), 0666);
+                break;
+            }
+            case Planted::Folder:
+                EXPECT_TRUE(QFileInfo(target()).isDir());
+                break;
+        }
+    }
+
+private:
+    int m_reader = -1;
+};
+
+TEST_P(PlantedFile, IsNeverAppendedTo) {
+    EXPECT_FALSE(platform::AppendToFile(target(), "secret entry\n", Sharing::GroupWrites));
+    expectUntouched();
+}
+
+TEST_P(PlantedFile, IsNeverMadeOrRestricted) {
+    const ScopedUmask mask(0022);
+    EXPECT_FALSE(platform::MakeFile(target(), Sharing::GroupReads));
+    expectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, PlantedFile,
+                         ::testing::Values(Planted::LinkToOwnFile, Planted::DanglingLink,
+                                           Planted::FifoWithReader, Planted::Folder),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
+
+// A FIFO nobody reads: no write waits for a reader that never comes.
+TEST_F(FileAccessTest, FifoWithoutReaderIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(path(file("fifo")).constData(), 0666), 0);
+    EXPECT_FALSE(platform::AppendToFile(file("fifo"), "entry\n", Sharing::GroupWrites));
+    EXPECT_FALSE(platform::MakeFile(file("fifo"), Sharing::GroupReads));
+    EXPECT_FALSE(platform::IsRegularFile(file("fifo")));
+    EXPECT_EQ(platform::ReadWholeFile(file("fifo")), "");
+}
+
+// ---- appending ----
+
+TEST_F(FileAccessTest, AnExistingLogKeepsItsRightsAndGrows) {
+    ASSERT_TRUE(platform::AppendToFile(file("log"), "first\n", Sharing::GroupWrites));
+    ASSERT_EQ(::chmod(path(file("log")).constData(), 0640), 0);
+    ASSERT_TRUE(platform::AppendToFile(file("log"), "second\n", Sharing::GroupWrites));
+    EXPECT_EQ(modeOf(file("log")), 0640);
+    EXPECT_EQ(contentOf(file("log")), "first\nsecond\n");
+}
+
+TEST_F(FileAccessTest, NoLogWithoutItsFolder) {
+    EXPECT_FALSE(platform::AppendToFile(file("missing/log"), "entry\n", Sharing::GroupWrites));
+    EXPECT_FALSE(QFileInfo::exists(file("missing")));
+}
+
+// Root may write any file, so the append is made by a child that has given up root first.
+TEST_F(FileAccessTest, WriteProtectedLogIsNotAppendedTo) {
+    ASSERT_TRUE(platform::AppendToFile(file("log"), "before\n", Sharing::GroupWrites));
+    ASSERT_EQ(::chmod(path(file("log")).constData(), 0444), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
+            ::_exit(3);
+        }
+        ::_exit(platform::AppendToFile(file("log"), "refused\n", Sharing::GroupWrites) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: appended; 3: could not give up root";
+    EXPECT_EQ(contentOf(file("log")), "before\n");
+}
+
+// ---- reading ----
+
+TEST_F(FileAccessTest, ReadsAWholeFileOfSeveralBlocks) {
+    QByteArray content;
+    for (int i = 0; i < 3000; ++i) {
+        content += QByteArray::number(i) + '\n';
+    }
+    write(file("conf"), content);
+    EXPECT_TRUE(platform::IsRegularFile(file("conf")));
+    EXPECT_EQ(platform::ReadWholeFile(file("conf")), content);
+    EXPECT_EQ(platform::ReadWholeFile(file("missing")), "");
+    EXPECT_EQ(platform::ReadWholeFile(QString()), "");
+}
+
+TEST_F(FileAccessTest, RegularFileIsFoundThroughALinkButNotAFolder) {
+    write(file("conf"), "x");
+    ASSERT_EQ(::symlink(path(file("conf")).constData(), path(file("link")).constData()), 0);
+    ASSERT_TRUE(QDir().mkpath(file("folder")));
+    EXPECT_TRUE(platform::IsRegularFile(file("link")));
+    EXPECT_FALSE(platform::IsRegularFile(file("folder")));
+    EXPECT_FALSE(platform::IsRegularFile(file("missing")));
+}
+
+}  // namespace
