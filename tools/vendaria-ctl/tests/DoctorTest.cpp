@@ -21,8 +21,8 @@
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
 #include "support/PrivateCupsScheduler.h"
-#include "support/PseudoTerminal.h"
 #include "support/SimulatorFixture.h"
+#include "support/linux/PseudoTerminal.h"
 #include "vendaria-ctl/Doctor.h"
 
 namespace {
