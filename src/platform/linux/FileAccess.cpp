@@ -143,16 +143,20 @@ QByteArray ReadWholeFile(const QString& path) {
     }
     QByteArray bytes;
     char buffer[4096];
+    bool failed = false;
     for (;;) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count > 0) {
             bytes.append(buffer, count);
-        } else if (count == 0 || errno != EINTR) {
+        } else if (count == 0) {
+            break;
+        } else if (errno != EINTR) {
+            failed = true;  // a part of the file is no reading of it
             break;
         }
     }
     ::close(fd);
-    return bytes;
+    return failed ? QByteArray() : bytes;
 }
 
 }  // namespace platform
