@@ -170,6 +170,10 @@ box_shown() {
   box=$(window_id "$1")
   [[ -n $box ]]
 }
+# No visible window of the terminal has a title matching $1.
+box_closed() {
+  ! box_shown "$1"
+}
 height_is() {
   [[ $(window_height "$wid") == "$1" ]]
 }

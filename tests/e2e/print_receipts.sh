@@ -83,14 +83,11 @@ run_sale() {
 # Ends the terminal of this run (the success box answered) and the simulator.
 end_run() {
   xdotool key Return
-  wait_for 100 box_gone || fail "the success message did not close"
+  wait_for 100 box_closed "^Erfolgreich$" || fail "the success message did not close"
   kill "$app_pid" 2>/dev/null || true
   wait_for 100 terminal_ended || fail "the terminal did not end"
   kill "$sim_pid" 2>/dev/null || true
   wait "$sim_pid" 2>/dev/null || true
-}
-box_gone() {
-  ! box_shown "^Erfolgreich$"
 }
 
 terminal=$1

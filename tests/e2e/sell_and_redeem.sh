@@ -67,10 +67,6 @@ click_panel() {
   xdotool mousemove --window "$wid" $(((120 + $1) / 15)) $(((2760 + $2) / 15)) click 1
 }
 
-box_closed() {
-  ! box_shown "$1"
-}
-
 # Waits for the message box titled $1, checks that the window behind it shows the panel of
 # height $2, and answers it with Return.
 answer_box() {
