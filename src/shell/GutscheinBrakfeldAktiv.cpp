@@ -187,6 +187,12 @@ void GutscheinBrakfeldAktiv::ShowFrame(Frame frame) {
     }
     setRunning(TimerProcessing, frame == Frame::FrameProcessing);
     setRunning(TimerConnect, frame == Frame::FrameConnect);
+    // The focus moves into the new panel before pending input runs: keys typed while the panel
+    // changes belong to it. Left in the hidden panel, they would be lost or press its button
+    // again (a second Return on "Weiter" registered the device twice).
+    if (shown != nullptr) {
+        shown->placeFocus();
+    }
     processPendingEvents();
 
     // From here on nothing may stop the panel change; every step is best effort.
@@ -194,9 +200,6 @@ void GutscheinBrakfeldAktiv::ShowFrame(Frame frame) {
     if (shown != nullptr && shortPanel && m_compactScreen) {
         placePanel(shown, kPanelTopWithLogo, kLogoAreaHeight);
         m_logos->setLogoVisible(systemLogoIndex(), true);
-    }
-    if (shown != nullptr) {
-        shown->placeFocus();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "shell/LogoArea.h"
 #include "shell/Registration.h"
 #include "shell/SignOff.h"
+#include "shell/tests/KeyQueue.h"
 #include "shell/tests/ShellFixture.h"
 #include "ui/roCommand.h"
 #include "ui/roLabel.h"
@@ -67,6 +68,29 @@ TEST_F(RegistrationTest, KeyboardAloneRegisters) {
     ASSERT_EQ(focusName(), QStringLiteral("roCommandRegisterDevice"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+}
+
+// "Weiter" pressed twice in quick succession, and a card number typed at once after it: the
+// second Return and the card number arrive while the card number panel is being shown. They
+// belong to that panel, not to the registration panel it hides, whose button would register
+// the device a second time.
+TEST_F(RegistrationTest, KeysArrivingWhileTheCardNumberPanelShowsBelongToIt) {
+    QTest::keyClicks(device(), kDeviceCode);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), kPassword);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(focusName(), QStringLiteral("roCommandRegisterDevice"));
+    KeyQueue typedAhead;
+    typedAhead.queue(QString(), Qt::Key_Return);
+    typedAhead.queue(QString::fromLatin1(sim::DemoData::fixedInactive), Qt::Key_Return);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(requestCount("POST", "devices/register"), 1u);
+    EXPECT_EQ(requestCount("GET", std::string("cards/") + sim::DemoData::fixedInactive), 1u);
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameCreate")});
+    EXPECT_TRUE(prompt.boxes.isEmpty());
 }
 
 TEST_F(RegistrationTest, WindowSeesEveryKeyBeforeTheControl) {
