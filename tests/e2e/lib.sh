@@ -174,6 +174,15 @@ box_shown() {
 box_closed() {
   ! box_shown "$1"
 }
+# Answers the message box whose title matches $1 with Return and waits until it has closed.
+# A box is visible a moment before it takes the keyboard focus, and a key sent in that moment
+# goes to the window behind it, which the box blocks: the box is given the focus first.
+answer_box() {
+  wait_for 300 box_shown "$1" || fail "no message box \"$1\""
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  wait_for 100 box_closed "$1" || fail "the message box \"$1\" did not close on Return"
+}
 height_is() {
   [[ $(window_height "$wid") == "$1" ]]
 }

@@ -82,8 +82,7 @@ run_sale() {
 
 # Ends the terminal of this run (the success box answered) and the simulator.
 end_run() {
-  xdotool key Return
-  wait_for 100 box_closed "^Erfolgreich$" || fail "the success message did not close"
+  answer_box "^Erfolgreich$"
   kill "$app_pid" 2>/dev/null || true
   wait_for 100 terminal_ended || fail "the terminal did not end"
   kill "$sim_pid" 2>/dev/null || true
@@ -122,7 +121,7 @@ wait_for 300 box_shown "^VendariaRetailer$" || fail "no printing failure was rep
 if box_shown "^Erfolgreich$"; then
   fail "the success message came before the printing failure was answered"
 fi
-xdotool key Return
+answer_box "^VendariaRetailer$"
 wait_for 300 box_shown "^Erfolgreich$" || fail "no success message after the printing failure"
 [[ ! -s $work/printed ]] || fail "bytes reached the printer of the first sale"
 end_run

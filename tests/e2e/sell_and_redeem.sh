@@ -69,12 +69,10 @@ click_panel() {
 
 # Waits for the message box titled $1, checks that the window behind it shows the panel of
 # height $2, and answers it with Return.
-answer_box() {
+answer_box_over() {
   wait_for 300 box_shown "^$1\$" || fail "no message box \"$1\""
   height_is "$2" || fail "behind the box \"$1\" the window is $(window_height "$wid") px high, expected $2"
-  xdotool windowfocus --sync "$box"
-  xdotool key Return
-  wait_for 100 box_closed "^$1\$" || fail "the message box \"$1\" did not close on Return"
+  answer_box "^$1\$"
 }
 
 # The confirmation: employee code $1 typed into the four masked boxes (the focus moves on by
@@ -95,7 +93,7 @@ commit() {
   press Return
   wait_for 100 more_requests_than "$commits" "^PUT /api/transactions/" ||
     fail "the commit button sent no commit"
-  answer_box Erfolgreich "$commit_height"
+  answer_box_over Erfolgreich "$commit_height"
   expect_panel "card number panel after the booking" "$scan_height"
   # The window takes its focus back from the closed box asynchronously; keys sent in the same
   # instant can meet the card boxes' clearing focus rule. A person needs longer than this.
@@ -156,8 +154,8 @@ press Return
 expect_panel "employee code panel" "$user_height"
 type_text A7B9
 press Return
-answer_box "$error_title" "$user_height"
-answer_box "Nicht erfolgreich" "$redeem_height"
+answer_box_over "$error_title" "$user_height"
+answer_box_over "Nicht erfolgreich" "$redeem_height"
 click_panel 967 7507
 expect_panel "card number panel after the refusal" "$scan_height"
 
