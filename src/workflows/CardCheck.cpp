@@ -44,6 +44,7 @@ void CardCheck::CheckCard() {
     resetPanels();
 
     const service::ServiceAnswer answer = services.api.cardgetinfo(number);
+    m_flow.guard().answerArrived();
     if (!statusIsOk(answer)) {
         refuse(invalidText(), invalidTitle());
         return;

@@ -45,6 +45,7 @@ void CommitStep::CommitTransaction() {
     const service::ServiceAnswer answer =
         services.api.Transactionecommit(transactionId, QString(), QString());
     if (!statusIsOk(answer)) {
+        m_flow.guard().answerArrived();
         services.host.ShowFrame(Frame::FrameScan);
         services.prompt.error(failureText(messageText(answer)), failureTitle());
         return;
@@ -53,6 +54,7 @@ void CommitStep::CommitTransaction() {
     if (!store.read(settings::Key::printer).isEmpty()) {
         services.receipts.PrintReceipt(answer, transactionId);
     }
+    m_flow.guard().answerArrived();
     services.prompt.information(successText(dataText(answer, QStringLiteral("code"))),
                                 successTitle());
     finishAfterSuccess();

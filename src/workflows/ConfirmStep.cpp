@@ -108,6 +108,7 @@ void ConfirmStep::ConfirmBooking() {
         return;
     }
     const service::ServiceAnswer answer = book(code);
+    m_flow.guard().answerArrived();
     if (!statusIsOk(answer)) {
         refuse(messageText(answer));
     } else if (settings::TrimSpaces(dataText(answer, QStringLiteral("id"))).isEmpty()) {

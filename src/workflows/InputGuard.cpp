@@ -1,8 +1,9 @@
 #include "workflows/InputGuard.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <algorithm>
 
 namespace workflows {
 
@@ -40,10 +41,42 @@ InputGuard::Busy::~Busy() {
 
 void InputGuard::leaveBusy() {
     if (m_busyDepth == 1) {
-        // What was typed or clicked during the request arrives now, and is dropped.
+        // What was typed or clicked meanwhile arrives now: dropped, or kept once the answer is in.
         QCoreApplication::processEvents();
     }
-    --m_busyDepth;
+    if (--m_busyDepth == 0) {
+        m_keeping = false;
+        handOverKeptKeys();
+    }
+}
+
+void InputGuard::answerArrived() {
+    if (!isBusy() || m_keeping) {
+        return;
+    }
+    QCoreApplication::processEvents();  // what was typed during the request: dropped
+    m_keeping = true;
+}
+
+// Posted, not sent: they follow the work already queued, in the order they were typed.
+void InputGuard::handOverKeptKeys() {
+    std::vector<std::unique_ptr<QKeyEvent>> kept;
+    kept.swap(m_keptKeys);
+    for (std::unique_ptr<QKeyEvent>& key : kept) {
+        QCoreApplication::postEvent(this, key.release());
+    }
+}
+
+bool InputGuard::event(QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+        return QObject::event(event);
+    }
+    QWidget* target = QApplication::focusWidget();
+    if (target != nullptr && target->window() == &m_window) {
+        const std::unique_ptr<QEvent> key(event->clone());
+        QCoreApplication::sendEvent(target, key.get());
+    }
+    return true;
 }
 
 void InputGuard::expectScannerSuffix() {
@@ -59,17 +92,35 @@ bool InputGuard::isForWindow(QObject* watched) const {
 }
 
 bool InputGuard::dropsKeyPress(const QKeyEvent& key) {
-    bool drop = isBusy();
+    bool drop = isBusy() && !m_keeping;
     if (m_suffixExpected) {
         m_suffixExpected = false;
         // Without time stamps (synthetic keys) the first Enter or Tab counts as the suffix.
         const bool inPace = key.timestamp() == 0 || key.timestamp() <= m_suffixDeadline;
         drop = drop || (isSuffixKey(key.key()) && inPace);
     }
-    if (key.timestamp() != 0) {
-        m_lastKeyTime = key.timestamp();
-    }
+    // A kept key comes by a second time when it is handed over, with its own time.
+    m_lastKeyTime = std::max(m_lastKeyTime, key.timestamp());
     return drop;
+}
+
+// True when the key must not reach the window now: dropped, or kept for later.
+bool InputGuard::filterKey(const QKeyEvent& key) {
+    if (key.type() == QEvent::KeyRelease) {
+        if (m_droppedKeys.remove(key.key())) {
+            return true;
+        }
+    } else if (key.isAutoRepeat() ? isBusy() && !m_keeping : dropsKeyPress(key)) {
+        m_droppedKeys.insert(key.key());
+        return true;
+    }
+    if (!isBusy()) {
+        return false;
+    }
+    if (m_keeping) {
+        m_keptKeys.emplace_back(static_cast<QKeyEvent*>(key.clone()));
+    }
+    return true;
 }
 
 bool InputGuard::eventFilter(QObject* watched, QEvent* event) {
@@ -78,15 +129,7 @@ bool InputGuard::eventFilter(QObject* watched, QEvent* event) {
         if (!isForWindow(watched)) {
             return false;
         }
-        const auto& key = static_cast<const QKeyEvent&>(*event);
-        if (type == QEvent::KeyRelease) {
-            return m_droppedKeys.remove(key.key()) || isBusy();
-        }
-        if (key.isAutoRepeat() ? isBusy() : dropsKeyPress(key)) {
-            m_droppedKeys.insert(key.key());
-            return true;
-        }
-        return false;
+        return filterKey(static_cast<const QKeyEvent&>(*event));
     }
     if (isMouseButton(type) && isBusy()) {
         return isForWindow(watched);

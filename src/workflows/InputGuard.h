@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QSet>
+#include <memory>
+#include <vector>
 
 class QWidget;
 class QKeyEvent;
@@ -12,8 +14,10 @@ namespace workflows {
 // trailing Enter or Tab that a barcode scanner sends after an address.
 //
 // Keys and mouse buttons meant for the window are dropped while busy, including those that
-// queued up during the request: they are let through only once the request is over and the
-// queue has been drained. Other windows (message boxes) are not affected.
+// queued up during the request. Once the request's answer is in and the next panel is about to
+// show, keys are kept instead and handed to the focused control when the busy time ends: a key
+// pressed as soon as the panel shows belongs to it, and reaches it only after the panel is
+// complete. Other windows (message boxes) are not affected.
 class InputGuard : public QObject {
     Q_OBJECT
 
@@ -37,24 +41,34 @@ public:
 
     bool isBusy() const { return m_busyDepth > 0; }
 
+    // While busy: the request's answer has arrived. What queued up until now is dropped; keys
+    // from now on are kept for the panel that shows next.
+    void answerArrived();
+
     // A scanned address has just been completed by the latest key: the next key, if it is
     // Enter or Tab and comes with the scan (within the scanner's pace), is dropped.
     void expectScannerSuffix();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Kept keys come back here and go on to the focused control of the window.
+    bool event(QEvent* event) override;
 
 private:
     bool isForWindow(QObject* watched) const;
+    bool filterKey(const QKeyEvent& key);
     bool dropsKeyPress(const QKeyEvent& key);
     void leaveBusy();
+    void handOverKeptKeys();
 
     QWidget& m_window;
     int m_busyDepth = 0;
     bool m_suffixExpected = false;
     quint64 m_lastKeyTime = 0;
     quint64 m_suffixDeadline = 0;
+    bool m_keeping = false;
     QSet<int> m_droppedKeys;  // pressed while dropped: their releases are dropped as well
+    std::vector<std::unique_ptr<QKeyEvent>> m_keptKeys;
 };
 
 }  // namespace workflows

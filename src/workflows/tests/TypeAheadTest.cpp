@@ -1,0 +1,103 @@
+// Keys pressed as soon as a panel shows, while the handler that showed it has not yet returned:
+// they belong to that panel and act on it once it is complete, never on the panel before.
+
+#include <functional>
+
+#include "workflows/tests/BookingFixture.h"
+
+namespace bookingtest {
+namespace {
+
+// Runs an action the first time the watched widget is shown.
+class OnFirstShow : public QObject {
+public:
+    OnFirstShow(QWidget& widget, std::function<void()> action) : m_action(std::move(action)) {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && m_action) {
+            std::exchange(m_action, nullptr)();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+class TypeAhead : public BookingTest {
+protected:
+    // Queues the keys of text (and the suffix) the moment the panel shows: the window system
+    // hands them over only when the terminal next looks for input.
+    void typeAsSoonAsShown(QWidget& panel, const QString& text, Qt::Key suffix) {
+        m_watchers.push_back(std::make_unique<OnFirstShow>(
+            panel, [this, text, suffix] { m_keys.queue(text, suffix); }));
+    }
+
+    // Lets the queued keys and whatever they start run to the end.
+    static void settle() {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+
+    void sellUpToTheCommitPanel() {
+        checkCard(Demo::fixedInactive);
+        click(create().roCommandCreateNext);
+        confirmWith("1234");
+        ASSERT_EQ(shown(), qs("FrameCommit"));
+    }
+
+private:
+    KeyQueue m_keys;
+    std::vector<std::unique_ptr<OnFirstShow>> m_watchers;
+};
+
+TEST_F(TypeAhead, EnterAsTheSalePanelShowsGoesOnToTheEmployeeCodeForThatCard) {
+    typeAsSoonAsShown(create(), QString(), Qt::Key_Return);
+    checkCard(Demo::fixedInactive);
+    settle();
+    EXPECT_EQ(shown(), qs("FrameUser"));
+    EXPECT_EQ(focusName(), qs("TextScanUser_0"));
+    EXPECT_EQ(state().cardCode, qs(Demo::fixedInactive));
+    EXPECT_EQ(state().actionCode, qs("ChargeCard"));
+    EXPECT_EQ(state().saleAmount, 25.0);
+}
+
+TEST_F(TypeAhead, EnterAsTheRedeemPanelShowsRedeemsTheOfferedBalance) {
+    typeAsSoonAsShown(redeem(), QString(), Qt::Key_Return);
+    checkCard(Demo::fixedActive);
+    settle();
+    EXPECT_EQ(shown(), qs("FrameUser"));
+    EXPECT_EQ(state().cardCode, qs(Demo::fixedActive));
+    EXPECT_EQ(state().actionCode, qs("RedeemCardFix"));
+    EXPECT_EQ(state().redeemAmountText, state().balanceText);
+}
+
+TEST_F(TypeAhead, EnterAsTheCommitPanelShowsCommitsOnce) {
+    typeAsSoonAsShown(commit(), QString(), Qt::Key_Return);
+    checkCard(Demo::fixedInactive);
+    click(create().roCommandCreateNext);
+    confirmWith("1234");
+    settle();
+    EXPECT_EQ(requests("PUT", "transactions/" + state().transactionId.toStdString()).size(), 1u);
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes[0].title, qs("Erfolgreich"));
+    EXPECT_EQ(shown(), qs("FrameScan"));
+}
+
+TEST_F(TypeAhead, ScanAsTheCardPanelReturnsAfterTheBookingChecksTheNextCard) {
+    sellUpToTheCommitPanel();
+    typeAsSoonAsShown(scan(), qs(Demo::fixedActive), Qt::Key_Return);
+    click(commit().roCommandCommitFinish);
+    settle();
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes[0].title, qs("Erfolgreich"));
+    EXPECT_EQ(cardRequests(Demo::fixedActive), 1u);
+    EXPECT_EQ(shown(), qs("FrameCardDetailsFix"));
+}
+
+}  // namespace
+}  // namespace bookingtest
