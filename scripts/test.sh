@@ -37,4 +37,9 @@ cmake --build "$build" -j "$jobs"
 
 # Services that the tests use are started by the tests' own fixtures.
 cd "$build"
-ctest --output-on-failure -j "$jobs" "$@"
+status=0
+ctest --output-on-failure -j "$jobs" "$@" || status=$?
+if ((status != 0)); then
+  bash "$root/scripts/failed-tests.sh" Testing/Temporary
+fi
+exit "$status"

@@ -6,13 +6,24 @@
 work=$(mktemp -d)
 pids=()
 cleanup() {
+  local pid
   for pid in "${pids[@]}"; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   rm -rf "$work"
 }
-trap cleanup EXIT
+# A script stopped by set -e says which command stopped it, with the same report as fail.
+on_exit() {
+  local rc=$1 command=$2
+  if ((rc != 0 && rc != 77)) && [[ -z ${failed:-} ]]; then
+    failed=1
+    echo "FAIL: the command \"$command\" ended with exit code $rc"
+    report_state "the command \"$command\" ended with exit code $rc"
+  fi
+  cleanup
+}
+trap 'on_exit $? "$BASH_COMMAND"' EXIT
 
 # Waits up to $1 tenths of a second until the command in the remaining arguments succeeds;
 # gives up at once when it returns 2.
@@ -170,6 +181,12 @@ box_shown() {
   box=$(window_id "$1")
   [[ -n $box ]]
 }
+# The box of box_shown has the keyboard focus, given to it when it had not.
+box_focused() {
+  [[ $(xdotool getwindowfocus 2>/dev/null) == "$box" ]] && return 0
+  xdotool windowfocus "$box" 2>/dev/null || true
+  [[ $(xdotool getwindowfocus 2>/dev/null) == "$box" ]]
+}
 # No visible window of the terminal has a title matching $1.
 box_closed() {
   ! box_shown "$1"
@@ -179,7 +196,7 @@ box_closed() {
 # goes to the window behind it, which the box blocks: the box is given the focus first.
 answer_box() {
   wait_for 300 box_shown "$1" || fail "no message box \"$1\""
-  xdotool windowfocus --sync "$box"
+  wait_for 100 box_focused || fail "the message box \"$1\" did not take the keyboard focus"
   xdotool key Return
   wait_for 100 box_closed "$1" || fail "the message box \"$1\" did not close on Return"
 }
@@ -211,26 +228,41 @@ type_demo_registration() {
   xdotool key Tab Return
 }
 
-# Ends the run with the reason $*, what the run's own fail_details function prints (when it
-# has one), the terminal's windows, the simulator's requests, the terminal's output and the
-# state of the X server.
+# Ends the run with the reason $* and report_state.
 fail() {
+  failed=1
   echo "FAIL: $*"
+  report_state "$*"
+  exit 1
+}
+
+# What a failure report holds: what the run's own fail_details function prints (when it has
+# one), the terminal's windows, the simulator's requests, the terminal's output and the state
+# of the X server; last one line that sums these up for the reason $1, since a test log is
+# often read from its end.
+report_state() {
   if declare -F fail_details >/dev/null; then
     fail_details
   fi
   echo "--- visible windows of the terminal"
-  local window
+  local window windows=()
   for window in $(xdotool search --all --onlyvisible --pid "${app_pid:-0}" . 2>/dev/null); do
-    echo "$(window_height "$window") px high: $(xdotool getwindowname "$window" 2>/dev/null)"
+    windows+=("$(window_height "$window") px \"$(xdotool getwindowname "$window" 2>/dev/null)\"")
+    echo "${windows[-1]}"
   done
   echo "--- simulator requests"
   cat "$work/sim.log" 2>/dev/null || true
   echo "--- terminal output"
   cat "$work/app"*.log 2>/dev/null || true
-  echo "--- Xvfb on ${DISPLAY:-}: $([[ -n ${xvfb:-} ]] && kill -0 "$xvfb" 2>/dev/null && echo running || echo ended)"
+  local screen=ended
+  if [[ -n ${xvfb:-} ]] && kill -0 "$xvfb" 2>/dev/null; then
+    screen=running
+  fi
+  echo "--- Xvfb on ${DISPLAY:-}: $screen"
   cat "$work/xvfb.log" 2>/dev/null || true
-  exit 1
+  local IFS=,
+  echo "SUMMARY: $1; windows: ${windows[*]:-none}; last request: $(tail -n 1 "$work/sim.log" 2>/dev/null);" \
+    "terminal's last line: $(tail -q -n 1 "$work/app"*.log 2>/dev/null | tail -n 1); Xvfb $screen"
 }
 
 # Exits with 77 (skipped) when the CUPS scheduler is not installed; sets cupsd.
