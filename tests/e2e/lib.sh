@@ -181,11 +181,15 @@ box_shown() {
   box=$(window_id "$1")
   [[ -n $box ]]
 }
-# The box of box_shown has the keyboard focus, given to it when it had not.
-box_focused() {
-  [[ $(xdotool getwindowfocus 2>/dev/null) == "$box" ]] && return 0
-  xdotool windowfocus "$box" 2>/dev/null || true
-  [[ $(xdotool getwindowfocus 2>/dev/null) == "$box" ]]
+# The window $1 has the keyboard focus, given to it when it had not.
+focused() {
+  [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]] && return 0
+  xdotool windowfocus "$1" 2>/dev/null || true
+  [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]
+}
+# Gives the window $1 the keyboard focus, or ends the run with the reason.
+focus_on() {
+  wait_for 100 focused "$1" || fail "the window $1 did not take the keyboard focus"
 }
 # No visible window of the terminal has a title matching $1.
 box_closed() {
@@ -196,7 +200,7 @@ box_closed() {
 # goes to the window behind it, which the box blocks: the box is given the focus first.
 answer_box() {
   wait_for 300 box_shown "$1" || fail "no message box \"$1\""
-  wait_for 100 box_focused || fail "the message box \"$1\" did not take the keyboard focus"
+  focus_on "$box"
   xdotool key Return
   wait_for 100 box_closed "$1" || fail "the message box \"$1\" did not close on Return"
 }
@@ -220,7 +224,7 @@ register_by_keys() {
 # the till would: the code with blanks between its groups, Tab, the password, Tab to "Weiter"
 # and Return.
 type_demo_registration() {
-  xdotool windowfocus --sync "$wid"
+  focus_on "$wid"
   xdotool mousemove --window "$wid" 20 20
   xdotool type --delay 10 "11 4711 0815"
   xdotool key Tab
@@ -261,7 +265,7 @@ report_state() {
   echo "--- Xvfb on ${DISPLAY:-}: $screen"
   cat "$work/xvfb.log" 2>/dev/null || true
   local IFS=,
-  echo "SUMMARY: $1; windows: ${windows[*]:-none}; last request: $(tail -n 1 "$work/sim.log" 2>/dev/null);" \
+  echo "SUMMARY: $1; windows: ${windows[*]:-none}; last request: $(grep -E '^[A-Z]+ /' "$work/sim.log" 2>/dev/null | tail -n 1);" \
     "terminal's last line: $(tail -q -n 1 "$work/app"*.log 2>/dev/null | tail -n 1); Xvfb $screen"
 }
 

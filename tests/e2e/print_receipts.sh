@@ -98,7 +98,8 @@ start_cups Bon "capture:$work/job.pdf" || fail "the private CUPS scheduler did n
 # The serial printer: the receipt's printer commands arrive before the success message shows.
 run_sale "$work/ttyBon" "$serial_printer"
 wait_for 300 box_shown "^Erfolgreich$" || fail "no success message after the commit"
-requested "GET /api/transactions/[0-9]*/print" || fail "the receipt was not downloaded"
+# The simulator lists a request after it has answered it, so the line may come after the box.
+wait_for 100 requested "GET /api/transactions/[0-9]*/print" || fail "the receipt was not downloaded"
 # The reset and the centred double-width title open the receipt; its last line feed, with the
 # left alignment after it, ends it.
 receipt_opens() {

@@ -53,12 +53,12 @@ more_requests_than() {
 
 # Keys (xdotool key names) into the terminal's window, at 0 ms per key.
 press() {
-  xdotool windowfocus --sync "$wid"
+  focus_on "$wid"
   xdotool key --delay 0 "$@"
 }
 
 type_text() {
-  xdotool windowfocus --sync "$wid"
+  focus_on "$wid"
   xdotool type --delay 0 "$1"
 }
 
@@ -102,7 +102,7 @@ commit() {
 
 # Scans card $1 as a scanner does: its whole address and Enter in one burst.
 scan() {
-  xdotool windowfocus --sync "$wid"
+  focus_on "$wid"
   xdotool type --delay 0 "$scan_prefix$1" key --delay 0 Return
   expect_request "^GET /api/cards/$1 "
 }

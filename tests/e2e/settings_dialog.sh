@@ -31,10 +31,10 @@ through_dialog() {
   shift
   start_terminal_on_display "$terminal" "$log" || fail "the terminal could not reach the X server"
   wait_for 300 find_window "Vendaria" || fail "no terminal window appeared"
-  xdotool windowfocus --sync "$wid"
+  focus_on "$wid"
   xdotool key ctrl+e
   wait_for 100 find_window "^Einstellungen$" || fail "Ctrl+E opened no settings dialog"
-  xdotool windowfocus --sync "$wid"
+  focus_on "$wid"
   xdotool key --delay 50 "$@"
   wait_for 100 terminal_ended || fail "the program did not end after Speichern"
 }
