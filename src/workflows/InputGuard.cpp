@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 #include <algorithm>
 
@@ -21,9 +23,38 @@ bool isMouseButton(QEvent::Type type) {
            type == QEvent::MouseButtonDblClick;
 }
 
+bool isKey(QEvent::Type type) {
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease;
+}
+
+// What a click gives the focus to, as the window system's own click does: the control or the
+// nearest enabled one above it in the window that takes the focus by clicking.
+void giveClickFocus(QWidget& clicked) {
+    for (QWidget* widget = &clicked; widget != nullptr; widget = widget->parentWidget()) {
+        if (widget->isEnabled() && (widget->focusPolicy() & Qt::ClickFocus) != 0) {
+            widget->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        if (widget->isWindow()) {
+            return;
+        }
+    }
+}
+
 }  // namespace
 
-InputGuard::InputGuard(QWidget& window) : m_window(window) {
+// Input kept while the next panel shows, posted back to the guard in the order it came.
+class KeptInput : public QEvent {
+public:
+    KeptInput(QEvent::Type type, QWidget* receiver, QInputEvent* input)
+        : QEvent(type), receiver(receiver), input(input) {}
+
+    QPointer<QWidget> receiver;  // the control clicked; none for a key (the focused control)
+    std::unique_ptr<QInputEvent> input;
+};
+
+InputGuard::InputGuard(QWidget& window)
+    : m_window(window), m_keptInputType(QEvent::Type(QEvent::registerEventType())) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -46,7 +77,7 @@ void InputGuard::leaveBusy() {
     }
     if (--m_busyDepth == 0) {
         m_keeping = false;
-        handOverKeptKeys();
+        handOverKeptInput();
     }
 }
 
@@ -58,25 +89,38 @@ void InputGuard::answerArrived() {
     m_keeping = true;
 }
 
-// Posted, not sent: they follow the work already queued, in the order they were typed.
-void InputGuard::handOverKeptKeys() {
-    std::vector<std::unique_ptr<QKeyEvent>> kept;
-    kept.swap(m_keptKeys);
-    for (std::unique_ptr<QKeyEvent>& key : kept) {
-        QCoreApplication::postEvent(this, key.release());
+// Posted, not sent: they follow the work already queued, in the order they came.
+void InputGuard::handOverKeptInput() {
+    std::vector<std::unique_ptr<KeptInput>> kept;
+    kept.swap(m_keptInput);
+    for (std::unique_ptr<KeptInput>& input : kept) {
+        QCoreApplication::postEvent(this, input.release());
     }
 }
 
 bool InputGuard::event(QEvent* event) {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+    if (event->type() != m_keptInputType) {
         return QObject::event(event);
     }
-    QWidget* target = QApplication::focusWidget();
-    if (target != nullptr && target->window() == &m_window) {
-        const std::unique_ptr<QEvent> key(event->clone());
-        QCoreApplication::sendEvent(target, key.get());
-    }
+    deliver(static_cast<KeptInput&>(*event));
     return true;
+}
+
+void InputGuard::deliver(KeptInput& kept) {
+    const QEvent::Type type = kept.input->type();
+    QWidget* target = isKey(type) ? QApplication::focusWidget() : kept.receiver.data();
+    if (target == nullptr || target->window() != &m_window || !target->isVisible()) {
+        return;
+    }
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        giveClickFocus(*target);
+    }
+    QCoreApplication::sendEvent(target, kept.input.get());
+}
+
+void InputGuard::keep(QWidget* receiver, const QInputEvent& input) {
+    m_keptInput.push_back(std::make_unique<KeptInput>(m_keptInputType, receiver,
+                                                      static_cast<QInputEvent*>(input.clone())));
 }
 
 void InputGuard::expectScannerSuffix() {
@@ -118,23 +162,38 @@ bool InputGuard::filterKey(const QKeyEvent& key) {
         return false;
     }
     if (m_keeping) {
-        m_keptKeys.emplace_back(static_cast<QKeyEvent*>(key.clone()));
+        keep(nullptr, key);
+    }
+    return true;
+}
+
+// True when the button must not reach the window now: dropped, or kept for later.
+bool InputGuard::filterMouseButton(QWidget& receiver, const QMouseEvent& button) {
+    if (button.type() == QEvent::MouseButtonRelease && m_droppedButtons.testFlag(button.button())) {
+        m_droppedButtons.setFlag(button.button(), false);
+        return true;
+    }
+    if (!isBusy()) {
+        return false;
+    }
+    if (m_keeping) {
+        keep(&receiver, button);
+    } else if (button.type() != QEvent::MouseButtonRelease) {
+        m_droppedButtons.setFlag(button.button());
     }
     return true;
 }
 
 bool InputGuard::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-        if (!isForWindow(watched)) {
-            return false;
-        }
+    if (!(isKey(type) || isMouseButton(type)) || !isForWindow(watched)) {
+        return false;
+    }
+    if (isKey(type)) {
         return filterKey(static_cast<const QKeyEvent&>(*event));
     }
-    if (isMouseButton(type) && isBusy()) {
-        return isForWindow(watched);
-    }
-    return false;
+    return filterMouseButton(static_cast<QWidget&>(*watched),
+                             static_cast<const QMouseEvent&>(*event));
 }
 
 }  // namespace workflows

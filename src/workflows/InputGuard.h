@@ -1,23 +1,29 @@
 #pragma once
 
+#include <QEvent>
 #include <QObject>
 #include <QSet>
 #include <memory>
 #include <vector>
 
 class QWidget;
+class QInputEvent;
 class QKeyEvent;
+class QMouseEvent;
 
 namespace workflows {
+
+class KeptInput;
 
 // Keeps input away from the main window while a request of the booking runs, and takes the
 // trailing Enter or Tab that a barcode scanner sends after an address.
 //
 // Keys and mouse buttons meant for the window are dropped while busy, including those that
 // queued up during the request. Once the request's answer is in and the next panel is about to
-// show, keys are kept instead and handed to the focused control when the busy time ends: a key
-// pressed as soon as the panel shows belongs to it, and reaches it only after the panel is
-// complete. Other windows (message boxes) are not affected.
+// show, they are kept instead and handed over when the busy time ends (keys to the focused
+// control, clicks to the control clicked): input given as soon as the panel shows belongs to
+// it, and reaches it only after the panel is complete. Other windows (message boxes) are not
+// affected.
 class InputGuard : public QObject {
     Q_OBJECT
 
@@ -41,8 +47,8 @@ public:
 
     bool isBusy() const { return m_busyDepth > 0; }
 
-    // While busy: the request's answer has arrived. What queued up until now is dropped; keys
-    // from now on are kept for the panel that shows next.
+    // While busy: the request's answer has arrived. What queued up until now is dropped; input
+    // from now on is kept for the panel that shows next.
     void answerArrived();
 
     // A scanned address has just been completed by the latest key: the next key, if it is
@@ -51,24 +57,30 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Kept keys come back here and go on to the focused control of the window.
+    // Kept input comes back here and goes on to its control.
     bool event(QEvent* event) override;
 
 private:
     bool isForWindow(QObject* watched) const;
     bool filterKey(const QKeyEvent& key);
+    bool filterMouseButton(QWidget& receiver, const QMouseEvent& button);
     bool dropsKeyPress(const QKeyEvent& key);
+    void keep(QWidget* receiver, const QInputEvent& input);
     void leaveBusy();
-    void handOverKeptKeys();
+    void handOverKeptInput();
+    void deliver(KeptInput& kept);
 
     QWidget& m_window;
+    const QEvent::Type m_keptInputType;
     int m_busyDepth = 0;
     bool m_suffixExpected = false;
     quint64 m_lastKeyTime = 0;
     quint64 m_suffixDeadline = 0;
     bool m_keeping = false;
-    QSet<int> m_droppedKeys;  // pressed while dropped: their releases are dropped as well
-    std::vector<std::unique_ptr<QKeyEvent>> m_keptKeys;
+    // Pressed while dropped: their releases are dropped as well.
+    QSet<int> m_droppedKeys;
+    Qt::MouseButtons m_droppedButtons;
+    std::vector<std::unique_ptr<KeptInput>> m_keptInput;
 };
 
 }  // namespace workflows

@@ -29,11 +29,17 @@ private:
 
 class TypeAhead : public BookingTest {
 protected:
-    // Queues the keys of text (and the suffix) the moment the panel shows: the window system
-    // hands them over only when the terminal next looks for input.
-    void typeAsSoonAsShown(QWidget& panel, const QString& text, Qt::Key suffix) {
-        m_watchers.push_back(std::make_unique<OnFirstShow>(
-            panel, [this, text, suffix] { m_keys.queue(text, suffix); }));
+    // Queues a click into clickFirst (when given), then the keys of text and the suffix, the
+    // moment the panel shows: the window system hands them over only when the terminal next
+    // looks for input.
+    void typeAsSoonAsShown(QWidget& panel, const QString& text, Qt::Key suffix,
+                           QWidget* clickFirst = nullptr) {
+        m_watchers.push_back(std::make_unique<OnFirstShow>(panel, [=, this] {
+            if (clickFirst != nullptr) {
+                queueClick(*clickFirst);
+            }
+            m_keys.queue(text, suffix);
+        }));
     }
 
     // Lets the queued keys and whatever they start run to the end.
@@ -51,6 +57,17 @@ protected:
     }
 
 private:
+    static void queueClick(QWidget& widget) {
+        const QPointF inside(4, 4);
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QCoreApplication::postEvent(
+                &widget,
+                new QMouseEvent(type, inside, widget.mapToGlobal(inside), Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                Qt::NoModifier));
+        }
+    }
+
     KeyQueue m_keys;
     std::vector<std::unique_ptr<OnFirstShow>> m_watchers;
 };
@@ -74,6 +91,14 @@ TEST_F(TypeAhead, EnterAsTheRedeemPanelShowsRedeemsTheOfferedBalance) {
     EXPECT_EQ(state().cardCode, qs(Demo::fixedActive));
     EXPECT_EQ(state().actionCode, qs("RedeemCardFix"));
     EXPECT_EQ(state().redeemAmountText, state().balanceText);
+}
+
+TEST_F(TypeAhead, ClickIntoTheAmountAsTheRedeemPanelShowsTakesTheTypedAmount) {
+    typeAsSoonAsShown(redeem(), qs("500"), Qt::Key_Return, redeem().TextCardDetailsFixAmount);
+    checkCard(Demo::fixedActive);
+    settle();
+    EXPECT_EQ(shown(), qs("FrameUser"));
+    EXPECT_EQ(state().redeemAmountText, qs("5,00"));
 }
 
 TEST_F(TypeAhead, EnterAsTheCommitPanelShowsCommitsOnce) {
