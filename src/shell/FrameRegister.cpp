@@ -1,7 +1,9 @@
 #include "shell/FrameRegister.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
+#include "ui/EnterKey.h"
 #include "ui/roCommand.h"
 #include "ui/roLabel.h"
 
@@ -28,6 +30,15 @@ FrameRegister::FrameRegister(QWidget* parent)
                                         QStringLiteral("Weiter"), {3840, 7920, 1695, 735});
     setTabOrder(TextRegisterDevice, TextRegisterPassword);
     setTabOrder(TextRegisterPassword, roCommandRegisterDevice);
+    TextRegisterPassword->installEventFilter(this);
+}
+
+bool FrameRegister::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TextRegisterPassword && event->type() == QEvent::KeyPress &&
+        ui::clickOnEnter(static_cast<const QKeyEvent&>(*event), *roCommandRegisterDevice)) {
+        return true;
+    }
+    return ui::Panel::eventFilter(watched, event);
 }
 
 }  // namespace shell

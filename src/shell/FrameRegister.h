@@ -17,6 +17,10 @@ public:
     ui::roLabel* Label3;
     QLineEdit* TextRegisterPassword;
     ui::roCommand* roCommandRegisterDevice;
+
+protected:
+    // Return or the keypad's Enter in the password box presses "Weiter".
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace shell

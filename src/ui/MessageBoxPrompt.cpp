@@ -1,7 +1,11 @@
 #include "ui/MessageBoxPrompt.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include "ui/EnterKey.h"
 
 namespace ui {
 
@@ -21,6 +25,31 @@ QMessageBox::Icon toBoxIcon(platform::Prompt::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+// While a box is open, the keyboard's repeats of a held Enter do not reach it: the Enter that
+// pressed a button in the window behind it, still held, must not answer the box as well.
+class HeldEnterGuard : public QObject {
+public:
+    explicit HeldEnterGuard(QWidget& box) : m_box(box) { qApp->installEventFilter(this); }
+    ~HeldEnterGuard() override { qApp->removeEventFilter(this); }
+    HeldEnterGuard(const HeldEnterGuard&) = delete;
+    HeldEnterGuard& operator=(const HeldEnterGuard&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+               static_cast<QWidget*>(watched)->window() == &m_box &&
+               isHeldEnterRepeat(static_cast<const QKeyEvent&>(*event));
+    }
+
+private:
+    QWidget& m_box;
+};
+
+void showModal(QMessageBox& box) {
+    const HeldEnterGuard guard(box);
+    box.exec();
+}
+
 QString titleOrDefault(const QString& title) {
     return title.isEmpty() ? platform::Prompt::defaultTitle() : title;
 }
@@ -29,7 +58,7 @@ void showOk(QWidget* parent, platform::Prompt::Icon icon, const QString& text,
             const QString& title) {
     QMessageBox box(toBoxIcon(icon), titleOrDefault(title), text, QMessageBox::NoButton, parent);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.exec();
+    showModal(box);
 }
 
 }  // namespace
@@ -50,7 +79,7 @@ bool MessageBoxPrompt::askYesNo(const QString& text, const QString& title, Icon 
     QMessageBox box(toBoxIcon(icon), titleOrDefault(title), text, QMessageBox::NoButton, m_parent);
     QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
-    box.exec();
+    showModal(box);
     return box.clickedButton() == yes;
 }
 

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "ui/EnterKey.h"
+
 namespace ui {
 
 roCommand::roCommand(const QString& objectName, const QString& caption, QWidget* parent)
@@ -13,10 +15,8 @@ roCommand::roCommand(const QString& objectName, const QString& caption, QWidget*
 }
 
 void roCommand::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+    if (clickOnEnter(*event, *this)) {
         event->accept();
-        click();
         return;
     }
     QPushButton::keyPressEvent(event);

@@ -8,7 +8,8 @@
 namespace ui {
 
 // Command button of the window design: caption, tag, Click and double click.
-// Enter, Return and Space on the focused button click it.
+// Return, the numeric keypad's Enter and Space on the focused button click it; an Enter that
+// the keyboard repeats while the key is held does not.
 class roCommand : public DesignControl<QPushButton> {
     Q_OBJECT
 

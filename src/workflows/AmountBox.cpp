@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "ui/EnterKey.h"
 #include "workflows/AmountText.h"
 
 namespace workflows {
@@ -39,9 +40,11 @@ void AmountBox::showState() {
 }
 
 void AmountBox::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (ui::isEnterKey(*event)) {
         event->accept();
-        emit enterPressed();
+        if (!ui::isHeldEnterRepeat(*event)) {
+            emit enterPressed();
+        }
         return;
     }
     QLineEdit::keyPressEvent(event);

@@ -19,7 +19,7 @@ public:
     void setEntry();
 
 signals:
-    // Enter or Return was pressed in the box.
+    // Return or Enter was pressed in the box (not repeated by a held key).
     void enterPressed();
     // The box lost the focus.
     void focusLost();

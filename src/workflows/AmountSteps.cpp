@@ -24,7 +24,7 @@ QString withoutSpaces(const QString& code) {
 }
 
 void leaveForScan(BookingFlow& flow) {
-    flow.cardNumberEntry().ClearCardNumberBoxes();
+    flow.endBooking();
     flow.services().host.ShowFrame(Frame::FrameScan);
 }
 

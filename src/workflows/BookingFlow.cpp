@@ -18,7 +18,9 @@ namespace workflows {
 BookingFlow::BookingFlow(BookingPanels panels, BookingServices services)
     : m_panels(panels),
       m_services(std::move(services)),
-      m_guard(std::make_unique<InputGuard>(*panels.scan.window())),
+      m_guard(std::make_unique<InputGuard>(
+          *panels.scan.window(), std::vector<const QWidget*>{&panels.create, &panels.redeem,
+                                                             &panels.user, &panels.commit})),
       m_cardNumberEntry(std::make_unique<CardNumberEntry>(panels.scan, *this)),
       m_cardCheck(std::make_unique<CardCheck>(*this)),
       m_sale(std::make_unique<SaleStep>(*this)),
@@ -29,6 +31,12 @@ BookingFlow::BookingFlow(BookingPanels panels, BookingServices services)
 }
 
 BookingFlow::~BookingFlow() = default;
+
+void BookingFlow::endBooking() {
+    m_cardNumberEntry->ClearCardNumberBoxes();
+    m_confirm->ClearEmployeeCodeBoxes();
+    m_state = BookingState{};
+}
 
 void BookingFlow::connectButtons() {
     auto onClick = [this](ui::roCommand* button, auto handler) {

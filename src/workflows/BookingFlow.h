@@ -38,6 +38,11 @@ public:
     ConfirmStep& confirm() const { return *m_confirm; }
     CommitStep& commit() const { return *m_commit; }
 
+    // The booking has ended: committed, failed, refused by the card check or left with "Zurück"
+    // for the card number panel. Its card number, employee code and state are cleared, so that
+    // nothing of it is left to be booked a second time.
+    void endBooking();
+
 private:
     void connectButtons();
 

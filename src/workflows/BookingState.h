@@ -5,7 +5,7 @@
 namespace workflows {
 
 // The booking in progress, handed from panel to panel. Each field is overwritten by the step
-// that produces it; nothing clears the record as a whole.
+// that produces it; the record is cleared as a whole when the booking ends.
 struct BookingState {
     QString cardCode;  // card number as the service returned it, without spaces
     bool isVariableCard = false;

@@ -99,7 +99,7 @@ void CardCheck::showCardMarkers(const CardInfo& card) {
 }
 
 void CardCheck::backToScan() {
-    m_flow.cardNumberEntry().ClearCardNumberBoxes();
+    m_flow.endBooking();
     m_flow.services().host.ShowFrame(Frame::FrameScan);
 }
 

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "ui/EnterKey.h"
 #include "ui/roCommand.h"
 #include "workflows/BookingFlow.h"
 #include "workflows/BoxRow.h"
@@ -19,10 +20,6 @@ constexpr int kCaptureBox = kInputBoxes;
 constexpr qsizetype kGroupLength = 4;
 constexpr qsizetype kCardNumberLength = 16;
 constexpr qsizetype kScannedAddressLength = 41;
-
-bool isEnter(const QKeyEvent& key) {
-    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-}
 
 }  // namespace
 
@@ -56,8 +53,10 @@ bool CardNumberEntry::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::KeyPress:
-            if (index == 3 && isEnter(*static_cast<QKeyEvent*>(event))) {
-                m_flow.cardCheck().CheckCard();
+            if (index == 3 && ui::isEnterKey(*static_cast<QKeyEvent*>(event))) {
+                if (!ui::isHeldEnterRepeat(*static_cast<QKeyEvent*>(event))) {
+                    m_flow.cardCheck().CheckCard();
+                }
                 return true;
             }
             break;

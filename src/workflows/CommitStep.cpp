@@ -44,6 +44,7 @@ void CommitStep::CommitTransaction() {
     const QString transactionId = m_flow.state().transactionId;
     const service::ServiceAnswer answer =
         services.api.Transactionecommit(transactionId, QString(), QString());
+    m_flow.endBooking();
     if (!statusIsOk(answer)) {
         m_flow.guard().answerArrived();
         services.host.ShowFrame(Frame::FrameScan);

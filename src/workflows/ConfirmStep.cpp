@@ -139,6 +139,9 @@ void ConfirmStep::accept(const service::ServiceAnswer& answer) {
 }
 
 void ConfirmStep::refuse(const QString& reason) {
+    // The refused code is not offered again, also where the focus rule of the first box does
+    // not run (the window not yet active again after the message).
+    ClearEmployeeCodeBoxes();
     const bool sale = m_flow.state().actionCode == kChargeCard;
     m_flow.services().host.ShowFrame(sale ? Frame::FrameCreate : Frame::FrameCardDetailsFix);
     m_flow.services().prompt.error(

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace workflows {
 
@@ -25,6 +26,26 @@ bool isMouseButton(QEvent::Type type) {
 
 bool isKey(QEvent::Type type) {
     return type == QEvent::KeyPress || type == QEvent::KeyRelease;
+}
+
+ScanBurst::KeyKind kindOf(const QKeyEvent& key) {
+    switch (key.key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+            return ScanBurst::KeyKind::Modifier;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+            return ScanBurst::KeyKind::Other;
+        default:
+            break;
+    }
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).unicode() >= 0x20 ? ScanBurst::KeyKind::Character
+                                                           : ScanBurst::KeyKind::Other;
 }
 
 // What a click gives the focus to, as the window system's own click does: the control or the
@@ -53,8 +74,14 @@ public:
     std::unique_ptr<QInputEvent> input;
 };
 
-InputGuard::InputGuard(QWidget& window)
-    : m_window(window), m_keptInputType(QEvent::Type(QEvent::registerEventType())) {
+InputGuard::InputGuard(QWidget& window, std::vector<const QWidget*> scanFreePanels)
+    : m_window(window),
+      m_scanFreePanels(std::move(scanFreePanels)),
+      m_keptInputType(QEvent::Type(QEvent::registerEventType())) {
+    // No further key in this time: what is held was typed by a person.
+    m_heldKeysTimer.setSingleShot(true);
+    m_heldKeysTimer.setInterval(static_cast<int>(ScanBurst::kBurstPauseMs));
+    connect(&m_heldKeysTimer, &QTimer::timeout, this, &InputGuard::releaseHeldKeys);
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -63,6 +90,8 @@ InputGuard::~InputGuard() {
 }
 
 InputGuard::Busy::Busy(InputGuard& guard) : m_guard(guard) {
+    // Keys typed before the request reach their control before it starts.
+    m_guard.releaseHeldKeys();
     ++m_guard.m_busyDepth;
 }
 
@@ -77,6 +106,10 @@ void InputGuard::leaveBusy() {
     }
     if (--m_busyDepth == 0) {
         m_keeping = false;
+        // A press dropped during the request may have been released where the guard does not
+        // look (on a message box): what it remembers of dropped presses ends with the request.
+        m_droppedKeys.clear();
+        m_droppedButtons = {};
         handOverKeptInput();
     }
 }
@@ -148,8 +181,11 @@ bool InputGuard::dropsKeyPress(const QKeyEvent& key) {
     return drop;
 }
 
-// True when the key must not reach the window now: dropped, or kept for later.
-bool InputGuard::filterKey(const QKeyEvent& key) {
+// True when the key must not reach the window now: dropped, held or kept for later.
+bool InputGuard::filterKey(QObject* watched, const QKeyEvent& key) {
+    if (&key == m_handingOn) {
+        return false;
+    }
     if (key.type() == QEvent::KeyRelease) {
         if (m_droppedKeys.remove(key.key())) {
             return true;
@@ -159,7 +195,7 @@ bool InputGuard::filterKey(const QKeyEvent& key) {
         return true;
     }
     if (!isBusy()) {
-        return false;
+        return filterScanBurst(watched, key);
     }
     if (m_keeping) {
         keep(nullptr, key);
@@ -167,8 +203,112 @@ bool InputGuard::filterKey(const QKeyEvent& key) {
     return true;
 }
 
+bool InputGuard::isScanFree(const QWidget* focus) const {
+    return std::any_of(m_scanFreePanels.begin(), m_scanFreePanels.end(),
+                       [focus](const QWidget* panel) { return panel->isAncestorOf(focus); });
+}
+
+// True when the key is held back or dropped as part of a scan.
+bool InputGuard::filterScanBurst(QObject* watched, const QKeyEvent& key) {
+    QWidget* focus = QApplication::focusWidget();
+    if (watched != focus) {
+        return false;  // passed on to a parent: decided at its first delivery
+    }
+    if (!isScanFree(focus)) {
+        m_scanBurst.heldDelivered();
+        return deliverHeldKeysBefore(key);
+    }
+    if (key.type() == QEvent::KeyRelease) {
+        if (m_heldKeys.empty()) {
+            return false;
+        }
+        holdKey(key);
+        return true;
+    }
+    const ScanBurst::Decision decision = m_scanBurst.press(kindOf(key), key.timestamp());
+    if (decision.held == ScanBurst::Held::Discard) {
+        discardHeldKeys();
+    }
+    switch (decision.press) {
+        case ScanBurst::Press::Pass:
+            return deliverHeldKeysBefore(key);
+        case ScanBurst::Press::Hold:
+            if (decision.held == ScanBurst::Held::Deliver) {
+                deliverHeldKeys();
+            }
+            holdKey(key);
+            return true;
+        case ScanBurst::Press::Drop:
+            m_droppedKeys.insert(key.key());
+            return true;
+    }
+    return false;
+}
+
+void InputGuard::holdKey(const QKeyEvent& key) {
+    m_heldKeys.push_back(std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(key.clone())));
+    m_heldKeysTimer.start();
+}
+
+// Held keys go on, in order, to the control that has the focus now.
+void InputGuard::deliverHeldKeys() {
+    m_heldKeysTimer.stop();
+    std::vector<std::unique_ptr<QKeyEvent>> held;
+    held.swap(m_heldKeys);
+    for (const std::unique_ptr<QKeyEvent>& key : held) {
+        handOn(*key);
+    }
+}
+
+// Other input than keys came, or the time of the held keys ran out: they were a person's.
+void InputGuard::releaseHeldKeys() {
+    m_scanBurst.heldDelivered();
+    deliverHeldKeys();
+}
+
+// The held keys go first; the key that follows them goes to where they left the focus. True
+// when the key was handed on from here.
+bool InputGuard::deliverHeldKeysBefore(const QKeyEvent& key) {
+    if (m_heldKeys.empty()) {
+        return false;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    deliverHeldKeys();
+    if (QApplication::focusWidget() == focus) {
+        return false;
+    }
+    const std::unique_ptr<QKeyEvent> copy(static_cast<QKeyEvent*>(key.clone()));
+    handOn(*copy);
+    return true;
+}
+
+// Sends the key to the focused control of the window, past the guard.
+void InputGuard::handOn(QKeyEvent& key) {
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr || target->window() != &m_window) {
+        return;
+    }
+    const QKeyEvent* outer = std::exchange(m_handingOn, &key);
+    QCoreApplication::sendEvent(target, &key);
+    m_handingOn = outer;
+}
+
+// The held keys were a scan: dropped, and so are the releases still to come.
+void InputGuard::discardHeldKeys() {
+    m_heldKeysTimer.stop();
+    for (const std::unique_ptr<QKeyEvent>& key : m_heldKeys) {
+        if (key->type() == QEvent::KeyPress) {
+            m_droppedKeys.insert(key->key());
+        } else {
+            m_droppedKeys.remove(key->key());
+        }
+    }
+    m_heldKeys.clear();
+}
+
 // True when the button must not reach the window now: dropped, or kept for later.
 bool InputGuard::filterMouseButton(QWidget& receiver, const QMouseEvent& button) {
+    releaseHeldKeys();  // typed before the click
     if (button.type() == QEvent::MouseButtonRelease && m_droppedButtons.testFlag(button.button())) {
         m_droppedButtons.setFlag(button.button(), false);
         return true;
@@ -190,7 +330,7 @@ bool InputGuard::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (isKey(type)) {
-        return filterKey(static_cast<const QKeyEvent&>(*event));
+        return filterKey(watched, static_cast<const QKeyEvent&>(*event));
     }
     return filterMouseButton(static_cast<QWidget&>(*watched),
                              static_cast<const QMouseEvent&>(*event));

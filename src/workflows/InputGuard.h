@@ -3,8 +3,11 @@
 #include <QEvent>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
 #include <memory>
 #include <vector>
+
+#include "workflows/ScanBurst.h"
 
 class QWidget;
 class QInputEvent;
@@ -24,12 +27,17 @@ class KeptInput;
 // control, clicks to the control clicked): input given as soon as the panel shows belongs to
 // it, and reaches it only after the panel is complete. Other windows (message boxes) are not
 // affected.
+//
+// On the panels where a scan has no place (the amount, the employee code, the commit), a
+// scanner's burst of characters is dropped whole with its trailing Enter or Tab: characters
+// typed there are held back for a moment until their pace tells a scanner from a person.
 class InputGuard : public QObject {
     Q_OBJECT
 
 public:
     // window: the main window; the guard watches the whole application for its events.
-    explicit InputGuard(QWidget& window);
+    // scanFreePanels: the panels of the window on which a scan is dropped.
+    InputGuard(QWidget& window, std::vector<const QWidget*> scanFreePanels);
     ~InputGuard() override;
 
     // Marks a request in progress for as long as it lives; nests. Leaving the outermost one
@@ -62,7 +70,15 @@ protected:
 
 private:
     bool isForWindow(QObject* watched) const;
-    bool filterKey(const QKeyEvent& key);
+    bool filterKey(QObject* watched, const QKeyEvent& key);
+    bool filterScanBurst(QObject* watched, const QKeyEvent& key);
+    bool isScanFree(const QWidget* focus) const;
+    void holdKey(const QKeyEvent& key);
+    void deliverHeldKeys();
+    void releaseHeldKeys();
+    bool deliverHeldKeysBefore(const QKeyEvent& key);
+    void handOn(QKeyEvent& key);
+    void discardHeldKeys();
     bool filterMouseButton(QWidget& receiver, const QMouseEvent& button);
     bool dropsKeyPress(const QKeyEvent& key);
     void keep(QWidget* receiver, const QInputEvent& input);
@@ -71,6 +87,7 @@ private:
     void deliver(KeptInput& kept);
 
     QWidget& m_window;
+    const std::vector<const QWidget*> m_scanFreePanels;
     const QEvent::Type m_keptInputType;
     int m_busyDepth = 0;
     bool m_suffixExpected = false;
@@ -81,6 +98,12 @@ private:
     QSet<int> m_droppedKeys;
     Qt::MouseButtons m_droppedButtons;
     std::vector<std::unique_ptr<KeptInput>> m_keptInput;
+    ScanBurst m_scanBurst;
+    // Key presses and releases held back while their pace is not yet known, in order.
+    std::vector<std::unique_ptr<QKeyEvent>> m_heldKeys;
+    QTimer m_heldKeysTimer;
+    // The held key being handed on, which the guard lets pass.
+    const QKeyEvent* m_handingOn = nullptr;
 };
 
 }  // namespace workflows

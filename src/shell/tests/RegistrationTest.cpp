@@ -163,6 +163,71 @@ TEST_F(RegistrationTest, RefusalKeepsThePanelAndTheInputAndEmptiesSystem) {
     EXPECT_TRUE(setting(Key::token).isEmpty());
 }
 
+// Return and the numeric keypad's Enter (Key_Enter with the keypad modifier, as Qt reports it)
+// in the password box, sent to the window as the keyboard sends them.
+struct EnterKeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+void PrintTo(const EnterKeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EnterInThePasswordBox : public RegistrationTest,
+                              public ::testing::WithParamInterface<EnterKeyCase> {
+protected:
+    // A press (or one repeat of the held key: a release and a press flagged as auto-repeat).
+    void pressEnter(bool repeat = false) const {
+        QWindow* handle = window->windowHandle();
+        const QString text = QStringLiteral("\r");
+        if (repeat) {
+            QTest::simulateEvent(handle, false, GetParam().key, GetParam().modifiers, text, true);
+        }
+        QTest::simulateEvent(handle, true, GetParam().key, GetParam().modifiers, text, repeat);
+    }
+    void releaseEnter() const {
+        QTest::simulateEvent(window->windowHandle(), false, GetParam().key, GetParam().modifiers,
+                             QStringLiteral("\r"), false);
+    }
+    void typeCodeAndPassword(const QString& typedPassword) {
+        QTest::keyClicks(device(), kDeviceCode);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), typedPassword);
+        ASSERT_EQ(focusName(), QStringLiteral("TextRegisterPassword"));
+    }
+};
+
+TEST_P(EnterInThePasswordBox, PressesWeiter) {
+    typeCodeAndPassword(kPassword);
+    pressEnter();
+    releaseEnter();
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+    EXPECT_EQ(requestCount("POST", "devices/register"), 1u);
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+}
+
+TEST_P(EnterInThePasswordBox, HeldDoesNotRegisterAgainAfterARefusal) {
+    typeCodeAndPassword(QStringLiteral("falsch"));
+    pressEnter();
+    ASSERT_EQ(requestCount("POST", "devices/register"), 1u);
+    ASSERT_EQ(focusName(), QStringLiteral("TextRegisterPassword"));
+    for (int i = 0; i < 3; ++i) {
+        pressEnter(true);
+    }
+    releaseEnter();
+    EXPECT_EQ(requestCount("POST", "devices/register"), 1u);
+    pressEnter();
+    releaseEnter();
+    EXPECT_EQ(requestCount("POST", "devices/register"), 2u) << "a fresh press tries again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EnterInThePasswordBox,
+                         ::testing::Values(EnterKeyCase{"Return", Qt::Key_Return, Qt::NoModifier},
+                                           EnterKeyCase{"KeypadEnter", Qt::Key_Enter,
+                                                        Qt::KeypadModifier}));
+
 TEST_F(RegistrationTest, AbbrechenAfterRegistrationEndsWithoutRequest) {
     typeInto(device(), kDeviceCode);
     typeInto(password(), kPassword);

@@ -55,6 +55,43 @@ TEST_F(Controls, ButtonClicksByMouseAndByEnterReturnAndSpace) {
     EXPECT_EQ(clicks.count(), 4);
 }
 
+// Return and Enter as the keyboard delivers them to the focused button: the keypad's Enter
+// carries the keypad modifier, and a held key repeats its press (flagged as auto-repeat).
+struct EnterCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool autoRepeat;
+    int clicks;
+};
+
+void PrintTo(const EnterCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ButtonEnter : public Controls, public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(ButtonEnter, ClicksOnlyForAFreshPlainPress) {
+    const EnterCase& c = GetParam();
+    QSignalSpy clicks(button, &ui::roCommand::Click);
+    button->setFocus();
+    QTest::simulateEvent(button, true, c.key, c.modifiers, QStringLiteral("\r"), c.autoRepeat);
+    QTest::simulateEvent(button, false, c.key, c.modifiers, QStringLiteral("\r"), c.autoRepeat);
+    EXPECT_EQ(clicks.count(), c.clicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ButtonEnter,
+    ::testing::Values(EnterCase{"Return", Qt::Key_Return, Qt::NoModifier, false, 1},
+                      EnterCase{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, false, 1},
+                      EnterCase{"EnterWithoutKeypadFlag", Qt::Key_Enter, Qt::NoModifier, false, 1},
+                      EnterCase{"HeldReturnRepeat", Qt::Key_Return, Qt::NoModifier, true, 0},
+                      EnterCase{"HeldKeypadEnterRepeat", Qt::Key_Enter, Qt::KeypadModifier, true,
+                                0},
+                      EnterCase{"CtrlReturn", Qt::Key_Return, Qt::ControlModifier, false, 0},
+                      EnterCase{"ShiftKeypadEnter", Qt::Key_Enter,
+                                Qt::ShiftModifier | Qt::KeypadModifier, false, 0}));
+
 TEST_F(Controls, DisabledButtonDoesNotClick) {
     QSignalSpy clicks(button, &ui::roCommand::Click);
     button->setEnabled(false);

@@ -97,6 +97,14 @@ protected:
     std::size_t cardRequests(const char* number) const {
         return requests("GET", std::string("cards/") + number).size();
     }
+    // Commits of any transaction (the booking's id is gone once it has ended).
+    std::size_t commitRequests() const {
+        std::size_t count = 0;
+        for (const auto& entry : journal()) {
+            count += entry.method == "PUT" && entry.resource.rfind("transactions/", 0) == 0;
+        }
+        return count;
+    }
 
     // Where the window was when the latest box opened.
     QStringList panelsAtBox;

@@ -210,6 +210,75 @@ TEST_F(BookingTest, KeysArrivingDuringTheCheckAreDroppedButTheNextCardIsNot) {
     EXPECT_EQ(shown(), qs("FrameCardDetailsFix"));
 }
 
+// Pressed while a check runs (and dropped), released while its message box is open: the
+// release goes to the box. What the terminal remembers of the dropped press ends with the
+// check, so the same key or button works again on the card number panel afterwards.
+enum class Held { Key, MouseButton };
+
+struct HeldCase {
+    const char* name;
+    Held held;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReleasedOnTheBox : public BookingTest, public ::testing::WithParamInterface<HeldCase> {
+protected:
+    void TearDown() override {
+        m_box.reset();
+        BookingTest::TearDown();
+    }
+
+    // The press, at the first moment the check lets input through.
+    void pressDuringTheCheck() {
+        QTimer::singleShot(0, [this] {
+            if (GetParam().held == Held::Key) {
+                QTest::keyPress(window.get(), Qt::Key_2);
+            } else {
+                QTest::mousePress(window.get(), Qt::LeftButton);
+            }
+        });
+    }
+    // The release, to the message box that the check opens.
+    void releaseOnTheBox() {
+        prompt.onBox = [this] {
+            m_box = std::make_unique<QWidget>();
+            m_box->show();
+            if (GetParam().held == Held::Key) {
+                QTest::keyRelease(m_box.get(), Qt::Key_2);
+            } else {
+                QTest::mouseRelease(m_box.get(), Qt::LeftButton);
+            }
+        };
+    }
+
+private:
+    std::unique_ptr<QWidget> m_box;
+};
+
+TEST_P(ReleasedOnTheBox, LeavesTheSameKeyWorkingAfterTheCheck) {
+    type(Demo::invalid);
+    pressDuringTheCheck();
+    releaseOnTheBox();
+    click(scan().roCommandScanNext);
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    ASSERT_EQ(prompt.boxes[0].title, qs("Kartennummer ungültig"));
+    prompt.onBox = nullptr;
+
+    type(Demo::fixedActive);  // its last key, 2, completes the fourth box
+    EXPECT_EQ(joinedBoxes(), qs(Demo::fixedActive));
+    EXPECT_EQ(focusName(), qs("roCommandScanNext"));
+    click(scan().roCommandScanNext);
+    EXPECT_EQ(cardRequests(Demo::fixedActive), 1u);
+    EXPECT_EQ(shown(), qs("FrameCardDetailsFix"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, ReleasedOnTheBox,
+                         ::testing::Values(HeldCase{"Key", Held::Key},
+                                           HeldCase{"MouseButton", Held::MouseButton}));
+
 TEST_F(BookingTest, SecondClickOnWeiterDuringTheCheckStartsNoSecondCheck) {
     sim::Fault slow;
     slow.kind = sim::FaultKind::Delay;

@@ -107,7 +107,7 @@ TEST_F(TypeAhead, EnterAsTheCommitPanelShowsCommitsOnce) {
     click(create().roCommandCreateNext);
     confirmWith("1234");
     settle();
-    EXPECT_EQ(requests("PUT", "transactions/" + state().transactionId.toStdString()).size(), 1u);
+    EXPECT_EQ(commitRequests(), 1u);
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes[0].title, qs("Erfolgreich"));
     EXPECT_EQ(shown(), qs("FrameScan"));

@@ -348,6 +348,21 @@ TEST_F(EinstellungenTest, ReturnInTheDialogPressesNoButton) {
     EXPECT_EQ(userValues(), QStringList(5, QStringLiteral("-")));
 }
 
+// The numeric keypad's Enter reaches a focused button as Key_Enter with the keypad modifier.
+TEST_F(EinstellungenTest, KeypadEnterOnAFocusedButtonPressesIt) {
+    open();
+    dialog->roCommandCancel->setFocus();
+    QTest::keyClick(dialog->roCommandCancel, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(dialog->isVisible()) << "\"Abbrechen\" closes the dialog";
+    EXPECT_EQ(host.programEnds, 0);
+
+    open();
+    dialog->roCommandSave->setFocus();
+    QTest::keyClick(dialog->roCommandSave, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(userValues(), (QStringList{"0", "0", "0", "", "0"}));
+    EXPECT_EQ(host.programEnds, 1) << "\"Speichern\" saves and ends the program";
+}
+
 TEST_F(EinstellungenTest, TickingGeraetAbmeldenAsksAndAnythingButYesClearsTheBox) {
     open();
     host.answers = {false, true};
