@@ -13,7 +13,7 @@ namespace workflows {
 namespace {
 
 // A scanner types its suffix right after the last character; a person takes far longer.
-constexpr quint64 kScannerSuffixMs = 150;
+constexpr quint64 kScannerSuffixMs = ScanBurst::kBurstPauseMs;
 
 bool isSuffixKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab;

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # End-to-end run of the booking under Xvfb: the real terminal against the simulator program,
-# typed by xdotool at 0 ms per key as a keyboard-wedge scanner types. After the registration
-# it
+# card numbers typed by xdotool at 0 ms per key as a keyboard-wedge scanner types, amounts and
+# employee codes at a person's pace. After the registration it
 #   1. scans the address of the fixed voucher ...0001 (41 characters) with its trailing
-#      Enter, and sells it: "Verkaufen", employee code 1234, "Weiter", commit;
+#      Enter, and sells it: "Verkaufen", employee code 1234, "Weiter", and the commit with
+#      Return held down for 1.5 s: the key's repeats neither answer the success box nor book
+#      the card again;
 #   2. types the variable voucher ...0003 straight through the four boxes and sells it for
-#      7,50 typed into the till-style amount box;
+#      7,50 typed into the till-style amount box, every Enter given with the numeric keypad's
+#      Enter key;
 #   3. scans the active fixed voucher ...0002 (12,50) and redeems 5,00 of it (employee A7B9);
+#      a second scan that arrives while the amount box has the focus is dropped whole;
 #   4. scans it again and tries to redeem 20,00, more than is left: the service refuses, the
 #      redeem panel comes back with the refusal, and "Zurück" returns to the card number panel.
 # It checks that the window reaches the expected panel at every step and the card number
@@ -62,6 +66,13 @@ type_text() {
   xdotool type --delay 0 "$1"
 }
 
+# Typed as a person types: a key every 120 ms (a scanner's pace would be taken for a scan
+# outside the card number panel).
+type_as_person() {
+  focus_on "$wid"
+  xdotool type --delay 120 "$1"
+}
+
 # A click at the point ($1, $2) in twips of the panel shown (panel at 120, 2760 in the window).
 click_panel() {
   xdotool mousemove --window "$wid" $(((120 + $1) / 15)) $(((2760 + $2) / 15)) click 1
@@ -76,21 +87,32 @@ answer_box_over() {
 }
 
 # The confirmation: employee code $1 typed into the four masked boxes (the focus moves on by
-# itself and ends on "Weiter"), "Weiter" pressed, and the booking request $2 awaited.
+# itself and ends on "Weiter"), "Weiter" pressed with the key $3 (default Return), and the
+# booking request $2 awaited.
 confirm() {
   expect_panel "employee code panel" "$user_height"
-  type_text "$1"
-  press Return
+  type_as_person "$1"
+  press "${3:-Return}"
   expect_request "$2"
 }
 
-# The commit of the booking shown: the commit button has the focus; success box, then the
-# card number panel.
+# The commit of the booking shown: the commit button has the focus and takes the key $1
+# (default Return; "held" holds Return down for 1.5 s); success box, then the card number
+# panel.
 commit() {
   expect_panel "commit panel" "$commit_height"
   local commits
   commits=$(request_count "^PUT /api/transactions/")
-  press Return
+  if [[ ${1:-} == held ]]; then
+    focus_on "$wid"
+    xdotool keydown Return
+    sleep 1.5
+    xdotool keyup Return
+    box_shown "^Erfolgreich\$" ||
+      fail "the success box did not stay open while Return was held (its repeats answered it)"
+  else
+    press "${1:-Return}"
+  fi
   wait_for 100 more_requests_than "$commits" "^PUT /api/transactions/" ||
     fail "the commit button sent no commit"
   answer_box_over Erfolgreich "$commit_height"
@@ -123,24 +145,30 @@ expect_panel "sale panel" "$create_height"
 height_is "$create_height" || fail "the scanner's trailing Enter left the sale panel"
 press Return
 confirm 1234 "^POST /api/cards/1000000000000001/activate "
-commit
+commit held
 
-# 2. Variable voucher, typed; the amount box takes 7,50 and Enter sells.
+# 2. Variable voucher, typed; the amount box takes 7,50; the keypad's Enter presses "Weiter",
+# sells, confirms and commits.
 type_text 1000000000000003
-press Return
+press KP_Enter
 expect_request "^GET /api/cards/1000000000000003 "
 expect_panel "sale panel" "$create_height"
 click_panel 2880 2677
-type_text 750
-press Return
-confirm 1234 "^POST /api/cards/1000000000000003/activate "
-commit
+type_as_person 750
+press KP_Enter
+confirm 1234 "^POST /api/cards/1000000000000003/activate " KP_Enter
+commit KP_Enter
 
-# 3. Part of an active fixed voucher: the box offers the whole 12,50; 5,00 typed over it.
+# 3. Part of an active fixed voucher: the box offers the whole 12,50; a card scanned into the
+# amount box by mistake leaves it and the panel alone; 5,00 typed over it.
 scan 1000000000000002
 expect_panel "redeem panel" "$redeem_height"
 click_panel 3780 3397
-type_text 500
+focus_on "$wid"
+xdotool type --delay 0 "${scan_prefix}1000000000000003" key --delay 0 Return
+sleep 0.5
+height_is "$redeem_height" || fail "a scan into the amount box left the redeem panel"
+type_as_person 500
 press Return
 confirm A7B9 "^POST /api/cards/1000000000000002/redeem "
 commit
@@ -149,10 +177,10 @@ commit
 scan 1000000000000002
 expect_panel "redeem panel" "$redeem_height"
 click_panel 3780 3397
-type_text 2000
+type_as_person 2000
 press Return
 expect_panel "employee code panel" "$user_height"
-type_text A7B9
+type_as_person A7B9
 press Return
 answer_box_over "$error_title" "$user_height"
 answer_box_over "Nicht erfolgreich" "$redeem_height"
