@@ -210,7 +210,9 @@ bool InputGuard::isScanFree(const QWidget* focus) const {
 
 // True when the key is held back or dropped as part of a scan.
 bool InputGuard::filterScanBurst(QObject* watched, const QKeyEvent& key) {
-    QWidget* focus = QApplication::focusWidget();
+    // The window's own focus: the window system sends keys there also before it has made
+    // the window the active one again.
+    QWidget* focus = m_window.focusWidget();
     if (watched != focus) {
         return false;  // passed on to a parent: decided at its first delivery
     }
@@ -272,9 +274,9 @@ bool InputGuard::deliverHeldKeysBefore(const QKeyEvent& key) {
     if (m_heldKeys.empty()) {
         return false;
     }
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = m_window.focusWidget();
     deliverHeldKeys();
-    if (QApplication::focusWidget() == focus) {
+    if (m_window.focusWidget() == focus) {
         return false;
     }
     const std::unique_ptr<QKeyEvent> copy(static_cast<QKeyEvent*>(key.clone()));
@@ -284,8 +286,8 @@ bool InputGuard::deliverHeldKeysBefore(const QKeyEvent& key) {
 
 // Sends the key to the focused control of the window, past the guard.
 void InputGuard::handOn(QKeyEvent& key) {
-    QWidget* target = QApplication::focusWidget();
-    if (target == nullptr || target->window() != &m_window) {
+    QWidget* target = m_window.focusWidget();
+    if (target == nullptr) {
         return;
     }
     const QKeyEvent* outer = std::exchange(m_handingOn, &key);
