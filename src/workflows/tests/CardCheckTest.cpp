@@ -47,7 +47,8 @@ TEST_P(CardKinds, LeadToTheirPanel) {
         EXPECT_EQ(cardBoxes(), QStringList(4, QString()));
         EXPECT_EQ(focusName(), qs("TextScanCode_0"));
     }
-    EXPECT_EQ(state().cardCode, qs(c.number));
+    // A card that cannot be booked ends the booking: nothing of it is kept.
+    EXPECT_EQ(state().cardCode, shown() == qs("FrameScan") ? QString() : qs(c.number));
     EXPECT_EQ(cardRequests(c.number), 1u);
 }
 

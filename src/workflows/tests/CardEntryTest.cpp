@@ -254,6 +254,13 @@ protected:
         };
     }
 
+    // The box is gone and the window active again.
+    void closeTheBox() {
+        m_box.reset();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
 private:
     std::unique_ptr<QWidget> m_box;
 };
@@ -266,6 +273,7 @@ TEST_P(ReleasedOnTheBox, LeavesTheSameKeyWorkingAfterTheCheck) {
     ASSERT_EQ(prompt.boxes.size(), 1);
     ASSERT_EQ(prompt.boxes[0].title, qs("Kartennummer ungültig"));
     prompt.onBox = nullptr;
+    closeTheBox();
 
     type(Demo::fixedActive);  // its last key, 2, completes the fourth box
     EXPECT_EQ(joinedBoxes(), qs(Demo::fixedActive));
