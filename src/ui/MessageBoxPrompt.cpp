@@ -26,7 +26,9 @@ QMessageBox::Icon toBoxIcon(platform::Prompt::Icon icon) {
 }
 
 // While a box is open, the keyboard's repeats of a held Enter do not reach it: the Enter that
-// pressed a button in the window behind it, still held, must not answer the box as well.
+// pressed a button in the window behind it, still held, must not answer the box as well. X11
+// sends each repeat as a release and a press with the same time; Qt flags them as auto-repeat,
+// but not always the first ones after the box has opened, so the time tells them too.
 class HeldEnterGuard : public QObject {
 public:
     explicit HeldEnterGuard(QWidget& box) : m_box(box) { qApp->installEventFilter(this); }
@@ -36,13 +38,26 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        return event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-               static_cast<QWidget*>(watched)->window() == &m_box &&
-               isHeldEnterRepeat(static_cast<const QKeyEvent&>(*event));
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType() ||
+            static_cast<QWidget*>(watched)->window() != &m_box) {
+            return false;
+        }
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (!isEnterKey(key)) {
+            return false;
+        }
+        if (type == QEvent::KeyRelease) {
+            m_lastReleaseTime = key.timestamp();
+            return false;
+        }
+        return isHeldEnterRepeat(key) ||
+               (key.timestamp() != 0 && key.timestamp() == m_lastReleaseTime);
     }
 
 private:
     QWidget& m_box;
+    quint64 m_lastReleaseTime = 0;
 };
 
 void showModal(QMessageBox& box) {

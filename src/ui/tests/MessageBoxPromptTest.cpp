@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -17,6 +18,7 @@ struct HeldKeyCase {
     const char* name;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
+    bool flagged;  // the repeats flagged as auto-repeat; X11 may leave the first ones unflagged
 };
 
 void PrintTo(const HeldKeyCase& c, std::ostream* out) {
@@ -25,22 +27,25 @@ void PrintTo(const HeldKeyCase& c, std::ostream* out) {
 
 class HeldEnterOnBox : public ::testing::TestWithParam<HeldKeyCase> {
 protected:
-    // Runs ask while a box opens; then holds the key (its repeats: a release and a press, both
-    // flagged as auto-repeat, as X11 reports them), notes whether the box is still open,
-    // releases the key and presses it once more.
+    // Runs ask while a box opens; then holds the key (its repeats: a release and a press with
+    // the same time, as X11 reports them), notes whether the box is still open, releases the
+    // key and presses it once more.
     void holdThenPressAgain(const std::function<void()>& ask) {
         QTimer::singleShot(0, [this] {
             QWidget* box = QApplication::activeModalWidget();
             ASSERT_NE(box, nullptr);
             QWindow* window = box->windowHandle();
+            const bool flagged = GetParam().flagged;
+            quint64 time = 5000;
             for (int i = 0; i < 5; ++i) {
-                send(window, false, true);
-                send(window, true, true);
+                time += 40;
+                send(window, QEvent::KeyRelease, flagged, time);
+                send(window, QEvent::KeyPress, flagged, time);
             }
             openAfterHolding = box->isVisible();
-            send(window, false, false);
-            send(window, true, false);
-            send(window, false, false);
+            send(window, QEvent::KeyRelease, false, time + 20);
+            send(window, QEvent::KeyPress, false, time + 300);
+            send(window, QEvent::KeyRelease, false, time + 380);
             if (box->isVisible()) {
                 answeredByFreshPress = false;
                 static_cast<QDialog*>(box)->done(0);
@@ -53,9 +58,11 @@ protected:
     bool answeredByFreshPress = true;
 
 private:
-    void send(QWindow* window, bool press, bool autoRepeat) const {
-        QTest::simulateEvent(window, press, GetParam().key, GetParam().modifiers,
-                             QStringLiteral("\r"), autoRepeat);
+    // To the box's window, which hands it to its focused button.
+    void send(QWindow* window, QEvent::Type type, bool autoRepeat, quint64 time) const {
+        QKeyEvent key(type, GetParam().key, GetParam().modifiers, QStringLiteral("\r"), autoRepeat);
+        key.setTimestamp(time);
+        QCoreApplication::sendEvent(window, &key);
     }
 };
 
@@ -77,9 +84,11 @@ TEST_P(HeldEnterOnBox, QuestionIsAnsweredYesOnlyByAFreshPress) {
     EXPECT_TRUE(yes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, HeldEnterOnBox,
-                         ::testing::Values(HeldKeyCase{"Return", Qt::Key_Return, Qt::NoModifier},
-                                           HeldKeyCase{"KeypadEnter", Qt::Key_Enter,
-                                                       Qt::KeypadModifier}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, HeldEnterOnBox,
+    ::testing::Values(HeldKeyCase{"Return", Qt::Key_Return, Qt::NoModifier, true},
+                      HeldKeyCase{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, true},
+                      HeldKeyCase{"ReturnRepeatsNotFlagged", Qt::Key_Return, Qt::NoModifier,
+                                  false}));
 
 }  // namespace
