@@ -60,7 +60,8 @@ sell_and_commit() {
   wait_for 300 height_is "$sale_height" || fail "the sale panel did not show"
   xdotool key Return
   wait_for 300 height_is "$employee_height" || fail "the employee code panel did not show"
-  xdotool type --delay 10 "1234"
+  # At a person's pace: keys 10 ms apart outside the card number panel are taken for a scan.
+  xdotool type --delay 120 "1234"
   xdotool key Return
   wait_for 300 height_is "$commit_height" || fail "the commit panel did not show"
   xdotool key Return
