@@ -280,7 +280,7 @@ TEST_F(WindowTest, EveryControlWithTextIsMeasured) {
 
 TEST_F(WindowTest, TextIsSetInTheDesignFaceOrItsStandIn) {
     createWindow();
-    const QString family = QFontInfo(window->frameCommit->font()).family();
+    const QString family = QFontInfo(window->panel(workflows::Frame::FrameCommit)->font()).family();
     EXPECT_TRUE(family == qs("Segoe UI") || family == qs("Open Sans"))
         << family.toStdString() << " (scripts/install-deps.sh installs fonts-open-sans)";
     EXPECT_EQ(window->font().pointSize(), 9);

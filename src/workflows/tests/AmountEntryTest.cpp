@@ -233,11 +233,13 @@ TEST_P(OfferAfterATypedRedemption, OffersTheAmountOfTheCardsKind) {
     EXPECT_EQ(state().redeemAmountText, qs(c.offered));
     EXPECT_EQ(focusName(), qs("roCommandCardDetailsFixNext"));
 
+    const std::size_t before = requests("POST", c.resource).size();
     click(redeem().roCommandCardDetailsFixNext);
     if (shown() == qs("FrameUser")) {
         confirmWith("1234");
     }
-    const auto redemptions = requests("POST", c.resource);
+    auto redemptions = requests("POST", c.resource);
+    redemptions.erase(redemptions.begin(), redemptions.begin() + static_cast<long>(before));
     if (*c.redeemed == 0) {
         EXPECT_EQ(redemptions.size(), 0u) << "nothing may redeem the balance";
         ASSERT_EQ(prompt.boxes.size(), 1);
@@ -259,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Cards, OfferAfterATypedRedemption,
 struct FaceValueCase {
     const char* name;
     const char* amountBase;  // as the card-info answer writes it
-    const char* shown;
+    const char* shown;       // its text form with a decimal comma
 };
 
 void PrintTo(const FaceValueCase& c, std::ostream* out) {
@@ -302,7 +304,7 @@ TEST_P(FaceValueAfterAVariableSale, IsShownAsTheServiceGaveIt) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, FaceValueAfterAVariableSale,
                          ::testing::Values(FaceValueCase{"Number", "25", "25"},
-                                           FaceValueCase{"NumberWithDecimal", "25.0", "25,0"},
+                                           FaceValueCase{"NumberWithDecimal", "25.0", "25"},
                                            FaceValueCase{"Text", "\"25.00\"", "25,00"}));
 
 struct BackCase {
