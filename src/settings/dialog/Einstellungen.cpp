@@ -77,6 +77,7 @@ void Einstellungen::createControls() {
     ComboPrinter->setObjectName(QStringLiteral("ComboPrinter"));
     ComboPrinter->setEditable(false);
     ComboPrinter->setAccessibleName(Label1->caption());
+    Label1->setBuddy(ComboPrinter);  // the label a screen reader names the list by
     CheckDelete =
         makeCheckBox(QStringLiteral("CheckDelete"), QStringLiteral("Gerät abmelden"), this);
     QPalette red = CheckDelete->palette();

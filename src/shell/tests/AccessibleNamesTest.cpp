@@ -49,7 +49,14 @@ TEST_F(WindowTest, EveryControlOfTheSettingsDialogHasAnAccessibleName) {
     createWindow();
     settings::Einstellungen dialog(dialogServices(), window.get());
     EXPECT_EQ(unnamedControls(dialog), QStringList());
-    EXPECT_EQ(accessibleName(dialog.findChild<QWidget*>(qs("ComboPrinter"))), qs("Bon drucken"));
+    // A list is named by its entry here; its label is told as a relation.
+    QAccessibleInterface* list =
+        QAccessible::queryAccessibleInterface(dialog.findChild<QWidget*>(qs("ComboPrinter")));
+    QStringList labels;
+    for (const auto& [other, relation] : list->relations(QAccessible::Label)) {
+        labels.append(other->text(QAccessible::Name));
+    }
+    EXPECT_EQ(labels, QStringList{qs("Bon drucken")});
 }
 
 struct NameCase {

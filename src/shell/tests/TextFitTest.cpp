@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QStyleOptionFrame>
 #include <QTimer>
 #include <iostream>
@@ -35,7 +34,8 @@ struct Fit {
     bool fits() const { return needWidth <= hasWidth && needHeight <= hasHeight; }
 };
 
-// A label wraps at blanks, so it needs its widest word and the height of the wrapped lines;
+// A label wraps at blanks, so it needs the width of its widest wrapped line (a word longer
+// than the label makes that wider than the label) and the height of the wrapped lines;
 // without wrapping it needs its widest line.
 Fit labelFit(QLabel& label, const QString& text) {
     label.setText(text);
@@ -44,13 +44,10 @@ Fit labelFit(QLabel& label, const QString& text) {
     Fit fit{0, contents.width(), 0, contents.height()};
     const QString flat = QString(text).remove(QLatin1Char('\r'));
     if (label.wordWrap()) {
-        for (const QString& word : flat.split(QRegularExpression(QStringLiteral("\\s+")))) {
-            fit.needWidth = qMax(fit.needWidth, metrics.horizontalAdvance(word));
-        }
-        fit.needHeight = metrics
-                             .boundingRect(QRect(0, 0, contents.width(), 100000),
-                                           Qt::TextWordWrap | int(label.alignment()), flat)
-                             .height();
+        const QRect wrapped = metrics.boundingRect(QRect(0, 0, contents.width(), 100000),
+                                                   Qt::TextWordWrap | int(label.alignment()), flat);
+        fit.needWidth = wrapped.width();
+        fit.needHeight = wrapped.height();
     } else {
         const QStringList lines = flat.split(QLatin1Char('\n'));
         for (const QString& line : lines) {
@@ -156,7 +153,8 @@ const QStringList kTypeTexts = {qs("Fester Gutschein"), qs("Personalkarte"),
 const QString kWidestCard = qs("8888 8888 8888 8888 ");
 const QString kWidestAmount = qs("9999999,99");
 const QString kWidestBalance = qs("9999999,99 Euro");
-const QString kScannedAddress = qs("https://gs.example.org/c/1000000000000001");
+// The scan box holds at most 40 characters: the 41st completes the address and empties it.
+const QString kScannedAddress = qs("https://gs.example.org/c/100000000000000");
 
 std::vector<FitCase> windowCases() {
     std::vector<FitCase> cases = {
