@@ -12,7 +12,7 @@ packages=(
   libbenchmark-dev nlohmann-json3-dev rapidjson-dev
   clang-14 libclang-rt-14-dev clang-format-14
   xvfb xdotool cups printer-driver-cups-pdf socat
-  xauth fonts-dejavu-core openssl ca-certificates
+  xauth fonts-dejavu-core fonts-open-sans openssl ca-certificates
   dpkg-dev fakeroot file lintian appstream desktop-file-utils qt6-qpa-plugins
 )
 

@@ -71,6 +71,7 @@ void TouchKeypad::connectButtons() {
     for (int index = 0; index < static_cast<int>(keypadButtons.size()); ++index) {
         ui::roCommand* button = keypadButtons[index];
         button->setIcon(keypadIcon());
+        button->setAccessibleName(QStringLiteral("Ziffernblock"));
         // Three columns by four rows of keys, filling most of the button's height.
         const int iconHeight = button->height() * 7 / 10;
         button->setIconSize({iconHeight * 3 / 4, iconHeight});

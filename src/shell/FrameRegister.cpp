@@ -20,10 +20,12 @@ FrameRegister::FrameRegister(QWidget* parent)
     Label2 = addLabel(QStringLiteral("Label2"), QStringLiteral("Gerätekennung"),
                       {120, 2760, 5415, 375}, true);
     TextRegisterDevice = addTextBox(QStringLiteral("TextRegisterDevice"), {120, 3180, 5415, 495});
+    TextRegisterDevice->setAccessibleName(Label2->caption());
     Label3 = addLabel(QStringLiteral("Label3"), QStringLiteral("Portal-Kennwort"),
                       {120, 3960, 5415, 375}, true);
     TextRegisterPassword =
         addTextBox(QStringLiteral("TextRegisterPassword"), {120, 4380, 5415, 495});
+    TextRegisterPassword->setAccessibleName(Label3->caption());
     TextRegisterPassword->setEchoMode(QLineEdit::Password);
     TextRegisterPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));
     roCommandRegisterDevice = addButton(QStringLiteral("roCommandRegisterDevice"),

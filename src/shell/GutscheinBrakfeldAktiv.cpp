@@ -19,6 +19,7 @@
 #include "shell/OpenSettings.h"
 #include "shell/Registration.h"
 #include "shell/StartUp.h"
+#include "ui/DesignFont.h"
 #include "ui/Twips.h"
 #include "ui/roCommand.h"
 #include "ui/roLabel.h"
@@ -62,9 +63,7 @@ GutscheinBrakfeldAktiv::GutscheinBrakfeldAktiv(ShellServices services, QWidget* 
     setObjectName(QStringLiteral("GutscheinBrakfeldAktiv"));
     setWindowTitle(initialTitle());
     setWindowIcon(serviceIcon());
-    QFont font = this->font();
-    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
-    setFont(font);
+    setFont(ui::designFont());
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);

@@ -26,6 +26,19 @@ QPixmap drawLogo(settings::Logo logo, QSize size) {
     return serviceLogo(size);
 }
 
+// What a screen reader says for the picture: the name its wordmark shows.
+QString logoName(settings::Logo logo) {
+    switch (logo) {
+        case settings::Logo::FirstClient:
+            return QStringLiteral("Logo Brakfeld Aktiv");
+        case settings::Logo::SecondClient:
+            return QStringLiteral("Logo waLDERSCHATZ");
+        case settings::Logo::Service:
+            break;
+    }
+    return QStringLiteral("Logo Vendaria");
+}
+
 }  // namespace
 
 LogoArea::LogoArea(QWidget* window, std::function<void()> onDoubleClick) {
@@ -43,6 +56,7 @@ ui::roLabel& LogoArea::add(QWidget* window, int index, settings::Logo logo,
     const QRect rect = twips::rect(place.left, place.top, place.width, place.height);
     label->setGeometry(rect);
     label->setPixmap(drawLogo(logo, rect.size()));
+    label->setAccessibleName(logoName(logo));
     QObject::connect(label, &ui::roLabel::DblClick, label, onDoubleClick);
     m_logos.insert(index, label);
     return *label;

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "ui/DesignFont.h"
 #include "ui/EnterKey.h"
 
 namespace ui {
@@ -72,6 +73,7 @@ QString titleOrDefault(const QString& title) {
 void showOk(QWidget* parent, platform::Prompt::Icon icon, const QString& text,
             const QString& title) {
     QMessageBox box(toBoxIcon(icon), titleOrDefault(title), text, QMessageBox::NoButton, parent);
+    box.setFont(designFont());
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     showModal(box);
 }
@@ -92,6 +94,7 @@ void MessageBoxPrompt::message(const QString& text, const QString& title) {
 
 bool MessageBoxPrompt::askYesNo(const QString& text, const QString& title, Icon icon) {
     QMessageBox box(toBoxIcon(icon), titleOrDefault(title), text, QMessageBox::NoButton, m_parent);
+    box.setFont(designFont());
     QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
     showModal(box);

@@ -1,5 +1,6 @@
 #include "workflows/AmountSteps.h"
 
+#include "platform/Prompt.h"
 #include "settings/SettingsKeys.h"
 #include "ui/roCommand.h"
 #include "ui/roLabel.h"
@@ -46,6 +47,9 @@ void SaleStep::enter(const CardInfo& card) {
         panel.TextCreateAmount->setText(kZeroAmount);
     } else {
         panel.LabelCreateType->setCaption(QStringLiteral("Fester Gutschein"));
+        // The face value is the service's, shown as it came: a box left in the entry state by
+        // an earlier variable sale would read it as typed cents.
+        panel.TextCreateAmount->setHint();
         panel.TextCreateAmount->setText(serviceAmountToDisplayText(card.amountBase));
     }
     panel.TextCreateAmount->setEnabled(variable);
@@ -77,21 +81,29 @@ RedeemStep::RedeemStep(BookingFlow& flow) : m_flow(flow) {
 void RedeemStep::enter(const CardInfo& card) {
     FrameCardDetailsFix& panel = m_flow.panels().redeem;
     BookingState& state = m_flow.state();
+    state.balanceText = serviceAmountToDisplayText(card.amount);
+    m_offered = card.isFixedVoucher() ? state.balanceText : kZeroAmount;
+    // The offer is in place before the panel shows: an amount typed in the booking before
+    // would otherwise take the focus, and leaving it would bring back the balance.
+    panel.TextCardDetailsFixAmount->setHint();
+    panel.TextCardDetailsFixAmount->setText(m_offered);
+    state.redeemAmountText = m_offered;
     m_flow.services().host.ShowFrame(Frame::FrameCardDetailsFix);
     state.cardCode = withoutSpaces(card.code);
     panel.LabelCardDetailsFixCode->setCaption(FormatCardCode(card.code));
-    state.balanceText = serviceAmountToDisplayText(card.amount);
     panel.LabelCardDetailsFixAmount->setCaption(state.balanceText + QStringLiteral(" Euro"));
-    const QString offered = card.isFixedVoucher() ? state.balanceText : kZeroAmount;
-    panel.TextCardDetailsFixAmount->setHint();
-    panel.TextCardDetailsFixAmount->setText(offered);
-    state.redeemAmountText = offered;
     m_flow.services().host.processPendingEvents();
     panel.roCommandCardDetailsFixNext->setFocus();
 }
 
 void RedeemStep::next() {
     BookingState& state = m_flow.state();
+    // A redemption without an amount is left to nobody's guess: the cashier types one.
+    if (displayTextToAmount(state.redeemAmountText) == 0.0) {
+        m_flow.services().prompt.error(missingAmountText(), missingAmountTitle());
+        m_flow.panels().redeem.TextCardDetailsFixAmount->setFocus();
+        return;
+    }
     state.backTarget = QStringLiteral("CardDetailsFix");
     state.actionCode = QStringLiteral("RedeemCardFix");
     m_flow.confirm().enter();
@@ -123,8 +135,16 @@ void RedeemStep::RestoreRedeemAmount() {
         return;
     }
     box->setHint();
-    m_flow.state().redeemAmountText = m_flow.state().balanceText;
-    box->setText(m_flow.state().balanceText);
+    m_flow.state().redeemAmountText = m_offered;
+    box->setText(m_offered);
+}
+
+QString RedeemStep::missingAmountText() {
+    return QStringLiteral("Bitte geben Sie den Einlöse-Betrag ein.");
+}
+
+QString RedeemStep::missingAmountTitle() {
+    return QStringLiteral("Eingabe unvollständig");
 }
 
 }  // namespace workflows

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 namespace workflows {
 
@@ -34,18 +35,23 @@ public:
 
     // Shows the card that the check found, its balance and the amount offered.
     void enter(const CardInfo& card);
-    // "Einlösen", or Enter in the amount box.
+    // "Einlösen", or Enter in the amount box; asks for an amount while it is zero.
     void next();
     // "Zurück".
     void back();
-    // Offers the whole balance again, as a hint, when the amount box is empty.
+    // Offers again, as a hint, what the card check offered when the amount box is empty.
     void RestoreRedeemAmount();
+
+    static QString missingAmountText();
+    static QString missingAmountTitle();
 
 private:
     void amountChanged();
     void amountLeft();
 
     BookingFlow& m_flow;
+    // The amount offered for the card on the panel: the balance of a fixed voucher, else zero.
+    QString m_offered;
 };
 
 }  // namespace workflows

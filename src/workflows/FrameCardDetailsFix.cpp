@@ -31,6 +31,7 @@ FrameCardDetailsFix::FrameCardDetailsFix(QWidget* parent)
     TextCardDetailsFixAmount = new AmountBox(QStringLiteral("TextCardDetailsFixAmount"), this);
     place(TextCardDetailsFixAmount, {2880, 3120, 1800, 555});
     TextCardDetailsFixAmount->setText(QStringLiteral("25,00"));
+    TextCardDetailsFixAmount->setAccessibleName(QStringLiteral("Einlöse-Betrag"));
     Label27 = addLabel(QStringLiteral("Label27"), QStringLiteral("Euro"), {4800, 3180, 735, 495});
 
     const ButtonRow row =

@@ -26,6 +26,7 @@ FrameCreate::FrameCreate(QWidget* parent)
     place(TextCreateAmount, {1680, 2400, 2400, 555});
     TextCreateAmount->setText(QStringLiteral("25,00"));
     TextCreateAmount->setEnabled(false);
+    TextCreateAmount->setAccessibleName(QStringLiteral("Betrag"));
     Label21 = addLabel(QStringLiteral("Label21"), QStringLiteral("Euro"), {4200, 2460, 1000, 495});
 
     const ButtonRow row =

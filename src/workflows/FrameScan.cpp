@@ -14,11 +14,13 @@ FrameScan::FrameScan(QWidget* parent) : ui::Panel(QStringLiteral("FrameScan"), 5
         TextScanCode[i] =
             addTextBox(QStringLiteral("TextScanCode_%1").arg(i), {120 + i * 1365, 1740, 1200, 555});
         styleCodeBox(TextScanCode[i]);
+        TextScanCode[i]->setAccessibleName(QStringLiteral("Gutschein-Code, Feld %1").arg(i + 1));
     }
     TextScanCode[4] = addTextBox(QStringLiteral("TextScanCode_4"), {120, 2460, 5415, 375});
     TextScanCode[4]->setFocusPolicy(Qt::ClickFocus);
     setTextColour(TextScanCode[4], Qt::white);
     TextScanCode[4]->hide();
+    TextScanCode[4]->setAccessibleName(QStringLiteral("Gutschein-Code, Scanner-Adresse"));
 
     Label5 = addLabel(QStringLiteral("Label5"),
                       QStringLiteral("Bitte geben Sie die Nummer des Gutscheins ein. Oder Scannen "

@@ -16,11 +16,13 @@ FrameUser::FrameUser(QWidget* parent)
             addTextBox(QStringLiteral("TextScanUser_%1").arg(i), {802 + i * 1050, 1800, 900, 555});
         styleCodeBox(TextScanUser[i]);
         maskWithHash(TextScanUser[i]);
+        TextScanUser[i]->setAccessibleName(QStringLiteral("Mitarbeiter-Code, Feld %1").arg(i + 1));
     }
     TextScanUser[4] = addTextBox(QStringLiteral("TextScanUser_4"), {120, 2520, 5415, 375});
     TextScanUser[4]->setFocusPolicy(Qt::ClickFocus);
     setTextColour(TextScanUser[4], Qt::white);
     TextScanUser[4]->hide();
+    TextScanUser[4]->setAccessibleName(QStringLiteral("Mitarbeiter-Code, weitere Zeichen"));
 
     Label8 = addLabel(QStringLiteral("Label8"), QStringLiteral("Mitarbeiter Code"),
                       {120, 120, 5415, 495}, true, 14);

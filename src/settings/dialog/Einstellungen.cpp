@@ -14,6 +14,7 @@
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
 #include "settings/dialog/EinstellungenHost.h"
+#include "ui/DesignFont.h"
 #include "ui/roCommand.h"
 #include "ui/roLabel.h"
 
@@ -43,6 +44,7 @@ Einstellungen::Einstellungen(EinstellungenServices services, QWidget* owner)
     setObjectName(QStringLiteral("Einstellungen"));
     setWindowTitle(QStringLiteral("Einstellungen"));
     setWindowModality(Qt::ApplicationModal);
+    setFont(ui::designFont());
     createControls();
     placeControls();
     connect(Label1, &ui::roLabel::Click, this, &Einstellungen::Label1_Click);
@@ -74,6 +76,8 @@ void Einstellungen::createControls() {
     ComboPrinter = new QComboBox(this);
     ComboPrinter->setObjectName(QStringLiteral("ComboPrinter"));
     ComboPrinter->setEditable(false);
+    ComboPrinter->setAccessibleName(Label1->caption());
+    Label1->setBuddy(ComboPrinter);  // the label a screen reader names the list by
     CheckDelete =
         makeCheckBox(QStringLiteral("CheckDelete"), QStringLiteral("Gerät abmelden"), this);
     QPalette red = CheckDelete->palette();

@@ -12,6 +12,8 @@
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "service/ServiceStack.h"
 #include "settings/SettingsKeys.h"
+#include "settings/dialog/Einstellungen.h"
+#include "settings/dialog/EinstellungenHost.h"
 #include "shell/GutscheinBrakfeldAktiv.h"
 #include "shell/tests/RecordingPrinterSystem.h"
 #include "support/ApiTestProfile.h"
@@ -139,7 +141,21 @@ protected:
         [this](const std::function<void()>&) -> workflows::ReceiptPrinter& { return receipts; };
     std::unique_ptr<shell::GutscheinBrakfeldAktiv> window;
 
+    // What the settings dialog needs, for tests that look at it without signing off.
+    settings::EinstellungenServices dialogServices() {
+        return {printers, serialPorts, locations(), m_dialogHost};
+    }
+
 private:
+    // The shell's part of the settings dialog: never asked in these tests.
+    class IdleDialogHost : public settings::EinstellungenHost {
+    public:
+        bool AskSignOff() override { return false; }
+        void SignOffDevice() override {}
+        void endProgramAtOnce() override {}
+    };
+
+    IdleDialogHost m_dialogHost;
     apitest::Profile m_profile;
     testsupport::FixedScreen m_screen{1080};
     std::unique_ptr<service::ServiceStack> m_stack;

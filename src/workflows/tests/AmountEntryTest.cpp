@@ -107,6 +107,7 @@ TEST_F(BookingTest, HintAndEntryStatesShowTheirColours) {
 
 struct LeaveCase {
     const char* name;
+    const char* number;
     const char* typed;
     const char* text;      // after leaving the box
     bool hint;             // after leaving the box
@@ -119,8 +120,8 @@ void PrintTo(const LeaveCase& c, std::ostream* out) {
 
 class LeavingTheRedeemBox : public BookingTest, public ::testing::WithParamInterface<LeaveCase> {};
 
-TEST_P(LeavingTheRedeemBox, OffersTheBalanceAgainWhenEmptyOrZero) {
-    checkCard(Demo::fixedActive);
+TEST_P(LeavingTheRedeemBox, OffersTheCardsOfferAgainWhenEmptyOrZero) {
+    checkCard(GetParam().number);
     workflows::AmountBox* box = redeem().TextCardDetailsFixAmount;
     clickInto(box);
     type(GetParam().typed);
@@ -131,10 +132,15 @@ TEST_P(LeavingTheRedeemBox, OffersTheBalanceAgainWhenEmptyOrZero) {
     EXPECT_EQ(state().redeemAmountText, qs(GetParam().redeemed));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LeavingTheRedeemBox,
-                         ::testing::Values(LeaveCase{"Empty", "", "12,50", true, "12,50"},
-                                           LeaveCase{"Zero", "0", "12,50", true, "12,50"},
-                                           LeaveCase{"Typed", "500", "5,00", false, "5,00"}));
+// A fixed voucher offers its balance, any other card zero.
+INSTANTIATE_TEST_SUITE_P(
+    Table, LeavingTheRedeemBox,
+    ::testing::Values(LeaveCase{"Empty", Demo::fixedActive, "", "12,50", true, "12,50"},
+                      LeaveCase{"Zero", Demo::fixedActive, "0", "12,50", true, "12,50"},
+                      LeaveCase{"Typed", Demo::fixedActive, "500", "5,00", false, "5,00"},
+                      LeaveCase{"VariableEmpty", Demo::variableActive, "", "0,00", true, "0,00"},
+                      LeaveCase{"VariableZero", Demo::variableActive, "0", "0,00", true, "0,00"},
+                      LeaveCase{"StaffEmpty", Demo::staffActive, "", "0,00", true, "0,00"}));
 
 TEST_F(BookingTest, TypedRedeemAmountTakesTheFocusWhenThePanelReturns) {
     checkCard(Demo::fixedActive);
@@ -150,15 +156,156 @@ TEST_F(BookingTest, TypedRedeemAmountTakesTheFocusWhenThePanelReturns) {
     EXPECT_EQ(redeem().TextCardDetailsFixAmount->cursorPosition(), 4);
 }
 
-TEST_F(BookingTest, VariableCardOnTheRedeemPanelBooksNoAmount) {
+// What the service does with a redemption without an amount is nobody's promise, so the
+// cashier is asked for one and nothing is sent.
+TEST_F(BookingTest, RedeemingZeroAsksForAnAmount) {
     checkCard(Demo::variableActive);
     EXPECT_EQ(state().redeemAmountText, qs("0,00"));
     click(redeem().roCommandCardDetailsFixNext);
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes[0].icon, platform::Prompt::Icon::Error);
+    EXPECT_EQ(prompt.boxes[0].title, qs("Eingabe unvollständig"));
+    EXPECT_EQ(prompt.boxes[0].text, qs("Bitte geben Sie den Einlöse-Betrag ein."));
+    if (shown() == qs("FrameUser")) {
+        confirmWith("1234");
+    }
+    EXPECT_EQ(requests("POST", "cards/1000000000000004/redeem").size(), 0u);
+    ASSERT_EQ(shown(), qs("FrameCardDetailsFix"));
+    EXPECT_EQ(focusName(), qs("TextCardDetailsFixAmount")) << "ready for the amount";
+
+    type("300");
+    press(Qt::Key_Return);
     confirmWith("1234");
     const auto redemptions = requests("POST", "cards/1000000000000004/redeem");
     ASSERT_EQ(redemptions.size(), 1u);
-    EXPECT_FALSE(redemptions[0].param("amount").has_value());
+    EXPECT_EQ(redemptions[0].param("amount"), std::optional<std::string>("3"));
 }
+
+TEST_F(BookingTest, TypedZeroAsksForAnAmountToo) {
+    checkCard(Demo::fixedActive);
+    clickInto(redeem().TextCardDetailsFixAmount);
+    type("0");
+    press(Qt::Key_Return);
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes[0].text, qs("Bitte geben Sie den Einlöse-Betrag ein."));
+    EXPECT_EQ(shown(), qs("FrameCardDetailsFix"));
+    EXPECT_EQ(requests("POST", "cards/1000000000000002/redeem").size(), 0u);
+}
+
+struct OfferCase {
+    const char* name;
+    const char* number;
+    const char* offered;
+    const char* resource;  // the card's redemption
+    const char* redeemed;  // amount sent by "Einlösen" at once; "" when none may be sent
+};
+
+void PrintTo(const OfferCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// A redemption with a typed amount left the box in the entry state; the next active card
+// still gets the offer of its kind, and "Einlösen" at once books that.
+class OfferAfterATypedRedemption : public BookingTest,
+                                   public ::testing::WithParamInterface<OfferCase> {
+protected:
+    void SetUp() override {
+        BookingTest::SetUp();
+        checkCard(Demo::staffActive);
+        clickInto(redeem().TextCardDetailsFixAmount);
+        type("100");
+        click(redeem().roCommandCardDetailsFixNext);
+        confirmWith("1234");
+        ASSERT_EQ(shown(), qs("FrameCommit"));
+        click(commit().roCommandCommitFinish);
+        ASSERT_EQ(shown(), qs("FrameScan"));
+        prompt.boxes.clear();
+    }
+};
+
+TEST_P(OfferAfterATypedRedemption, OffersTheAmountOfTheCardsKind) {
+    const OfferCase& c = GetParam();
+    checkCard(c.number);
+    ASSERT_EQ(shown(), qs("FrameCardDetailsFix"));
+    workflows::AmountBox* box = redeem().TextCardDetailsFixAmount;
+    EXPECT_EQ(box->text(), qs(c.offered));
+    EXPECT_TRUE(box->isHint());
+    EXPECT_EQ(state().redeemAmountText, qs(c.offered));
+    EXPECT_EQ(focusName(), qs("roCommandCardDetailsFixNext"));
+
+    const std::size_t before = requests("POST", c.resource).size();
+    click(redeem().roCommandCardDetailsFixNext);
+    if (shown() == qs("FrameUser")) {
+        confirmWith("1234");
+    }
+    auto redemptions = requests("POST", c.resource);
+    redemptions.erase(redemptions.begin(), redemptions.begin() + static_cast<long>(before));
+    if (*c.redeemed == 0) {
+        EXPECT_EQ(redemptions.size(), 0u) << "nothing may redeem the balance";
+        ASSERT_EQ(prompt.boxes.size(), 1);
+        EXPECT_EQ(prompt.boxes[0].title, qs("Eingabe unvollständig"));
+    } else {
+        ASSERT_EQ(redemptions.size(), 1u);
+        EXPECT_EQ(redemptions[0].param("amount"), std::optional<std::string>(c.redeemed));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, OfferAfterATypedRedemption,
+                         ::testing::Values(OfferCase{"Variable", Demo::variableActive, "0,00",
+                                                     "cards/1000000000000004/redeem", ""},
+                                           OfferCase{"Staff", Demo::staffActive, "0,00",
+                                                     "cards/1000000000000005/redeem", ""},
+                                           OfferCase{"Fixed", Demo::fixedActive, "12,50",
+                                                     "cards/1000000000000002/redeem", "12.5"}));
+
+struct FaceValueCase {
+    const char* name;
+    const char* amountBase;  // as the card-info answer writes it
+    const char* shown;       // its text form with a decimal comma
+};
+
+void PrintTo(const FaceValueCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// A variable sale leaves the sale box in the entry state; the face value of the next fixed
+// voucher is still shown as the service gave it, not read as typed cents.
+class FaceValueAfterAVariableSale : public BookingTest,
+                                    public ::testing::WithParamInterface<FaceValueCase> {};
+
+TEST_P(FaceValueAfterAVariableSale, IsShownAsTheServiceGaveIt) {
+    checkCard(Demo::variableInactive);
+    clickInto(create().TextCreateAmount);
+    type("750");
+    click(create().roCommandCreateNext);
+    confirmWith("1234");
+    click(commit().roCommandCommitFinish);
+    ASSERT_EQ(shown(), qs("FrameScan"));
+
+    sim::Fault answer;
+    answer.kind = sim::FaultKind::CustomBody;
+    answer.body = std::string(R"({"status":"ok","data":{"code":"1000000000000001","type":"fix",)") +
+                  R"("is_vario":0,"is_perso":0,"is_test":"false","state":"inactive",)" +
+                  R"("amount_base":)" + GetParam().amountBase + "}}";
+    injectFault("cards/1000000000000001", answer, "GET");
+    checkCard(Demo::fixedInactive);
+    ASSERT_EQ(shown(), qs("FrameCreate"));
+    workflows::AmountBox* box = create().TextCreateAmount;
+    EXPECT_EQ(box->text(), qs(GetParam().shown));
+    EXPECT_TRUE(box->isHint());
+    EXPECT_FALSE(box->isEnabled());
+
+    click(create().roCommandCreateNext);
+    confirmWith("1234");
+    const auto activations = requests("POST", "cards/1000000000000001/activate");
+    ASSERT_EQ(activations.size(), 1u);
+    EXPECT_FALSE(activations[0].param("varioamount").has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FaceValueAfterAVariableSale,
+                         ::testing::Values(FaceValueCase{"Number", "25", "25"},
+                                           FaceValueCase{"NumberWithDecimal", "25.0", "25"},
+                                           FaceValueCase{"Text", "\"25.00\"", "25,00"}));
 
 struct BackCase {
     const char* name;
