@@ -68,7 +68,8 @@ QString DescribeException(const std::exception_ptr& error) {
         return {};
     }
     const QString text = textOf(error);
-    const QString described = text.isEmpty() ? typeOf(error) : typeOf(error) + u": " + text;
+    const QString described =
+        text.isEmpty() ? typeOf(error) : typeOf(error) + QStringLiteral(": ") + text;
     return MaskRequestLine(MaskAnswerTokens(described));
 }
 

@@ -40,10 +40,12 @@ public:
         : m_clock(clock), m_step(step) {}
     platform::ProcessResult run(const platform::ProcessRequest& request) override {
         ++runs;
+        lastTimeoutMs = request.timeoutMs;
         m_clock.advance(m_step);
         return m_real.run(request);
     }
     int runs = 0;
+    int lastTimeoutMs = 0;
 
 private:
     FixedClock& m_clock;
@@ -107,19 +109,21 @@ TEST_F(OperationBoundTest, SlowAnswersAndReloginsEndAtTheBound) {
     EXPECT_LT(cardRequests(), 4u);
 }
 
-// The hashing tool's runs count too: two runs of a minute each leave 30 s of 150; the login
-// and the first request fit, the re-login's run is not started and nothing more is sent.
+// The hashing tool's runs count too: two runs of 70 s each leave 10 s of 150; the login and
+// the first request fit, the re-login's run gets only those 10 s instead of its own 15, and
+// after it nothing more is sent.
 TEST_F(OperationBoundTest, HashingToolRunsCountAgainstTheBound) {
     expireEverySession(0ms);
     FixedClock clock;
-    SlowToolRunner runner(clock, 60s);
+    SlowToolRunner runner(clock, 70s);
     service::VendariaApi& api = stack({.clock = &clock, .runner = &runner}).api();
 
     const ServiceAnswer answer =
         api.CardActiviete(QString::fromStdString(kCard), kEmployee, 0, true, QString());
 
     expectEndedAtTheBound(answer, 150);
-    EXPECT_EQ(runner.runs, 2);
+    EXPECT_EQ(runner.runs, 3);
+    EXPECT_EQ(runner.lastTimeoutMs, 10000);
     EXPECT_EQ(cardRequests(), 1u);
     EXPECT_EQ(journalFor("sessions", "POST").size(), 1u);
 }

@@ -71,7 +71,8 @@ protected:
             ::setenv("XDG_CONFIG_DIRS",
                      m_locations.where().systemConfigDirs.join(u':').toLocal8Bit(), 1);
             service::InstallTerminateReport();
-            thrower();
+            // Out of reach of the test's own catch: nothing catches it on the way out.
+            [thrower]() noexcept { thrower(); }();
             ::_exit(0);
         }
         ::close(pipeFds[1]);
