@@ -4,14 +4,13 @@
 #include "service/UncaughtException.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <stdexcept>
 #include <string>
 
 #include "service/tests/ServiceTestSupport.h"
+#include "support/linux/ChildProcess.h"
 #include "transport/JsonValue.h"
 
 namespace {
@@ -51,41 +50,16 @@ INSTANTIATE_TEST_SUITE_P(
 // The handler runs in a child, which it ends; the parent reads what the child reported.
 class TerminateReportTest : public ::testing::Test {
 protected:
-    struct Ending {
-        int signal = 0;
-        std::string standardError;
-    };
-
-    // Throws error in a child that has the handler installed and the locations' environment.
-    Ending throwUncaught(void (*thrower)()) {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0) {
-            ADD_FAILURE() << "no pipe";
-            return {};
-        }
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(pipeFds[1], STDERR_FILENO);
-            ::close(pipeFds[0]);
-            ::setenv("XDG_CONFIG_HOME", m_locations.where().userConfigDir.toLocal8Bit(), 1);
-            ::setenv("XDG_CONFIG_DIRS",
-                     m_locations.where().systemConfigDirs.join(u':').toLocal8Bit(), 1);
+    // Throws in a child that has the handler installed and the locations' environment.
+    testsupport::ChildEnding throwUncaught(void (*thrower)()) const {
+        return testsupport::runInChild([this, thrower] {
+            qputenv("XDG_CONFIG_HOME", m_locations.where().userConfigDir.toLocal8Bit());
+            qputenv("XDG_CONFIG_DIRS",
+                    m_locations.where().systemConfigDirs.join(u':').toLocal8Bit());
             service::InstallTerminateReport();
             // Out of reach of the test's own catch: nothing catches it on the way out.
             [thrower]() noexcept { thrower(); }();
-            ::_exit(0);
-        }
-        ::close(pipeFds[1]);
-        Ending ending;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-            ending.standardError.append(buffer, size_t(n));
-        }
-        ::close(pipeFds[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ending.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-        return ending;
+        });
     }
 
     LogLocations m_locations;
@@ -97,7 +71,7 @@ protected:
 
 TEST_F(TerminateReportTest, ReportsOnStandardErrorAndInTheLogThenAborts) {
     m_locations.setLog(QStringLiteral("1"));
-    const Ending ending = throwUncaught(&throwWithSecret);
+    const testsupport::ChildEnding ending = throwUncaught(&throwWithSecret);
 
     EXPECT_EQ(ending.signal, SIGABRT);
     const std::string report =
@@ -111,7 +85,7 @@ TEST_F(TerminateReportTest, ReportsOnStandardErrorAndInTheLogThenAborts) {
 }
 
 TEST_F(TerminateReportTest, WithTheLogOffOnlyStandardErrorHearsOfIt) {
-    const Ending ending = throwUncaught(&throwWithSecret);
+    const testsupport::ChildEnding ending = throwUncaught(&throwWithSecret);
 
     EXPECT_EQ(ending.signal, SIGABRT);
     EXPECT_NE(ending.standardError.find("std::runtime_error"), std::string::npos);

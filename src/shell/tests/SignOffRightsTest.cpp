@@ -3,7 +3,6 @@
 // signs the PC off. With root's rights the whole enrolment goes, without that notice.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,7 +54,7 @@ protected:
         // test runs as root), the group may read; the till user is in the group.
         const QString file = GVUtilities::RegStoreFile(m_locations.where(), RegRoot::LocalMachine);
         for (const QString& path : {QFileInfo(file).absolutePath(), file}) {
-            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, ::getgid()), 0);
+            ASSERT_TRUE(testsupport::giveToAnotherOwner(path)) << path.toStdString();
         }
     }
 
@@ -77,7 +76,6 @@ protected:
                                             settings::kMachineKeyPath);
     }
 
-    static constexpr uid_t kNobody = 65534;
     TempSettingsLocations m_locations;
     testsupport::RecordingPrompt m_prompt;
     EndingHost m_host;

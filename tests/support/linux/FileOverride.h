@@ -8,6 +8,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QString>
+
 namespace testsupport {
 
 inline bool dropFileOverride() {
@@ -21,6 +24,13 @@ inline bool dropFileOverride() {
     data[0].effective &= ~override;
     data[0].permitted &= ~override;
     return syscall(SYS_capset, &header, data) == 0;
+}
+
+// Gives the file or folder to another owner ("nobody"), keeping the test's group: root's
+// files as a till user, a member of their group, sees them.
+inline bool giveToAnotherOwner(const QString& path) {
+    constexpr uid_t kNobody = 65534;
+    return ::chown(QFile::encodeName(path).constData(), kNobody, ::getgid()) == 0;
 }
 
 }  // namespace testsupport

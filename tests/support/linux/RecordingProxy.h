@@ -48,12 +48,7 @@ public:
     RecordingProxy& operator=(const RecordingProxy&) = delete;
 
     bool isListening() const { return m_port != 0; }
-    // The proxy's URL, with user and password when given.
-    QString url(const QString& credentials = {}) const {
-        return QStringLiteral("http://%1127.0.0.1:%2")
-            .arg(credentials.isEmpty() ? QString() : credentials + u'@')
-            .arg(m_port);
-    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:") + QString::number(m_port); }
     // The head (request line and headers) of each request received so far.
     std::vector<std::string> requests() const {
         const std::lock_guard lock(m_mutex);

@@ -4,7 +4,6 @@
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +18,7 @@
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
 #include "support/SimulatorFixture.h"
+#include "support/linux/FileOverride.h"
 #include "support/linux/PseudoTerminal.h"
 #include "transport/JsonReader.h"
 #include "transport/Windows1252.h"
@@ -323,7 +323,7 @@ TEST_P(CtlSignOffTest, DeletesTheMachineWideEnrolmentOnlyWithTheRightToDoSo) {
                                demoDeviceToken());
     const QString file = GVUtilities::RegStoreFile(where, RegRoot::LocalMachine);
     for (const QString& path : {QFileInfo(file).absolutePath(), file}) {
-        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, ::getgid()), 0);
+        ASSERT_TRUE(testsupport::giveToAnotherOwner(path)) << path.toStdString();
     }
 
     const SignOffCase& c = GetParam();
