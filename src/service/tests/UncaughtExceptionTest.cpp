@@ -88,7 +88,10 @@ TEST_F(TerminateReportTest, WithTheLogOffOnlyStandardErrorHearsOfIt) {
     const testsupport::ChildEnding ending = throwUncaught(&throwWithSecret);
 
     EXPECT_EQ(ending.signal, SIGABRT);
-    EXPECT_NE(ending.standardError.find("std::runtime_error"), std::string::npos);
+    EXPECT_NE(ending.standardError.find(
+                  "Programmabbruch: nicht behandelte Ausnahme std::runtime_error: answer"),
+              std::string::npos)
+        << ending.standardError;
     EXPECT_TRUE(m_locations.logContent().isEmpty());
 }
 
