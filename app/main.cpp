@@ -11,6 +11,7 @@
 #include "platform/linux/QtSerialPort.h"
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "service/ServiceStack.h"
+#include "service/UncaughtException.h"
 #include "shell/GutscheinBrakfeldAktiv.h"
 #include "ui/MessageBoxPrompt.h"
 #include "ui/PrimaryScreen.h"
@@ -31,6 +32,7 @@ constexpr cli::ProgramText kProgram{
 
 int main(int argc, char** argv) {
     platform::switchOffCoreDumps();  // before any secret is in memory
+    service::InstallTerminateReport();
     // Answered before the window system is reached, so that they work without a display.
     if (const auto answered = cli::AnswerStandardOption(argc, argv, kProgram)) {
         return *answered;

@@ -33,6 +33,7 @@
 #include "sim/VoucherServiceSim.h"
 #include "support/ApiTestProfile.h"
 #include "support/RecordingPrompt.h"
+#include "support/RecordingReceiptPrinter.h"
 #include "transport/Http.h"
 #include "ui/Panel.h"
 #include "workflows/ReceiptPrinter.h"
@@ -155,9 +156,11 @@ public:
         m_stack = std::make_unique<service::ServiceStack>(
             m_profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR), m_prompt,
             service::StackSeams{nullptr, &m_runner});
-        m_window = std::make_unique<CountingWindow>(
-            shell::ShellServices{m_prompt, m_printers, m_screen, m_profile.locations(),
-                                 m_stack->api(), m_serialPorts, m_receipts});
+        m_window = std::make_unique<CountingWindow>(shell::ShellServices{
+            m_prompt, m_printers, m_screen, m_profile.locations(), m_stack->api(), m_serialPorts,
+            [this](const std::function<void()>&) -> workflows::ReceiptPrinter& {
+                return m_receipts;
+            }});
         m_window->show();
         if (!QTest::qWaitFor([this] { return shows(workflows::Frame::FrameScan); }, 20000)) {
             throw std::runtime_error("the terminal did not reach the card number panel");
@@ -245,7 +248,8 @@ private:
     testsupport::RecordingPrinterSystem m_printers;
     testsupport::FixedScreen m_screen{1080};
     platform::SysfsSerialPortProbe m_serialPorts;
-    workflows::NoReceiptPrinter m_receipts;
+    // Receipts are recorded, not printed: the sale's figures end with the commit.
+    testsupport::RecordingReceiptPrinter m_receipts;
     std::unique_ptr<service::ServiceStack> m_stack;
     std::unique_ptr<CountingWindow> m_window;
 };

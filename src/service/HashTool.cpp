@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 
 #include "generated/InstallLayout.h"
 
@@ -48,15 +49,16 @@ QString CommandCapture::hashToolPath() const {
     return m_programFolder + u'/' + kHashToolName;
 }
 
-QString CommandCapture::ShellRun(const ShellCommand& command) const {
+QString CommandCapture::ShellRun(const ShellCommand& command, int timeLeftMs) const {
     const QString capture = GetTempFile();
     if (capture.isEmpty()) {
         m_log.WriteLog(QStringLiteral("ERROR: no capture file in %1 for %2")
                            .arg(QDir::tempPath(), command.program));
         return {};
     }
+    const int timeoutMs = std::min(m_timeoutMs, timeLeftMs);
     const platform::ProcessResult result = m_runner.run(
-        {command.program, command.arguments, command.standardInput, capture, m_timeoutMs});
+        {command.program, command.arguments, command.standardInput, capture, timeoutMs});
     QString output;
     QFile file(capture);
     if (result.outcome == platform::ProcessResult::Outcome::Finished &&
@@ -73,7 +75,7 @@ QString CommandCapture::ShellRun(const ShellCommand& command) const {
         case platform::ProcessResult::Outcome::TimedOut:
             m_log.WriteLog(QStringLiteral("ERROR: %1 did not end within %2 ms and was stopped")
                                .arg(command.program)
-                               .arg(m_timeoutMs));
+                               .arg(timeoutMs));
             break;
         case platform::ProcessResult::Outcome::Finished:
             if (result.exitCode != 0) {
@@ -87,8 +89,8 @@ QString CommandCapture::ShellRun(const ShellCommand& command) const {
     return output;
 }
 
-QString CommandCapture::RunHashTool(const QString& value) const {
-    QString output = ShellRun({hashToolPath(), {}, Windows1252::encode(value)});
+QString CommandCapture::RunHashTool(const QString& value, int timeLeftMs) const {
+    QString output = ShellRun({hashToolPath(), {}, Windows1252::encode(value)}, timeLeftMs);
     // The tool ends its line as this platform does (LF); CR LF pairs go first.
     output.remove(QStringLiteral("\r\n"));
     output.remove(u'\n');

@@ -42,13 +42,14 @@ public:
     // Runs the command with its standard output in a capture file from GetTempFile and
     // returns everything it printed (Windows-1252). The capture file is always removed.
     // A program that cannot be started or does not end in time gives "" and a log entry.
-    QString ShellRun(const ShellCommand& command) const;
+    // timeLeftMs shortens the time-out for a run that must end within a caller's own bound.
+    QString ShellRun(const ShellCommand& command, int timeLeftMs = kTimeoutMs) const;
 
     // The bcrypt hash of value as printed by bCryptHash, with line ends and surrounding
     // blanks removed. The value goes to the tool's standard input as Windows-1252 bytes,
     // never on its command line. A missing or failing tool or an empty output gives "" and
-    // a log entry.
-    QString RunHashTool(const QString& value) const;
+    // a log entry. timeLeftMs as for ShellRun.
+    QString RunHashTool(const QString& value, int timeLeftMs = kTimeoutMs) const;
 
     QString hashToolPath() const;
 

@@ -43,6 +43,7 @@ public:
 
 private:
     platform::SystemClock m_systemClock;
+    const platform::Clock& m_clock;
     platform::PosixProcessRunner m_posixRunner;
     RequestLog m_log;
     CommandCapture m_hashTool;

@@ -1,6 +1,8 @@
 #include "service/VendariaApi.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <climits>
 #include <new>
 
 #include "generated/Version.h"
@@ -29,6 +31,9 @@ const QString kSessions = QStringLiteral("sessions");
 const QString kResponseHeader = QStringLiteral("===== Response =====");
 const QString kErrorTitle = QStringLiteral("Es ist ein Fehler beim Vendaria Dienst aufgetreten");
 constexpr int kMaxRelogins = 3;
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
 
 // Paths that never open a session on their own.
 bool opensNoSession(const QString& path) {
@@ -88,6 +93,11 @@ DispatchFailure currentFailure() {
     } catch (...) {
         return numbered(kInvalidCall);
     }
+}
+
+QString timeUpText(long boundSeconds) {
+    return QStringLiteral("Der Vorgang hat sein Zeitlimit von %1 Sekunden erreicht")
+        .arg(boundSeconds);
 }
 
 ServiceAnswer ownAnswer(const QString& status, const QString& message) {
@@ -159,7 +169,7 @@ private:
 
 VendariaApi::VendariaApi(platform::SettingsLocations locations, const RequestLog& log,
                          const CommandCapture& hashTool, platform::Prompt& prompt,
-                         HttpLimits limits)
+                         const platform::Clock& clock, HttpLimits limits)
     : m_locations(std::move(locations)),
       m_settings(m_locations),
       m_settingsReader(m_settings),
@@ -167,7 +177,54 @@ VendariaApi::VendariaApi(platform::SettingsLocations locations, const RequestLog
       m_log(log),
       m_hashTool(hashTool),
       m_prompt(prompt),
+      m_clock(clock),
       m_limits(limits) {}
+
+// ---- the bound of one operation ----
+
+// Holds the end of one operation for every call nested in it (logins, re-logins, hashing-tool
+// runs); only the outermost call sets and clears it.
+class VendariaApi::OperationScope {
+public:
+    OperationScope(std::optional<milliseconds>& end, milliseconds endIfOutermost)
+        : m_end(end), m_outermost(!end.has_value()) {
+        if (m_outermost) {
+            m_end = endIfOutermost;
+        }
+    }
+    ~OperationScope() {
+        if (m_outermost) {
+            m_end.reset();
+        }
+    }
+    OperationScope(const OperationScope&) = delete;
+    OperationScope& operator=(const OperationScope&) = delete;
+
+private:
+    std::optional<milliseconds>& m_end;
+    bool m_outermost;
+};
+
+VendariaApi::OperationScope VendariaApi::beginOperation() {
+    return OperationScope(m_operationEnd,
+                          m_clock.steadyTime() + seconds(m_limits.operationSeconds));
+}
+
+milliseconds VendariaApi::timeLeft() const {
+    return m_operationEnd ? *m_operationEnd - m_clock.steadyTime()
+                          : milliseconds(seconds(m_limits.operationSeconds));
+}
+
+// The deadline of the next request: its own limit, shortened to what is left of the
+// operation; nothing is sent in the last second.
+long VendariaApi::attemptDeadlineSeconds() const {
+    const long left = std::chrono::duration_cast<seconds>(timeLeft()).count();
+    if (left < 1) {
+        throw Http::TransferFailure(Http::TransferFailure::Reason::DeadlinePassed,
+                                    timeUpText(m_limits.operationSeconds));
+    }
+    return std::min(m_limits.deadlineSeconds, left);
+}
 
 // ---- dispatcher ----
 
@@ -218,6 +275,7 @@ Http::Options VendariaApi::transportOptions(
 }
 
 ServiceAnswer VendariaApi::ApiRequest(const QString& method, QString path, JsonObject params) {
+    const OperationScope operation = beginOperation();
     ServiceAnswer answer;
     try {
         const Exchange exchange = prepareExchange();
@@ -287,27 +345,35 @@ ServiceAnswer VendariaApi::sendAttempts(const Exchange& exchange, const QString&
     }
 }
 
-// A request the transport ended on its own fails like a lost connection, its reason logged.
+// A request the transport ended on its own, or one the operation has no time left for, fails
+// like a lost connection, its reason logged.
 QString VendariaApi::sendOnce(const Exchange& exchange, const QString& method, const QString& path,
                               const JsonObject& params) const {
     try {
-        return transmit(exchange, method, path, params);
+        Http::Options http = exchange.http;
+        http.deadlineSeconds = attemptDeadlineSeconds();
+        return transmit(exchange.baseUrl, http, method, path, params);
     } catch (const Http::TransferFailure& failure) {
-        exchange.log.write({kResponseHeader, QStringLiteral("ERROR: ") + failure.description()});
-        throw DispatchFailure{failure.number(), failure.description()};
+        const bool boundReached =
+            failure.reason() == Http::TransferFailure::Reason::DeadlinePassed &&
+            timeLeft() < seconds(1);
+        const QString why =
+            boundReached ? timeUpText(m_limits.operationSeconds) : failure.description();
+        exchange.log.write({kResponseHeader, QStringLiteral("ERROR: ") + why});
+        throw DispatchFailure{failure.number(), why};
     }
 }
 
-QString VendariaApi::transmit(const Exchange& exchange, const QString& method, const QString& path,
+QString VendariaApi::transmit(const QString& baseUrl, const Http::Options& http,
+                              const QString& method, const QString& path,
                               const JsonObject& params) {
-    const QString url = exchange.baseUrl + path;
+    const QString url = baseUrl + path;
     const QString form = Http::EncodeParams(params);
     if (method == QLatin1String("GET")) {
-        return Http::httpGetRequest(url + QLatin1Char('?') + form, exchange.http);
+        return Http::httpGetRequest(url + QLatin1Char('?') + form, http);
     }
     const bool ownVerb = method == QLatin1String("PUT") || method == QLatin1String("DELETE");
-    return Http::httpPostRequest(url, form, ownVerb ? method : QStringLiteral("POST"),
-                                 exchange.http);
+    return Http::httpPostRequest(url, form, ownVerb ? method : QStringLiteral("POST"), http);
 }
 
 // The path and one parameter per line.
@@ -337,6 +403,7 @@ QString VendariaApi::connectionFailureMessage(int number, const QString& descrip
 // ---- device and session ----
 
 bool VendariaApi::deviceregister(const QString& deviceId, const QString& companyPin) {
+    const OperationScope operation = beginOperation();
     CloseSession();
     const QString system = deviceId.left(2);
     m_settings.write(settings::Key::system, system);
@@ -362,6 +429,7 @@ bool VendariaApi::deviceregister(const QString& deviceId, const QString& company
 }
 
 bool VendariaApi::deviceCheck() {
+    const OperationScope operation = beginOperation();
     const QString token = settings::TrimSpaces(m_settings.read(settings::Key::token));
     if (token.isEmpty()) {
         return false;
@@ -380,6 +448,7 @@ bool VendariaApi::deviceCheck() {
 }
 
 ServiceAnswer VendariaApi::OpenSession() {
+    const OperationScope operation = beginOperation();
     JsonObject list;
     list.add(QStringLiteral("device"), deviceTokenHash());
     list.add(QStringLiteral("api_key"), m_settings.read(settings::Key::apikey));
@@ -394,6 +463,7 @@ ServiceAnswer VendariaApi::OpenSession() {
 }
 
 void VendariaApi::CloseSession() {
+    const OperationScope operation = beginOperation();
     if (!sessionToken.isEmpty()) {
         ApiRequest(QStringLiteral("DELETE"), kSessions, JsonObject());
     }
@@ -401,6 +471,7 @@ void VendariaApi::CloseSession() {
 }
 
 std::optional<ServiceAnswer> VendariaApi::PingSession() {
+    const OperationScope operation = beginOperation();
     if (sessionToken.isEmpty()) {
         return std::nullopt;
     }
@@ -420,25 +491,35 @@ QString VendariaApi::deviceTokenHash() const {
     return hashOf(settings::TrimSpaces(m_settings.read(settings::Key::token)));
 }
 
+// A run that the operation has no time left for is not started: the hash is "" then.
 QString VendariaApi::hashOf(const QString& value) const {
-    return m_hashTool.RunHashTool(value);
+    const qint64 left = timeLeft().count();
+    if (left <= 0) {
+        m_log.WriteLog(QStringLiteral("ERROR: the hashing tool was not run: ") +
+                       timeUpText(m_limits.operationSeconds));
+        return {};
+    }
+    return m_hashTool.RunHashTool(value, int(std::min<qint64>(left, INT_MAX)));
 }
 
 // ---- card and transaction ----
 
 ServiceAnswer VendariaApi::cardgetinfo(const QString& cardNumber) {
+    const OperationScope operation = beginOperation();
     return ApiRequest(QStringLiteral("GET"), QStringLiteral("cards/") + pathSegment(cardNumber),
                       JsonObject());
 }
 
 ServiceAnswer VendariaApi::CardActiviete(const QString& cardNumber, const QString& user,
                                          double amount, bool reserve, const QString& additional) {
+    const OperationScope operation = beginOperation();
     return booking(QStringLiteral("cards/") + pathSegment(cardNumber) + QStringLiteral("/activate"),
                    QStringLiteral("varioamount"), user, amount, reserve, additional);
 }
 
 ServiceAnswer VendariaApi::CardRedeem(const QString& cardNumber, const QString& user, double amount,
                                       bool reserve, const QString& additional) {
+    const OperationScope operation = beginOperation();
     return booking(QStringLiteral("cards/") + pathSegment(cardNumber) + QStringLiteral("/redeem"),
                    QStringLiteral("amount"), user, amount, reserve, additional);
 }
@@ -459,6 +540,7 @@ ServiceAnswer VendariaApi::booking(const QString& path, const QString& amountNam
 
 ServiceAnswer VendariaApi::Transactionecommit(const QString& transactionId, const QString& user,
                                               const QString& additional) {
+    const OperationScope operation = beginOperation();
     JsonObject list;
     list.add(QStringLiteral("state"), QStringLiteral("store"));
     if (!user.isEmpty()) {

@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <optional>
 
+#include "platform/Clock.h"
 #include "platform/Prompt.h"
 #include "platform/SettingsLocations.h"
 #include "service/RequestLog.h"
@@ -28,6 +30,9 @@ struct HttpLimits {
     long stallSeconds = 30;
     long deadlineSeconds = 120;
     qsizetype maxAnswerBytes = 16 * 1024 * 1024;
+    // One operation, its logins, re-logins and hashing-tool runs included, ends after this
+    // many seconds with a lost connection, however many requests it needed.
+    long operationSeconds = 150;
 };
 
 // The client of the voucher service: the request dispatcher with its session handling and
@@ -36,9 +41,11 @@ struct HttpLimits {
 // The seams passed in must outlive the object.
 class VendariaApi {
 public:
-    // locations: the per-user store, the machine-wide store and the installation config.
+    // locations: the per-user store, the machine-wide store and the installation config;
+    // clock: measures the time of each operation against its bound.
     VendariaApi(platform::SettingsLocations locations, const RequestLog& log,
-                const CommandCapture& hashTool, platform::Prompt& prompt, HttpLimits limits = {});
+                const CommandCapture& hashTool, platform::Prompt& prompt,
+                const platform::Clock& clock, HttpLimits limits = {});
 
     // Sends one request: method "GET", "PUT" or "DELETE" (anything else goes as "POST"), path
     // below the base URL ("{token}" is replaced by the session token), parameters in sending
@@ -87,13 +94,18 @@ public:
 
 private:
     struct Exchange;
+    class OperationScope;
+    // Starts the bound of an operation, unless one is under way already.
+    OperationScope beginOperation();
+    std::chrono::milliseconds timeLeft() const;
+    long attemptDeadlineSeconds() const;
     Exchange prepareExchange() const;
     ServiceAnswer sendAttempts(const Exchange& exchange, const QString& method, const QString& path,
                                JsonObject& params);
     QString sendOnce(const Exchange& exchange, const QString& method, const QString& path,
                      const JsonObject& params) const;
-    static QString transmit(const Exchange& exchange, const QString& method, const QString& path,
-                            const JsonObject& params);
+    static QString transmit(const QString& baseUrl, const Http::Options& http,
+                            const QString& method, const QString& path, const JsonObject& params);
     Http::Options transportOptions(const settings::InstallationConfig::Snapshot& config) const;
     Http::Options limitsOnly() const;
     QStringList knownSecrets() const;
@@ -110,7 +122,10 @@ private:
     const RequestLog& m_log;
     const CommandCapture& m_hashTool;
     platform::Prompt& m_prompt;
+    const platform::Clock& m_clock;
     HttpLimits m_limits;
+    // When the operation under way must end (steady time); none between operations.
+    std::optional<std::chrono::milliseconds> m_operationEnd;
     bool m_loggingIn = false;  // inside OpenSession: a login never logs in again
     ServiceAnswer m_lastAnswer;
     // TLS trust shared by the requests (loading the system's CAs costs more than a request).

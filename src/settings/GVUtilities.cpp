@@ -64,6 +64,16 @@ void DeleteRegKey(const platform::SettingsLocations& where, RegRoot root, const 
     store->sync();
 }
 
+bool RegKeyHasValues(const platform::SettingsLocations& where, RegRoot root, const QString& path) {
+    const QString file = RegStoreFile(where, root);
+    if (file.isEmpty()) {
+        return false;
+    }
+    const auto store = openStore(file);
+    store->beginGroup(groupOf(path));
+    return !store->allKeys().isEmpty();
+}
+
 QString ReadRegValue(const platform::SettingsLocations& where, RegRoot root, const QString& path,
                      const QString& name, const QString& defaultValue) {
     const QString file = RegStoreFile(where, root);

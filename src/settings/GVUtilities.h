@@ -18,6 +18,8 @@ enum class RegRoot { LocalMachine };
 void CreateRegKey(const platform::SettingsLocations& where, RegRoot root, const QString& path);
 // Deletes the key with all its values.
 void DeleteRegKey(const platform::SettingsLocations& where, RegRoot root, const QString& path);
+// Whether the key holds any value (as far as this user may read the store).
+bool RegKeyHasValues(const platform::SettingsLocations& where, RegRoot root, const QString& path);
 // The string value called name (empty name: the key's default value) up to its first NUL
 // character, or defaultValue when the key or a string value of that name is absent.
 QString ReadRegValue(const platform::SettingsLocations& where, RegRoot root, const QString& path,

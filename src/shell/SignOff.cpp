@@ -1,9 +1,6 @@
 #include "shell/SignOff.h"
 
 #include "platform/Prompt.h"
-#include "settings/GVUtilities.h"
-#include "settings/SettingsKeys.h"
-#include "settings/UserSettings.h"
 #include "workflows/FrameHost.h"
 
 namespace shell {
@@ -12,24 +9,11 @@ bool AskSignOff(platform::Prompt& prompt) {
     return prompt.askYesNo(signOffText(), signOffTitle(), platform::Prompt::Icon::Error);
 }
 
-QList<std::function<void()>> SignOffSteps(const platform::SettingsLocations& locations) {
-    using namespace settings;
-    QList<std::function<void()>> steps;
-    for (const QString& key : EnrolmentKeys()) {
-        steps.append([locations, key] { UserSettings(locations).remove(key); });
-    }
-    steps.append([locations] {
-        GVUtilities::DeleteRegKey(locations, GVUtilities::RegRoot::LocalMachine, kMachineKeyPath);
-    });
-    return steps;
-}
-
 void SignOffDevice(platform::Prompt& prompt, const platform::SettingsLocations& locations,
                    workflows::FrameHost& host) {
-    if (AskSignOff(prompt)) {
-        for (const auto& step : SignOffSteps(locations)) {
-            step();
-        }
+    if (AskSignOff(prompt) && !settings::SignOffMachine(locations)) {
+        prompt.error(settings::machineSignOffNeedsAdministrator(),
+                     QStringLiteral("Gerät abmelden"));
     }
     host.endProgram();
 }

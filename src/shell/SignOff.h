@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/SettingsLocations.h"
+#include "settings/SignOffSteps.h"
 
 namespace platform {
 class Prompt;
@@ -20,12 +21,11 @@ namespace shell {
 // Asks whether the device should really be signed off; true only for "Ja".
 bool AskSignOff(platform::Prompt& prompt);
 
-// The deletions of the sign-off in the order in which they run: each enrolment setting of the
-// user in table order (settings::AllSettings: "system", "token", "touch", "close", "log",
-// "printer", "confighelp"), then the machine-wide key. Failures are ignored.
-QList<std::function<void()>> SignOffSteps(const platform::SettingsLocations& locations);
+using settings::SignOffSteps;
 
-// Asks once more; "Ja" runs the SignOffSteps. Either way the program then ends.
+// Asks once more; "Ja" runs the SignOffSteps; when the machine-wide enrolment stays (a till
+// user may not delete it), says so and how an administrator signs the PC off. Either way the
+// program then ends.
 void SignOffDevice(platform::Prompt& prompt, const platform::SettingsLocations& locations,
                    workflows::FrameHost& host);
 

@@ -121,6 +121,11 @@ private:
         curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        // Plain HTTP goes only to this machine and carries secrets in the clear: never through
+        // a proxy of the environment. HTTPS keeps the system's proxy settings.
+        if (!isSecure()) {
+            curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        }
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connectTimeoutSeconds);
         // A backstop only: the progress check ends the request at its deadline.
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, m_options.deadlineSeconds + 1);
@@ -136,6 +141,10 @@ private:
             ok = ok && addCaFile(curl);
         }
         return ok;
+    }
+
+    bool isSecure() const {
+        return m_url.first(std::min<qsizetype>(m_url.size(), 8)).toLower() == "https://";
     }
 
     // The shared store replaces the CAs libcurl would otherwise read for every request.

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include "service/CredentialMask.h"
+#include "settings/SignOffSteps.h"
 #include "transport/JsonWriter.h"
 #include "workflows/receipts/ReceiptDownload.h"
 #include "workflows/receipts/ServiceReceiptPrinter.h"
@@ -142,6 +143,18 @@ bool isDoctor(const QStringList& arguments) {
     return arguments == QStringList{QStringLiteral("doctor")};
 }
 
+bool isSignOff(const QStringList& arguments) {
+    return arguments == QStringList{QStringLiteral("signoff")};
+}
+
+ServiceAnswer signOffMachine(const platform::SettingsLocations& locations) {
+    if (!settings::SignOffMachine(locations)) {
+        return ownAnswer(QStringLiteral("error"), settings::machineSignOffNeedsAdministrator());
+    }
+    return ownAnswer(QStringLiteral("ok"),
+                     QStringLiteral("Das Gerät wurde vom Vendaria System abgemeldet."));
+}
+
 std::optional<Command> parseCommand(const QStringList& arguments) {
     if (arguments.isEmpty()) {
         return std::nullopt;
@@ -185,6 +198,8 @@ QString usage() {
         "                             bzw. mit --text als Bontext in DATEI speichern\n"
         "  doctor                     Einrichtung des Rechners prüfen: eine Zeile je Prüfung,\n"
         "                             Exit-Code 0 nur, wenn alle bestanden sind\n"
+        "  signoff                    Gerät abmelden: eigene und rechnerweite Anmeldung löschen\n"
+        "                             (rechnerweit nur als root: sudo vendaria-ctl signoff)\n"
         "Beträge mit Dezimalpunkt oder -komma. Antwort als JSON auf stdout;\n"
         "Exit-Code 0 bei status \"ok\", 1 sonst, 2 bei falschem Aufruf.\n");
 }

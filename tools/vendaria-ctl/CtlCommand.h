@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/SettingsLocations.h"
 #include "service/VendariaApi.h"
 
 namespace workflows {
@@ -31,6 +32,13 @@ std::optional<Command> parseCommand(const QStringList& arguments);
 
 // Whether the arguments ask for the diagnosis (vendaria-ctl doctor, see Doctor.h).
 bool isDoctor(const QStringList& arguments);
+
+// Whether the arguments ask to sign this PC off (vendaria-ctl signoff).
+bool isSignOff(const QStringList& arguments);
+
+// Deletes the caller's enrolment and the machine-wide one, as the terminal's sign-off does,
+// without a service call; status "ok" only when no machine-wide enrolment is left.
+service::ServiceAnswer signOffMachine(const platform::SettingsLocations& locations);
 
 // An amount as typed: digits with a decimal point or comma, optionally negative.
 std::optional<double> parseAmount(const QString& text);

@@ -27,6 +27,13 @@ namespace ctl {
 
 namespace {
 
+// A member of a service answer as text; null, an object or an array read as "" (the service
+// may send any of them where a text is expected).
+QString memberText(const JsonObject& answer, const QString& name) {
+    const JsonValue& value = answer.value(name);
+    return value.isNull() || value.isObject() || value.isArray() ? QString() : value.toText();
+}
+
 using Verdict = Finding::Verdict;
 using Outcome = Http::Probe::Outcome;
 
@@ -340,7 +347,7 @@ private:
         service::VendariaApi& api = m_stack.api();
         const bool known = api.deviceCheck();
         const JsonObject& answer = api.lastAnswer();
-        const QString message = answer.value(QStringLiteral("message")).toText();
+        const QString message = memberText(answer, QStringLiteral("message"));
         if (!known) {
             add(fault(check,
                       QStringLiteral("der Dienst bestätigt das Gerät nicht: %1")
@@ -348,7 +355,7 @@ private:
                       registerAgain()));
             return;
         }
-        const bool notice = answer.value(QStringLiteral("code")).toText() != QLatin1String("ok");
+        const bool notice = memberText(answer, QStringLiteral("code")) != QLatin1String("ok");
         add(ok(check, notice
                           ? QStringLiteral("der Dienst kennt das Gerät; Hinweis: %1").arg(message)
                           : QStringLiteral("der Dienst kennt das Gerät")));

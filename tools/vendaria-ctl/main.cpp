@@ -18,6 +18,7 @@
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "platform/linux/UnixGroupMembership.h"
 #include "service/ServiceStack.h"
+#include "service/UncaughtException.h"
 #include "settings/MigrateMachineSettings.h"
 #include "vendaria-ctl/CtlCommand.h"
 #include "vendaria-ctl/Doctor.h"
@@ -69,10 +70,17 @@ int diagnose(const platform::SettingsLocations& locations) {
     return ctl::allHold(findings) ? 0 : 1;
 }
 
+// The answer on stdout; exit status 0 only for status "ok".
+int report(const service::ServiceAnswer& answer) {
+    std::fputs((ctl::printable(answer) + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    return ctl::succeeded(answer) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     platform::switchOffCoreDumps();  // before any secret is in memory
+    service::InstallTerminateReport();
     const std::string help = ctl::usage().toStdString();
     if (const auto answered =
             cli::AnswerStandardOption(argc, argv, {"vendaria-ctl", help, cli::kGerman})) {
@@ -81,6 +89,15 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (ctl::isDoctor(QCoreApplication::arguments().mid(1))) {
         return diagnose(platform::SettingsLocations::fromEnvironment());
+    }
+    if (ctl::isSignOff(QCoreApplication::arguments().mid(1))) {
+        const service::ServiceAnswer answer =
+            ctl::signOffMachine(platform::SettingsLocations::fromEnvironment());
+        if (!ctl::succeeded(answer)) {
+            ctl::StderrPrompt().error(answer.value(QStringLiteral("message")).toText(),
+                                      QStringLiteral("Gerät abmelden"));
+        }
+        return report(answer);
     }
     const auto command = ctl::parseCommand(QCoreApplication::arguments().mid(1));
     if (!command) {
@@ -107,6 +124,5 @@ int main(int argc, char** argv) {
 
     const service::ServiceAnswer answer = ctl::runCommand(
         api, *command, [&command] { return readSecretLine(*command); }, receipts);
-    std::fputs((ctl::printable(answer) + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
-    return ctl::succeeded(answer) ? 0 : 1;
+    return report(answer);
 }

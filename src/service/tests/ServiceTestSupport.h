@@ -10,16 +10,19 @@
 #include "settings/UserSettings.h"
 #include "support/TempSettingsLocations.h"
 
-// A clock that always shows the same moment.
+// A clock that always shows the same moment; its steady time moves only when told to.
 class FixedClock final : public platform::Clock {
 public:
     explicit FixedClock(QDateTime now = QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)))
         : m_now(std::move(now)) {}
     QDateTime currentLocalDateTime() const override { return m_now; }
+    std::chrono::milliseconds steadyTime() const override { return m_steady; }
     void set(QDateTime now) { m_now = std::move(now); }
+    void advance(std::chrono::milliseconds by) { m_steady += by; }
 
 private:
     QDateTime m_now;
+    std::chrono::milliseconds m_steady{0};
 };
 
 // Config folders whose installation config points the data folder into the temp tree.

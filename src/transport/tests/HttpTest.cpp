@@ -12,6 +12,7 @@
 
 #include "support/SimulatorFixture.h"
 #include "support/linux/DripServer.h"
+#include "support/linux/RecordingProxy.h"
 #include "transport/Http.h"
 #include "transport/JsonValue.h"
 #include "transport/Windows1252.h"
@@ -432,6 +433,82 @@ INSTANTIATE_TEST_SUITE_P(
                       PlainHostCase{"OtherIpv6", "[2001:db8::1]:%1", false},
                       PlainHostCase{"MappedIpv4", "[::ffff:127.0.0.1]:%1", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- proxies of the environment ----
+
+// Names a proxy in every variable libcurl reads one from, for the time of a test.
+class ProxyEnvironment {
+public:
+    explicit ProxyEnvironment(const QString& proxyUrl) {
+        for (const char* name : kProxyVariables) {
+            m_saved.emplace_back(name, qgetenv(name), qEnvironmentVariableIsSet(name));
+            qputenv(name, proxyUrl.toUtf8());
+        }
+        for (const char* name : {"no_proxy", "NO_PROXY"}) {
+            m_saved.emplace_back(name, qgetenv(name), qEnvironmentVariableIsSet(name));
+            qunsetenv(name);
+        }
+    }
+    ~ProxyEnvironment() {
+        for (const auto& [name, value, wasSet] : m_saved) {
+            wasSet ? qputenv(name, value) : qunsetenv(name);
+        }
+    }
+    ProxyEnvironment(const ProxyEnvironment&) = delete;
+    ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
+
+private:
+    static constexpr const char* kProxyVariables[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
+                                                      "HTTPS_PROXY", "all_proxy",  "ALL_PROXY"};
+    std::vector<std::tuple<const char*, QByteArray, bool>> m_saved;
+};
+
+class HttpProxyTest : public ::testing::TestWithParam<bool> {
+protected:
+    bool secure() const { return GetParam(); }
+    void SetUp() override {
+        ASSERT_TRUE(m_proxy.isListening());
+        m_sim = std::make_unique<RunningSimulator>(secure() ? testsupport::httpsOptions()
+                                                            : sim::Options{});
+        m_options.caFile = m_sim->caFile();
+        m_options.connectTimeoutSeconds = 5;
+        m_options.stallSeconds = 5;
+    }
+    testsupport::RecordingProxy m_proxy;
+    std::unique_ptr<RunningSimulator> m_sim;
+    Http::Options m_options;
+};
+
+// Plain HTTP (to this machine only) never takes the proxy: the API key, the device hash and
+// the session token would reach it. HTTPS goes the way the system's settings say, as shops
+// behind a proxy need.
+TEST_P(HttpProxyTest, OnlyHttpsTakesTheProxyOfTheEnvironment) {
+    const ProxyEnvironment environment(m_proxy.url());
+    const QString base = m_sim->baseUrl();
+
+    const QString got = Http::httpGetRequest(base + QStringLiteral("devices/me?"), m_options);
+    const QString posted =
+        Http::httpPostRequest(base + QStringLiteral("sessions"), QStringLiteral("api_key=k"),
+                              QStringLiteral("POST"), m_options);
+
+    const auto requests = m_proxy.requests();
+    if (secure()) {
+        ASSERT_EQ(requests.size(), 2u);
+        const std::string host = base.section(u'/', 2, 2).toStdString();
+        for (const std::string& head : requests) {
+            EXPECT_EQ(head.rfind("CONNECT " + host + " ", 0), 0u) << head;
+        }
+        EXPECT_TRUE((*m_sim)->journal().empty());
+    } else {
+        EXPECT_TRUE(requests.empty()) << requests.front();
+        EXPECT_EQ((*m_sim)->journal().size(), 2u);
+        EXPECT_TRUE(got.startsWith(QStringLiteral("{"))) << got.toStdString();
+        EXPECT_TRUE(posted.startsWith(QStringLiteral("{"))) << posted.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, HttpProxyTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Https" : "Http"; });
 
 // ---- addresses that cannot be used ----
 

@@ -1,10 +1,13 @@
 // vendaria-ctl: argument checks, and the real binary against the simulator.
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -15,6 +18,7 @@
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
 #include "support/SimulatorFixture.h"
+#include "support/linux/FileOverride.h"
 #include "support/linux/PseudoTerminal.h"
 #include "transport/JsonReader.h"
 #include "transport/Windows1252.h"
@@ -139,8 +143,13 @@ protected:
         m_profile.enrol(baseUrl(), caFile(), demoApiKey(), demoDeviceToken());
     }
 
-    CtlRun ctl(const QStringList& args, const QByteArray& input = {}) const {
+    // childSetup runs in the child before the tool starts.
+    CtlRun ctl(const QStringList& args, const QByteArray& input = {},
+               const std::function<void()>& childSetup = {}) const {
         QProcess process;
+        if (childSetup) {
+            process.setChildProcessModifier(childSetup);
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString& pair : m_profile.environment()) {
             env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
@@ -285,6 +294,64 @@ TEST_F(CtlRunTest, ANewUserGetsTheMachinesEnrolment) {
     EXPECT_EQ(m_profile.settings().read(Key::token), demoDeviceToken());
     EXPECT_EQ(m_profile.settings().read(Key::system), QStringLiteral("11"));
     EXPECT_EQ(journalFor("devices/me").size(), 1u);
+}
+
+// Root's powers over files that a till user lacks, taken out of the bounding set so that the
+// tool, though started as root, meets the permissions a till user meets.
+void runWithoutFileOverride() {
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        ::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
+    }
+}
+
+struct SignOffCase {
+    const char* name;
+    bool tillUser;
+    int exitCode;
+    bool machineEnrolmentStays;
+    const char* message;  // the start of the answer's message
+};
+
+class CtlSignOffTest : public CtlRunTest, public ::testing::WithParamInterface<SignOffCase> {};
+
+// The machine-wide enrolment as the package leaves it: owned by another user, readable by
+// the group (the test runs as root; "nobody" stands in for root as the owner).
+TEST_P(CtlSignOffTest, DeletesTheMachineWideEnrolmentOnlyWithTheRightToDoSo) {
+    using GVUtilities::RegRoot;
+    const auto& where = m_profile.locations();
+    GVUtilities::WriteRegValue(where, RegRoot::LocalMachine, settings::kMachineKeyPath, Key::token,
+                               demoDeviceToken());
+    const QString file = GVUtilities::RegStoreFile(where, RegRoot::LocalMachine);
+    for (const QString& path : {QFileInfo(file).absolutePath(), file}) {
+        ASSERT_TRUE(testsupport::giveToAnotherOwner(path)) << path.toStdString();
+    }
+
+    const SignOffCase& c = GetParam();
+    const CtlRun run = ctl({q("signoff")}, {}, c.tillUser ? &runWithoutFileOverride : nullptr);
+
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_TRUE(run.answer.value(q("message")).toText().startsWith(q(c.message)))
+        << run.out.toStdString();
+    EXPECT_EQ(GVUtilities::RegKeyHasValues(where, RegRoot::LocalMachine, settings::kMachineKeyPath),
+              c.machineEnrolmentStays);
+    EXPECT_EQ(m_profile.settings().read(Key::token), QString()) << "the caller's own copy goes";
+    EXPECT_EQ(run.err.contains(q("Gerät abmelden: ")), c.machineEnrolmentStays);
+    EXPECT_EQ(run.err.contains(q("sudo vendaria-ctl signoff")), c.machineEnrolmentStays);
+    EXPECT_EQ(simulator().journalSize(), 0u) << "the sign-off makes no service call";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rights, CtlSignOffTest,
+    ::testing::Values(SignOffCase{"Administrator", false, 0, false,
+                                  "Das Gerät wurde vom Vendaria System abgemeldet."},
+                      SignOffCase{"TillUser", true, 1, true,
+                                  "Ihre Anmeldedaten für dieses Gerät wurden entfernt."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CtlArgumentsTest, SignOffTakesNoArguments) {
+    EXPECT_TRUE(ctl::isSignOff({q("signoff")}));
+    EXPECT_FALSE(ctl::isSignOff({q("signoff"), q("now")}));
+    EXPECT_FALSE(ctl::parseCommand({q("signoff")}).has_value());
 }
 
 TEST_F(CtlRunTest, PingOpensPingsAndClosesTheSession) {

@@ -3,9 +3,6 @@
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +19,7 @@
 #include "support/ApiTestProfile.h"
 #include "support/PrivateCupsScheduler.h"
 #include "support/SimulatorFixture.h"
+#include "support/linux/FileOverride.h"
 #include "support/linux/PseudoTerminal.h"
 #include "vendaria-ctl/Doctor.h"
 
@@ -47,22 +45,6 @@ public:
         return status;
     }
 };
-
-// Takes away the calling thread's power to pass over file permissions (root's
-// CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH), so the thread meets the permissions an
-// ordinary till user meets. Capabilities belong to a thread; the test process keeps its own.
-bool dropFileOverride() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    if (syscall(SYS_capget, &header, data) != 0) {
-        return false;
-    }
-    // Permitted too: access() of a thread whose real user is root uses the permitted set.
-    const __u32 override = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
-    data[0].effective &= ~override;
-    data[0].permitted &= ~override;
-    return syscall(SYS_capset, &header, data) == 0;
-}
 
 constexpr char kQueue[] = "Bondrucker";
 
@@ -116,7 +98,7 @@ protected:
         QList<Finding> findings;
         bool dropped = false;
         std::thread worker([&] {
-            dropped = dropFileOverride();
+            dropped = testsupport::dropFileOverride();
             cupsSetServer(m_cups.socket().toLocal8Bit().constData());
             platform::CupsPrinterSystem printers;
             const platform::SysfsSerialPortProbe serialPorts;
@@ -290,6 +272,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {kDevice},
                   "Geräteprüfung",
                   "bestätigt das Gerät nicht"},
+        FaultCase{"RefusalWithoutAMessage",
+                  [](DoctorTest& t) {
+                      sim::Fault refusal;
+                      refusal.kind = sim::FaultKind::CustomBody;
+                      refusal.body = R"({"status":"refused","message":null,"code":{}})";
+                      t.simulator().injectFault("devices/me", refusal);
+                  },
+                  {kDevice},
+                  "Geräteprüfung",
+                  "bestätigt das Gerät nicht: keine Antwort"},
         FaultCase{
             "UnknownSystem",
             [](DoctorTest& t) { t.m_profile.settings().write(Key::system, QStringLiteral("13")); },

@@ -74,7 +74,7 @@ struct ReceiptRig {
     platform::PosixProcessRunner runner;
     service::CommandCapture hashTool{QStringLiteral(VENDARIA_PROGRAM_DIR), runner, log};
     testsupport::RecordingPrompt prompt;
-    service::VendariaApi api{profile.locations(), log, hashTool, prompt};
+    service::VendariaApi api{profile.locations(), log, hashTool, prompt, clock};
     platform::CupsPrinterSystem printers;
     ProbedSerialPort serialPort;
     QTemporaryDir desktop;
