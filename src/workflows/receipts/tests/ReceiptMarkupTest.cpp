@@ -80,8 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Only the signs make commands: the text's own control characters are dropped, tab
         // and carriage return are sent as they are.
         EndCase{"DrawerKickIsDropped",
-                u"a\x1bp\x00\x19\xfa"
-                u"b",
+                std::u16string(u"a\x1bp\x00\x19\xfa"
+                               u"b",
+                               7),
                 {"a", "p", "\xfa", "b"}},
         EndCase{"CutAndResetAreDropped", u"\x1dV\x01x\x1b@", {"V", "x", "@"}},
         EndCase{"EveryC0ButTabCrLfAndDelAreDropped",
