@@ -5,7 +5,9 @@
 // answer, its masked error text, its masked text written back, nor in the masked request line
 // into which each secret is planted (in the path and as a parameter value); outside a mask
 // neither in its own spelling nor percent-encoded. Each masked text stays within kMaxGrowth
-// times its input.
+// times its input. The token rule's work is counted, on the answer and on its blank-run shape
+// (every blank widened into a long run, where a pattern that backtracks over blanks does work
+// quadratic in their length): it stays within its linear bound.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +94,27 @@ void checkMasked(const char* where, const QString& masked, const QString& input,
     }
 }
 
+void checkLinearWork(const QString& text) {
+    qsizetype looked = 0;
+    service::MaskAnswerTokens(text, looked);
+    if (looked > service::kMaskWorkPerCharacter * text.size() + service::kMaskWorkConstant) {
+        fail("masking the token values looked at more than its linear bound", {}, text);
+    }
+}
+
+// The text with each blank (space, tab, line break, vertical tab, form feed) widened into a
+// run of kWideRun of them.
+constexpr qsizetype kWideRun = 64;
+
+QString blankRunShape(const QString& text) {
+    QString shape;
+    for (const QChar c : text) {
+        const bool blank = c == u' ' || (c >= u'\t' && c <= u'\r');
+        shape += blank ? QString(kWideRun, c) : QString(c);
+    }
+    return shape;
+}
+
 // The request with every secret planted in the path and as a parameter value.
 QString requestLine(QStringView request, const QStringList& secrets) {
     const QList<QStringView> lines = request.split(u'\n');
@@ -125,6 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     secrets.removeAll(QString());
     secrets.removeDuplicates();
+
+    checkLinearWork(answer);
+    checkLinearWork(blankRunShape(answer));
 
     const AnswerMask mask(answer, tree, report, {});
     checkMasked("a secret shows in the masked answer", mask.answer(), answer, secrets);

@@ -1,18 +1,21 @@
 // Fuzz target of the serial receipt encoder. The input is UTF-16 (little-endian), so that any
-// character, a surrogate pair or a lone surrogate, can be given. Each piece the encoder sends
-// is walked against the printer's command table and the text: it is either a command of the
-// table, which takes its sign from the text (only the reset before the text and a closing
-// command after it take none), or the Windows-1252 byte of the text's next character ("?" for
-// one outside the code page, a surrogate pair being one character); the walk ends at the
-// text's end. The work is counted as it is done: more pieces or bytes than a fixed factor of
-// the text's length plus a constant fail at once, so a walk that is not linear or does not
-// end is caught without a clock. The print modes are followed through the commands as an
-// ESC/POS printer keeps them; after the start of the next receipt they are all off again.
+// character, a surrogate pair or a lone surrogate, can be given. The text's control characters
+// (C0 but tab, carriage return and line feed, and DEL) never reach the printer: the walk
+// follows the text without them. Each piece the encoder sends is walked against the printer's
+// command table and the text: it is either a command of the table, which takes its sign from
+// the text (only the reset before the text and a closing command after it take none), or the
+// Windows-1252 byte of the text's next character ("?" for one outside the code page, a
+// surrogate pair being one character); the walk ends at the text's end. The work is counted as it
+// is done: more pieces or bytes than a fixed factor of the text's length plus a constant fail at
+// once, so a walk that is not linear or does not end is caught without a clock. The print modes are
+// followed through the commands as an ESC/POS printer keeps them; after the start of the next
+// receipt they are all off again.
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "transport/Windows1252.h"
 #include "workflows/receipts/ReceiptMarkup.h"
@@ -91,7 +94,7 @@ const std::array<char, 0x10000> kByteOf = makeByteTable();
 // Follows what the encoder sends for one text, piece by piece.
 class ReceiptWalk {
 public:
-    ReceiptWalk(QStringView text, PrintModes modes) : m_text(text), m_modes(modes) {}
+    ReceiptWalk(QString text, PrintModes modes) : m_text(std::move(text)), m_modes(modes) {}
 
     void take(const QByteArray& piece) {
         m_sent += piece;
@@ -115,7 +118,7 @@ public:
     }
 
     [[noreturn]] void fail(const char* what) const {
-        std::fprintf(stderr, "%s\ntext: %s\nsent: %s\n", what, qUtf8Printable(m_text.toString()),
+        std::fprintf(stderr, "%s\ntext: %s\nsent: %s\n", what, qUtf8Printable(m_text),
                      m_sent.toHex(' ').constData());
         std::abort();
     }
@@ -165,16 +168,22 @@ private:
         return piece.front() == expected;
     }
 
-    QStringView m_text;
+    QString m_text;
     PrintModes m_modes;
     qsizetype m_position = 0;
     qsizetype m_pieces = 0;
     QByteArray m_sent;
 };
 
+bool isDroppedControl(QChar c) {
+    return (c < u' ' && c != u'\t' && c != u'\r' && c != u'\n') || c == u'\x7f';
+}
+
 // Sends the text through the encoder and walks what it sends, from the given print modes.
 ReceiptWalk sendAndWalk(QStringView text, PrintModes modes) {
-    ReceiptWalk walk(text, modes);
+    QString printable = text.toString();
+    printable.removeIf(isDroppedControl);
+    ReceiptWalk walk(std::move(printable), modes);
     const bool done = ReceiptMarkup::Send(text, [&walk](const QByteArray& piece) {
         walk.take(piece);
         return true;

@@ -30,6 +30,14 @@ bool MakeFile(const QString& file, Sharing sharing);
 // a terminal, never writes to anything but a regular file. True when every byte was written.
 bool AppendToFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing);
 
+// AppendToFile for a file kept within a size: when the regular file at path holds bytes and
+// would pass limit with these, it is first renamed to path + ".1", replacing an older one, and
+// the bytes begin a new file. A link, FIFO, device or folder at path is never renamed nor
+// written through. False when the bytes were not written, also when the file could not be
+// renamed (the limit still holds then).
+bool AppendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
+                         qint64 limit);
+
 // Whether path names a regular file (after following links).
 bool IsRegularFile(const QString& path);
 

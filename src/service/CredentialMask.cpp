@@ -4,6 +4,7 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "transport/Http.h"
 #include "transport/JsonWriter.h"
@@ -31,17 +32,151 @@ const QRegularExpression& requestPattern() {
     return pattern;
 }
 
-// A member named token in lenient JSON: the key in double, single or no quotes, blanks
-// anywhere around and inside it (the reader drops them), then the colon and the value:
-// a quoted text (with backslash escapes, possibly unterminated) or a bare word.
-const QRegularExpression& tokenPattern() {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"((?<![A-Za-z0-9_])((["']?)\s*t\s*o\s*k\s*e\s*n\s*\2[\s()]*:[\s()]*))"
-                       R"(("(?:\\[\s\S]|[^"\\])*"?|'(?:\\[\s\S]|[^'\\])*'?|[^\s,{}\[\]()]+))"));
-    return pattern;
+using Span = TextSpan;
+
+// The blanks of the token rule: space, tab, line feed, vertical tab, form feed, carriage return.
+bool isBlank(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
 }
 
-using Span = TextSpan;
+bool isWordCharacter(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+           u == u'_';
+}
+
+bool isQuote(QChar c) {
+    return c == u'"' || c == u'\'';
+}
+
+// A character that ends a bare value: a blank, a comma, a bracket, a brace or a parenthesis.
+bool endsBareValue(QChar c) {
+    return isBlank(c) || QStringView(u",{}[]()").contains(c);
+}
+
+// Finds the members named token in lenient JSON: the key in double, single or no quotes,
+// blanks anywhere around and inside it (the reader drops them), not glued to a word before
+// it, then blanks or parentheses, the colon, blanks or parentheses and the value: a quoted
+// text (with backslash escapes, possibly unterminated) or a bare word. Each key is matched
+// where its letter t stands, by looking at most across the blanks next to it, so the time
+// stays linear in the text's length however it is made.
+class TokenMemberScan {
+public:
+    explicit TokenMemberScan(QStringView text) : m_text(text) {}
+
+    // The value of the next member whose key starts at or after `from`; nullopt when none.
+    std::optional<Span> nextValue(qsizetype from) const {
+        for (qsizetype t = findT(from); t >= 0; t = findT(t + 1)) {
+            if (const auto value = valueOfKeyAt(from, t)) {
+                return value;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // How many characters the scan has looked at so far (counted by its loops).
+    qsizetype looked() const { return m_looked; }
+
+private:
+    qsizetype findT(qsizetype from) const {
+        const qsizetype t = m_text.indexOf(u't', from);
+        m_looked += (t < 0 ? m_text.size() : t + 1) - from;
+        return t;
+    }
+
+    std::optional<Span> valueOfKeyAt(qsizetype from, qsizetype t) const {
+        const qsizetype keyEnd = afterKeyLetters(t);
+        if (keyEnd < 0) {
+            return std::nullopt;
+        }
+        qsizetype blanksFrom = t;
+        while (blanksFrom > from && isBlank(m_text[blanksFrom - 1])) {
+            --blanksFrom;
+            ++m_looked;
+        }
+        // A quoted key: the same quote closes it. Tried first, as it starts further left.
+        const qsizetype quoteAt = blanksFrom - 1;
+        if (quoteAt >= from && isQuote(m_text[quoteAt]) && !wordBefore(quoteAt) &&
+            at(keyEnd) == m_text[quoteAt]) {
+            if (const auto value = valueAfterKey(keyEnd + 1)) {
+                return value;
+            }
+        }
+        // An unquoted key may start inside its blanks, past a word right before them.
+        const bool unquotedStarts = !wordBefore(blanksFrom) || blanksFrom < t;
+        return unquotedStarts ? valueAfterKey(keyEnd) : std::nullopt;
+    }
+
+    QChar at(qsizetype i) const { return i < m_text.size() ? m_text[i] : QChar(); }
+    bool wordBefore(qsizetype i) const { return i > 0 && isWordCharacter(m_text[i - 1]); }
+
+    template <typename Skipped>
+    qsizetype skip(qsizetype i, Skipped skipped) const {
+        const qsizetype start = i;
+        while (i < m_text.size() && skipped(m_text[i])) {
+            ++i;
+        }
+        m_looked += i - start + 1;
+        return i;
+    }
+
+    // Past the letters o, k, e, n after the t at `t` and the blanks among and after them; -1
+    // when they are not there.
+    qsizetype afterKeyLetters(qsizetype t) const {
+        qsizetype i = t + 1;
+        for (const char16_t letter : {u'o', u'k', u'e', u'n'}) {
+            i = skip(i, isBlank);
+            if (at(i) != letter) {
+                return -1;
+            }
+            ++i;
+        }
+        return skip(i, isBlank);
+    }
+
+    std::optional<Span> valueAfterKey(qsizetype i) const {
+        const auto blankOrParenthesis = [](QChar c) {
+            return isBlank(c) || c == u'(' || c == u')';
+        };
+        i = skip(i, blankOrParenthesis);
+        if (at(i) != u':') {
+            return std::nullopt;
+        }
+        i = skip(i + 1, blankOrParenthesis);
+        if (i >= m_text.size()) {
+            return std::nullopt;
+        }
+        if (isQuote(m_text[i])) {
+            return Span{i, endOfQuoted(i)};
+        }
+        const qsizetype end = skip(i, [](QChar c) { return !endsBareValue(c); });
+        return end > i ? std::optional<Span>(Span{i, end}) : std::nullopt;
+    }
+
+    // Past the closing quote of the text opened at `open`; at the text's end, or before a
+    // backslash that ends it, when it is not closed.
+    qsizetype endOfQuoted(qsizetype open) const {
+        const QChar quote = m_text[open];
+        qsizetype i = open + 1;
+        for (; i < m_text.size(); ++m_looked) {
+            if (m_text[i] == u'\\') {
+                if (i + 1 == m_text.size()) {
+                    return i;
+                }
+                i += 2;
+            } else if (m_text[i] == quote) {
+                return i + 1;
+            } else {
+                ++i;
+            }
+        }
+        return i;
+    }
+
+    QStringView m_text;
+    mutable qsizetype m_looked = 0;
+};
 
 // Appends every occurrence of the pattern in the text (Knuth-Morris-Pratt, so the time stays
 // linear however the text repeats itself).
@@ -163,20 +298,24 @@ QString MaskRequestLine(const QString& requestLine, const QStringList& secrets) 
 }
 
 QString MaskAnswerTokens(const QString& answerText) {
+    qsizetype looked = 0;
+    return MaskAnswerTokens(answerText, looked);
+}
+
+QString MaskAnswerTokens(const QString& answerText, qsizetype& looked) {
+    const TokenMemberScan scan(answerText);
     QString result;
     qsizetype copied = 0;
-    auto matches = tokenPattern().globalMatch(answerText);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        const QStringView value = match.capturedView(3);
-        const QString quote = (value.startsWith(u'"') || value.startsWith(u'\''))
-                                  ? value.first(1).toString()
-                                  : QString();
-        result += QStringView(answerText).sliced(copied, match.capturedStart(3) - copied);
+    for (auto value = scan.nextValue(0); value; value = scan.nextValue(copied)) {
+        const QStringView spelled =
+            QStringView(answerText).sliced(value->from, value->to - value->from);
+        const QString quote = isQuote(spelled.front()) ? spelled.first(1).toString() : QString();
+        result += QStringView(answerText).sliced(copied, value->from - copied);
         result += quote + kCredentialMask + quote;
-        copied = match.capturedEnd(3);
+        copied = value->to;
     }
     result += QStringView(answerText).sliced(copied);
+    looked = scan.looked();
     return result;
 }
 

@@ -26,6 +26,12 @@ QString MaskRequestLine(const QString& requestLine, const QStringList& secrets =
 // token replaced by the mask, whether the key is in double, single or no quotes and
 // whatever blanks surround the key, the colon and the value. A quoted value keeps its quotes.
 QString MaskAnswerTokens(const QString& answerText);
+// The same, also telling how many characters it looked at: never more than
+// kMaskWorkPerCharacter per character of the text plus kMaskWorkConstant, so masking stays
+// linear in the text's length, runs of blanks included.
+QString MaskAnswerTokens(const QString& answerText, qsizetype& looked);
+inline constexpr qsizetype kMaskWorkPerCharacter = 8;
+inline constexpr qsizetype kMaskWorkConstant = 16;
 
 // A stretch [from, to) of a text, 0-based.
 struct TextSpan {
@@ -35,7 +41,8 @@ struct TextSpan {
 
 // The secrets of one service answer and where they show. A secret is every text or number
 // that the reader found under a member named token, at any depth and also in a member the
-// object did not keep, and every value known beforehand (the open session's token). Each
+// object did not keep, every word the reader rejected there in place of true, false or null,
+// and every value known beforehand (the open session's token). Each
 // occurrence of a secret, in its own spelling or escaped as the JSON writer writes it, is
 // masked; so is the answer's own spelling of each token value, also where an error line
 // quotes only part of it; the MaskAnswerTokens rule applies on top. An answer with more than

@@ -56,17 +56,22 @@ QString entryText(const QDateTime& now, const QString& text) {
     return timeStamp(now) + entry + kLineBreak;
 }
 
+bool appendOrRotate(const QString& file, const QByteArray& bytes) {
+    return platform::AppendToRotatedFile(file, bytes, platform::Sharing::GroupWrites,
+                                         RequestLog::kRotateAt);
+}
+
 // Every till user of the data folder's group appends to the log (0660), whatever the umask.
 // The data folder is created only when the file cannot be opened without it, shared with its
 // group like the folder the package makes (0770, set-group-id when its parent is).
 void appendTo(const QString& file, const QByteArray& bytes) {
-    if (platform::AppendToFile(file, bytes, platform::Sharing::GroupWrites)) {
+    if (appendOrRotate(file, bytes)) {
         return;
     }
     const QString folder = QFileInfo(file).absolutePath();
     if (!QFileInfo(folder).isDir() &&
         platform::MakeFolder(folder, platform::Sharing::GroupWrites)) {
-        platform::AppendToFile(file, bytes, platform::Sharing::GroupWrites);
+        appendOrRotate(file, bytes);
     }
 }
 

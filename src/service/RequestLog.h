@@ -11,11 +11,15 @@ namespace service {
 
 // The optional request log VendariaLog.txt in the installation's data folder. Each entry
 // is one time-stamped line ("yyyy-MM-dd H:mm:ss "), continuation lines indented by 20
-// spaces, written in Windows-1252 and only ever appended. The setting "log" is read on
-// every call; "0" (blanks around it ignored) switches the log off. Every failure is silent.
+// spaces, written in Windows-1252 and appended. So that it never fills the disk, a log that
+// would pass kRotateAt bytes is renamed to VendariaLog.txt.1 first (one older log is kept).
+// The setting "log" is read on every call; "0" (blanks around it ignored) switches the log
+// off. Every failure is silent.
 // Callers mask credential values first (CredentialMask.h).
 class RequestLog {
 public:
+    static constexpr qint64 kRotateAt = 10 * 1024 * 1024;
+
     // Where the entries of one request go, fixed when it is made: nowhere or the log file.
     // Each entry opens the file, appends and closes it again, so none waits in a buffer.
     class Target {

@@ -65,6 +65,11 @@ bool endsKeyRun(char16_t c) {
                          c == u'\r' || c == u'\n');
 }
 
+// Characters that end the word standing where a literal was expected.
+bool endsRejectedWord(char16_t c) {
+    return endsKeyRun(c) || QStringView(u",{}[]()/").contains(QChar(c));
+}
+
 // The character of a one-sign escape (\n, \", ...), or 0 when the sign has none.
 char16_t unescaped(char16_t sign) {
     switch (sign) {
@@ -179,7 +184,9 @@ private:
     void addPositionError(QStringView what, int pos, QStringView tail, bool tailIsExcerpt);
     bool errorTextFull() const;
     void addMissingCloser(QStringView head);
+    bool isWatched(const QString& key) const;
     void watch(const QString& key, int from, int to, const JsonValue& value);
+    void addRejectedLiteral(QStringView what, int pos);
     bool openContainer(int& pos, char16_t open, QStringView name, bool restAsTail);
     // The members of an object start at `base` on the member stack; an object that outgrows
     // the linear limit moves into `large`, which keeps a hash index.
@@ -192,6 +199,8 @@ private:
     int m_length;
     QString& m_errors;
     ReadReport* m_report;
+    // How many members with the watched key enclose the value being read.
+    int m_watchDepth = 0;
     // Set when the read must end at once: too deep a nesting, or an array element that left
     // the position unchanged. Every open object and array then returns what it has.
     bool m_stopped = false;
@@ -295,9 +304,13 @@ void Reader::addMissingCloser(QStringView head) {
     addError({head}, tail, m_length - int(tail.size()) + 1);
 }
 
+bool Reader::isWatched(const QString& key) const {
+    return m_report && !m_report->watchedKey.isEmpty() && key == m_report->watchedKey;
+}
+
 // Reports the value of a member with the watched key.
 void Reader::watch(const QString& key, int from, int to, const JsonValue& value) {
-    if (!m_report || m_report->watchedKey.isEmpty() || key != m_report->watchedKey) {
+    if (!isWatched(key)) {
         return;
     }
     QString text;
@@ -305,6 +318,24 @@ void Reader::watch(const QString& key, int from, int to, const JsonValue& value)
         text = value.toText();
     }
     m_report->watched.push_back({from, to, std::move(text)});
+}
+
+// A true, false or null that is not there: the error line quotes the rest of the text. Under
+// the watched key the word that stands instead (up to a blank, quote, colon, comma, bracket,
+// brace, parenthesis or slash) is reported as a watched value, so that it can be hidden.
+void Reader::addRejectedLiteral(QStringView what, int pos) {
+    addPositionError(what, pos, restFrom(pos), true);
+    if (!m_report || m_watchDepth == 0) {
+        return;
+    }
+    int end = pos;
+    while (end <= m_length && !endsRejectedWord(m_chars[end - 1])) {
+        ++end;
+    }
+    if (end > pos) {
+        m_report->watched.push_back(
+            {pos, end, QStringView(m_chars + pos - 1, end - pos).toString()});
+    }
 }
 
 // Skips to the opening character; false (with the error line) when it is not there.
@@ -372,7 +403,10 @@ JsonObject Reader::readObject(int& pos, int depth) {
         QString key = readKey(pos);
         skipFiller(pos);
         const int valueFrom = pos;
+        const bool watched = isWatched(key);
+        m_watchDepth += int(watched);
         JsonValue value = readValue(pos, depth);
+        m_watchDepth -= int(watched);
         watch(key, valueFrom, pos, value);
         if (failure) {
             addError({*failure, u": "}, key);
@@ -552,7 +586,7 @@ bool Reader::readBoolean(int& pos) {
         pos += 5;
         return false;
     }
-    addPositionError(u"Invalid Boolean", pos, restFrom(pos), true);
+    addRejectedLiteral(u"Invalid Boolean", pos);
     return false;
 }
 
@@ -562,7 +596,7 @@ JsonValue Reader::readNull(int& pos) {
         pos += 4;
         return JsonValue::null();
     }
-    addPositionError(u"Invalid null value", pos, restFrom(pos), true);
+    addRejectedLiteral(u"Invalid null value", pos);
     return JsonValue();
 }
 

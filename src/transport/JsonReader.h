@@ -44,6 +44,8 @@ struct ReadReport {
     };
     // The value of a member whose key is the watched key, also one the object did not keep
     // (a duplicate): its input positions [from, to), and its text form for a text or number.
+    // Also, at any depth under such a member, the word that stands where true, false or null
+    // was expected (the error line quotes it): its positions and the word.
     struct KeyedValue {
         int from;
         int to;

@@ -76,7 +76,8 @@ std::optional<Command> parseReceipt(const QStringList& arguments) {
     return command;
 }
 
-// The receipt's bytes as the service delivered them, in the file (replaced as a whole).
+// The receipt's bytes as the service delivered them, in the file (replaced as a whole), which
+// only its owner may read, like the receipt the terminal leaves on the desktop.
 ServiceAnswer saveReceipt(const service::VendariaApi& api, const Command& command) {
     const workflows::ReceiptDocument receipt = workflows::DownloadReceipt(
         api, command.argument,
@@ -85,8 +86,9 @@ ServiceAnswer saveReceipt(const service::VendariaApi& api, const Command& comman
         return ownAnswer(QStringLiteral("error"), receipt.failure);
     }
     QSaveFile file(command.outputFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(receipt.bytes) != receipt.bytes.size() ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(receipt.bytes) != receipt.bytes.size() || !file.commit()) {
         return ownAnswer(QStringLiteral("error"),
                          QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
                              .arg(command.outputFile, file.errorString()));

@@ -129,6 +129,31 @@ bool AppendToFile(const QString& path, const QByteArray& bytes, Sharing newFileS
     return written;
 }
 
+bool AppendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
+                         qint64 limit) {
+    const QByteArray file = QFile::encodeName(path);
+    const int fd = openOrCreate(file, kWriteFlags | O_APPEND, fileMode(newFileSharing));
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return false;
+    }
+    if (info.st_size == 0 || info.st_size + bytes.size() <= limit) {
+        const bool written = writeAll(fd, bytes);
+        ::close(fd);
+        return written;
+    }
+    ::close(fd);
+    // rename() moves the name itself: a link put in the file's place meanwhile is moved, never
+    // followed, and the new file is opened under the same rules.
+    if (::rename(file.constData(), (file + ".1").constData()) != 0) {
+        return false;
+    }
+    return AppendToFile(path, bytes, newFileSharing);
+}
+
 bool IsRegularFile(const QString& path) {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);

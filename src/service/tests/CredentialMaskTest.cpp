@@ -6,6 +6,7 @@
 
 using service::AnswerMask;
 using service::IsCredentialParameter;
+using service::kCredentialMask;
 using service::MaskAnswerTokens;
 using service::MaskRequestLine;
 
@@ -91,6 +92,69 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"name":"token","t":"token"})"},
         MaskCase{"NoToken", "", ""}),
     caseName);
+
+// Long runs of blanks around and inside a key, where a pattern that backtracks over the
+// blanks takes time quadratic in their length: the mask is still exact, and the characters
+// looked at stay within the linear bound.
+struct BlankRunCase {
+    const char* name;
+    const char* before;  // the text before the run of blanks
+    const char* after;   // the text after it
+    const char* maskedAfter;
+};
+
+void PrintTo(const BlankRunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AnswerTokenBlankRun : public ::testing::TestWithParam<BlankRunCase> {};
+
+TEST_P(AnswerTokenBlankRun, IsMaskedExactlyWithLinearWork) {
+    const BlankRunCase& c = GetParam();
+    const QString blanks(1 << 20, u' ');
+    const QString text = QString::fromUtf8(c.before) + blanks + QString::fromUtf8(c.after);
+    qsizetype looked = 0;
+    const QString masked = MaskAnswerTokens(text, looked);
+    EXPECT_EQ(masked, QString::fromUtf8(c.before) + blanks + QString::fromUtf8(c.maskedAfter));
+    EXPECT_LE(looked, service::kMaskWorkPerCharacter * text.size() + service::kMaskWorkConstant);
+    EXPECT_EQ(MaskAnswerTokens(text), masked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, AnswerTokenBlankRun,
+    ::testing::Values(
+        BlankRunCase{"BlanksOnly", "", "", ""},
+        BlankRunCase{"BeforeTheKey", "{", R"("token":"SECRET"})", R"("token":"*****"})"},
+        BlankRunCase{"BeforeTheColon", R"({"token")", R"(:"SECRET"})", R"(:"*****"})"},
+        BlankRunCase{"BeforeABareValue", "{token:", "SECRET}", "*****}"},
+        BlankRunCase{"InsideTheKey", R"({"to)", R"(ken":"SECRET"})", R"(ken":"*****"})"},
+        BlankRunCase{"AfterAKeyWithoutColon", "{token", "x}", "x}"},
+        BlankRunCase{"AfterAColonWithoutValue", "{token:", "}", "}"},
+        BlankRunCase{"BeforeAnotherWord", "{", "tokens:SECRET}", "tokens:SECRET}"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Keys that repeat or stop short, one after the other: the work stays linear as well.
+TEST(AnswerTokenBlankRun, RepeatedKeyPrefixesAreLinearWork) {
+    for (const QString& unit :
+         {QStringLiteral("token   "), QStringLiteral("t o k e n ( ) "),
+          QStringLiteral("\"token\"  ("), QStringLiteral("tok  "), QStringLiteral("t")}) {
+        const QString text = unit.repeated(200000);
+        qsizetype looked = 0;
+        EXPECT_EQ(MaskAnswerTokens(text, looked), text) << unit.toStdString();
+        EXPECT_LE(looked, service::kMaskWorkPerCharacter * text.size() + service::kMaskWorkConstant)
+            << unit.toStdString();
+    }
+}
+
+// A whole answer of blanks with a token in it, read and masked in every form the log shows.
+TEST(AnswerValueMask, AnswerWithAMebibyteOfBlanksIsMaskedEverywhere) {
+    const QString blanks(1 << 20, u' ');
+    const QString answer = R"({"data":{"token":)" + blanks + R"("f00dcafe")" + blanks + "x";
+    const AnswerMask mask = AnswerMask::read(answer, {});
+    EXPECT_EQ(mask.answer(), R"({"data":{"token":)" + blanks + R"("*****")" + blanks + "x");
+    EXPECT_FALSE(mask.errors().contains(QStringLiteral("f00dcafe")));
+    EXPECT_FALSE(mask.errors().isEmpty());
+}
 
 TEST(RequestLineMask, MasksEachSecretPlainAndPercentEncoded) {
     const QString line = "cards/x{S3cr+t}\r\nadditional=S3cr%2Bt%20und%20mehr";
@@ -179,6 +243,31 @@ INSTANTIATE_TEST_SUITE_P(
         ValueMaskCase{"NoTokenNothingMasked", R"({"status":"ok","m":"x"})", "",
                       R"({"status":"ok","m":"x"})", "", R"({"status":"ok","m":"x"})"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A token value that the reader rejects where it expected true, false or null is quoted by
+// the error line (and may come back as a key): no text shows it, at any depth under token.
+class RejectedTokenValue : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RejectedTokenValue, ShowsInNoText) {
+    const QString answer = QString::fromUtf8(GetParam());
+    const AnswerMask mask = AnswerMask::read(answer, {});
+    const QString written = JSON::WriteJson(JSON::ParseJson(answer));
+    const QString errors = mask.errors();
+    EXPECT_TRUE(errors.startsWith(QStringLiteral("Invalid "))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(kCredentialMask)) << errors.toStdString();
+    for (const QString& shown : {mask.answer(), errors, mask.text(written)}) {
+        EXPECT_FALSE(shown.contains(QStringLiteral("S20"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("SECRET"))) << shown.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Literals, RejectedTokenValue,
+    ::testing::Values(R"({"token":tS20SECRET})", R"({"token":tS20SECRET,"a":1})",
+                      R"({"token":fS20SECRET "a":1})", R"({"token":nS20SECRET})",
+                      R"({"token":[tS20SECRET]})", R"({"token":[1,fS20SECRET]})",
+                      R"({"token":{"x":nS20SECRET}})", R"({"data":{"token":(tS20SECRET)}})",
+                      "{'token' : tS20SECRET:x}"));
 
 TEST(AnswerValueMask, ATokenCutAtTheErrorBoundIsMaskedToTheCut) {
     // The bad literal's line quotes the rest of the text, token included, up to the bound.

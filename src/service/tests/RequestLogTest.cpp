@@ -161,6 +161,24 @@ TEST_F(RequestLogTest, OnlyEverAppends) {
     EXPECT_EQ(temp.logContent(), "earlier entries\r\n2024-03-05 9:07:02 new\r\n");
 }
 
+// A log of 10 MiB is renamed with the suffix .1, replacing an older one, and the entry begins
+// a new log with the rights of a new one.
+TEST_F(RequestLogTest, ALogThatWouldPass10MiBIsRenamedAndBegunAnew) {
+    temp.setLog(QStringLiteral("1"));
+    QDir().mkpath(temp.dataFolder());
+    WriteFile(temp.logFile() + ".1", "oldest entries\r\n");
+    const QByteArray full = QByteArray(RequestLog::kRotateAt - 27, 'x') + "\r\n";
+    WriteFile(temp.logFile(), full);
+    log.WriteLog(QStringLiteral("fits"));  // 25 bytes with its time stamp: up to the limit
+    EXPECT_EQ(QFileInfo(temp.logFile()).size(), RequestLog::kRotateAt);
+    EXPECT_EQ(FileContent(temp.logFile() + ".1"), "oldest entries\r\n");
+
+    log.WriteLog(QStringLiteral("next"));
+    EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 next\r\n");
+    EXPECT_EQ(FileMode(temp.logFile()), 0660);
+    EXPECT_EQ(FileContent(temp.logFile() + ".1"), full + "2024-03-05 9:07:02 fits\r\n");
+}
+
 TEST_F(RequestLogTest, FolderThatCannotBeCreatedLosesTheEntrySilently) {
     temp.setLog(QStringLiteral("1"));
     QFile blocker(temp.root() + "/blocker");

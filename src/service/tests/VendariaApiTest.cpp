@@ -743,6 +743,32 @@ TEST_F(ApiTest, ACutOffAnswerShowsNoPartOfItsTokenInTheLogOrTheMessage) {
     EXPECT_FALSE(showsPartOf(log, secret)) << s(log);
 }
 
+// A token value that the reader rejects where it expected true, false or null: the error line
+// quotes the rest of the answer, and neither it nor the raw answer shows the value.
+class RejectedTokenTest : public ApiTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RejectedTokenTest, ShowsNoPartOfItInTheLogOrTheMessage) {
+    openSession();
+    const QString secret = QStringLiteral("S20SECRET0123456789");
+    const std::string path = "cards/" + kFixedActive + "/activate";
+    injectFault(path, customBody(GetParam()));
+    const ServiceAnswer answer = api.ApiRequest(QStringLiteral("POST"), q(path), JsonObject());
+    const QString message = text(answer, "message");
+    EXPECT_TRUE(message.contains(QStringLiteral("Invalid"))) << s(message);
+    EXPECT_FALSE(showsPartOf(message, secret)) << s(message);
+    const QString log = m_profile.logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("ERROR: Invalid"))) << s(log);
+    EXPECT_FALSE(showsPartOf(log, secret)) << s(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Literals, RejectedTokenTest,
+    ::testing::Values(R"({"status":"ok","data":{"token":tS20SECRET0123456789}})",
+                      R"({"status":"ok","data":{"token":fS20SECRET0123456789,"a":1}})",
+                      R"({"status":"ok","data":{"token": nS20SECRET0123456789 }})",
+                      R"({"status":"ok","data":{"token":[tS20SECRET0123456789]}})",
+                      R"({"status":"ok","data":{"token":{"x":nS20SECRET0123456789}}})"));
+
 TEST_F(ApiTest, ATokenParameterIsMaskedInTheRequestLine) {
     openSession();
     injectFault("cards/*", customBody(R"({"status":"ok"})"));

@@ -28,10 +28,24 @@ constexpr ToggleSign kToggles[] = {
 
 }  // namespace
 
-bool ReceiptMarkup::Send(QStringView text, const Sink& sink) {
+QString ReceiptMarkup::PrintableText(QStringView text) {
+    QString printable;
+    printable.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool control = (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || u == 0x7f;
+        if (!control) {
+            printable += c;
+        }
+    }
+    return printable;
+}
+
+bool ReceiptMarkup::Send(QStringView markedUp, const Sink& sink) {
     if (!sink(kReset)) {
         return false;
     }
+    const QString text = PrintableText(markedUp);
     ReceiptMarkup walk;
     qsizetype position = 0;
     while (position < text.size()) {

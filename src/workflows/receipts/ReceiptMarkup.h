@@ -11,7 +11,9 @@ namespace workflows {
 // line; "**" bold, "__" underline and "##" white on black toggle; "==" toggles double width
 // and "===" double width and height. Every other character is one Windows-1252 byte ("?" when
 // the code page lacks it, also for a surrogate pair). Every character is looked at, up to the
-// last.
+// last. Only these signs make printer commands: the text's own control characters (C0 except
+// tab, carriage return and line feed, and DEL) are dropped before it is walked, so that a
+// receipt cannot open the drawer, cut the paper or reset the printer.
 class ReceiptMarkup {
 public:
     // Receives one piece of bytes; false stops the walk.
@@ -23,6 +25,8 @@ public:
     static bool Send(QStringView text, const Sink& sink);
     // Everything Send would send, in one.
     static QByteArray Bytes(QStringView text);
+    // The text without the control characters that are dropped.
+    static QString PrintableText(QStringView text);
 
 private:
     enum class Size { Normal, DoubleWidth, DoubleWidthAndHeight };

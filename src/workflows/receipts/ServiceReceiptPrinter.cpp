@@ -111,6 +111,13 @@ bool ServiceReceiptPrinter::serialRoad(const QString& transactionId) {
 }
 
 QString ServiceReceiptPrinter::PrintSerialReceipt(const QString& text) {
+    if (text.size() > kMaxSerialText) {
+        return QStringLiteral(
+                   "Der Beleg ist mit %1 Zeichen zu lang für den Belegdrucker "
+                   "(höchstens %2).")
+            .arg(text.size())
+            .arg(kMaxSerialText);
+    }
     const int port = settings::SerialPortNumber(printerSetting());
     const QString device = settings::InstallationConfig(m_services.locations).serialDevice(port);
     if (device.isEmpty()) {

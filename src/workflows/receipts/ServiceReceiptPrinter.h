@@ -40,6 +40,9 @@ struct ReceiptServices {
 class ServiceReceiptPrinter : public ReceiptPrinter {
 public:
     static constexpr int kBaudRate = 19200;
+    // The longest receipt text the serial printer is given, in characters (one byte each):
+    // draining a longer one would hold the till for minutes.
+    static constexpr qsizetype kMaxSerialText = 64 * 1024;
 
     explicit ServiceReceiptPrinter(ReceiptServices services);
 
@@ -48,7 +51,8 @@ public:
     // a failure.
     bool deliverReceipt(const JsonObject& commitAnswer, const QString& transactionId);
     // Sends the marked-up text to the serial printer of the "printer" setting; "" when every
-    // byte reached the printer, else a German description.
+    // byte reached the printer, else a German description. A text longer than kMaxSerialText
+    // is refused before the port is opened.
     QString PrintSerialReceipt(const QString& text);
 
     static QString printFailedText() { return QStringLiteral("Drucken fehlgeschlagen"); }

@@ -4,6 +4,7 @@
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include "settings/GVUtilities.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
+#include "support/FileModes.h"
 #include "support/SimulatorFixture.h"
 #include "support/linux/FileOverride.h"
 #include "support/linux/PseudoTerminal.h"
@@ -436,6 +438,28 @@ TEST_F(CtlReceiptTest, SavesThePdfAsTheServiceDeliversIt) {
     EXPECT_FALSE(run.out.contains(q(print[0].param("token")->c_str())));
     EXPECT_FALSE(run.err.contains(q(print[0].param("token")->c_str())));
     expectNoOpenSession();
+}
+
+// A receipt file is for its owner only, whatever the umask, also when it replaces a file
+// that others could read.
+TEST_F(CtlReceiptTest, TheSavedFileIsReadableByItsOwnerOnly) {
+    const QString id = committedSale();
+    const mode_t umaskBefore = ::umask(022);
+    const QString fresh = outputFile("beleg.pdf");
+    const QString replaced = outputFile("bon.txt");
+    WriteFile(replaced, "alt");
+    ASSERT_TRUE(QFile::setPermissions(replaced, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup |
+                                                    QFileDevice::ReadOther));
+    const CtlRun pdf = ctl({q("receipt"), id, q("--output"), fresh});
+    const CtlRun text = ctl({q("receipt"), id, q("--output"), replaced, q("--text")});
+    ::umask(umaskBefore);
+
+    EXPECT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_EQ(FileMode(fresh), 0600);
+    EXPECT_EQ(FileMode(replaced), 0600);
+    EXPECT_EQ(FileContent(replaced), served(id, true));
 }
 
 TEST_F(CtlReceiptTest, SavesTheMarkedUpTextWithText) {

@@ -228,6 +228,13 @@ TEST_P(PlantedFile, IsNeverAppendedTo) {
     expectUntouched();
 }
 
+TEST_P(PlantedFile, IsNeverRotatedNorAppendedTo) {
+    EXPECT_FALSE(
+        platform::AppendToRotatedFile(target(), "secret entry\n", Sharing::GroupWrites, 4));
+    expectUntouched();
+    EXPECT_EQ(modeOf(target() + ".1"), -1);
+}
+
 TEST_P(PlantedFile, IsNeverMadeOrRestricted) {
     const ScopedUmask mask(0022);
     EXPECT_FALSE(platform::MakeFile(target(), Sharing::GroupReads));
@@ -256,6 +263,78 @@ TEST_F(FileAccessTest, AnExistingLogKeepsItsRightsAndGrows) {
     ASSERT_TRUE(platform::AppendToFile(file("log"), "second\n", Sharing::GroupWrites));
     EXPECT_EQ(modeOf(file("log")), 0640);
     EXPECT_EQ(contentOf(file("log")), "first\nsecond\n");
+}
+
+// ---- a log kept within a size ----
+
+// A log of some bytes (none: no file), an older log beside it (none: no file), and what
+// appending gives with a limit of 8 bytes.
+struct RotationCase {
+    const char* name;
+    const char* log;
+    const char* older;
+    const char* appended;
+    const char* logAfter;
+    const char* olderAfter;
+};
+
+void PrintTo(const RotationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RotatedLog : public FileAccessTest, public ::testing::WithParamInterface<RotationCase> {};
+
+TEST_P(RotatedLog, IsRenamedOnceItWouldPassItsLimit) {
+    const RotationCase& c = GetParam();
+    const ScopedUmask mask(0077);
+    const QString log = file("log");
+    if (c.log) {
+        write(log, c.log);
+        ASSERT_EQ(::chmod(path(log).constData(), 0660), 0);
+    }
+    if (c.older) {
+        write(log + ".1", c.older);
+    }
+    EXPECT_TRUE(platform::AppendToRotatedFile(log, c.appended, Sharing::GroupWrites, 8));
+    EXPECT_EQ(contentOf(log), c.logAfter);
+    EXPECT_EQ(modeOf(log), 0660);
+    if (c.olderAfter) {
+        EXPECT_EQ(contentOf(log + ".1"), c.olderAfter);
+    } else {
+        EXPECT_EQ(modeOf(log + ".1"), -1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, RotatedLog,
+    ::testing::Values(
+        RotationCase{"NoLogYet", nullptr, nullptr, "abc", "abc", nullptr},
+        RotationCase{"BelowTheLimit", "abc", nullptr, "de", "abcde", nullptr},
+        RotationCase{"UpToTheLimit", "abcde", nullptr, "fgh", "abcdefgh", nullptr},
+        RotationCase{"PastTheLimit", "abcdef", nullptr, "ghi", "ghi", "abcdef"},
+        RotationCase{"TheOlderLogIsReplaced", "abcdef", "old", "ghi", "ghi", "abcdef"},
+        RotationCase{"AnEntryLongerThanTheLimitInAnEmptyLog", "", nullptr, "0123456789",
+                     "0123456789", nullptr},
+        RotationCase{"AnEntryLongerThanTheLimit", "a", nullptr, "0123456789", "0123456789", "a"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A link in place of the older log is replaced, not followed; a folder there stops the
+// rotation, and the log does not grow past its limit.
+TEST_F(FileAccessTest, TheOlderLogsPlaceIsNeverFollowed) {
+    const QString log = file("log");
+    write(file("victim.txt"), "owned by the test\n");
+    write(log, "abcdef");
+    ASSERT_EQ(::symlink(path(file("victim.txt")).constData(), path(log + ".1").constData()), 0);
+    EXPECT_TRUE(platform::AppendToRotatedFile(log, "ghi", Sharing::GroupWrites, 8));
+    EXPECT_EQ(contentOf(file("victim.txt")), "owned by the test\n");
+    EXPECT_FALSE(QFileInfo(log + ".1").isSymLink());
+    EXPECT_EQ(contentOf(log + ".1"), "abcdef");
+
+    ASSERT_TRUE(QFile::remove(log + ".1"));
+    ASSERT_TRUE(QDir().mkpath(log + ".1"));
+    EXPECT_FALSE(platform::AppendToRotatedFile(log, "jklmnop", Sharing::GroupWrites, 8));
+    EXPECT_EQ(contentOf(log), "ghi");
+    EXPECT_TRUE(QFileInfo(log + ".1").isDir());
 }
 
 TEST_F(FileAccessTest, NoLogWithoutItsFolder) {

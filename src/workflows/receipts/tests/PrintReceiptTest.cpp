@@ -112,6 +112,39 @@ TEST_F(SerialRoadTest, PrintsTheServicesTextAsPrinterCommands) {
     EXPECT_EQ(*requests[0].param("type"), "text");
 }
 
+// A served receipt with printer commands in its text: drawer kick (ESC p), paper cut (GS V)
+// and printer reset (ESC @) never reach the printer's line.
+TEST_F(SerialRoadTest, CommandsInTheServedTextDoNotReachThePrinter) {
+    commitSale();
+    sim::Fault receipt;
+    receipt.kind = sim::FaultKind::CustomBody;
+    receipt.contentType = "text/plain; charset=windows-1252";
+    receipt.body = std::string("Beleg\x1bp\x00\x19\xfa\n**Summe**\x1dV\x01\x1b@ 5,00\n", 31);
+    injectFault("transactions/*", receipt, "GET");
+    EXPECT_TRUE(rig.printer.deliverReceipt(commitAnswer, id));
+
+    const QByteArray expected = QByteArray("\x1b\x21\x00", 3) + "Beleg" + "p\xfa" +
+                                "\x0a\x1b\x61\x30" + "\x1b\x45\x31" + "Summe" + "\x1b\x45\x30" +
+                                "V@ 5,00";
+    const QByteArray got = line.receiveAtLeast(expected.size() + 4);
+    EXPECT_EQ(got.toHex(' '), (expected + "\x0a\x1b\x61\x30").toHex(' '));
+    EXPECT_TRUE(rig.prompt.boxes.isEmpty());
+}
+
+// A served receipt longer than the serial printer takes is a printing failure with its reason.
+TEST_F(SerialRoadTest, AnOverlongServedTextIsAPrintingFailureAndNothingIsSent) {
+    commitSale();
+    sim::Fault receipt;
+    receipt.kind = sim::FaultKind::CustomBody;
+    receipt.contentType = "text/plain; charset=windows-1252";
+    receipt.body = std::string(70000, 'x');
+    injectFault("transactions/*", receipt, "GET");
+    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+    expectBoxes({failureBox(printFailure(QStringLiteral(
+        "Der Beleg ist mit 70000 Zeichen zu lang für den Belegdrucker (höchstens 65536).")))});
+    EXPECT_EQ(line.receiveAtLeast(1, 300), QByteArray());
+}
+
 TEST_F(SerialRoadTest, AnEmptyDownloadIsReportedAndNothingIsSent) {
     commitSale();
     injectFault("transactions/*", sim::FaultKind::EmptyAnswer, 1, "GET");

@@ -76,7 +76,22 @@ INSTANTIATE_TEST_SUITE_P(
                 u"\xDE00"
                 u"b",
                 {"?", "b"}},
-        EndCase{"LowBeforeHighIsTwoCharacters", u"\xDE00\xD83D", {"?", "?"}}),
+        EndCase{"LowBeforeHighIsTwoCharacters", u"\xDE00\xD83D", {"?", "?"}},
+        // Only the signs make commands: the text's own control characters are dropped, tab
+        // and carriage return are sent as they are.
+        EndCase{"DrawerKickIsDropped",
+                std::u16string(u"a\x1bp\x00\x19\xfa"
+                               u"b",
+                               7),
+                {"a", "p", "\xfa", "b"}},
+        EndCase{"CutAndResetAreDropped", u"\x1dV\x01x\x1b@", {"V", "x", "@"}},
+        EndCase{"EveryC0ButTabCrLfAndDelAreDropped",
+                u"\x01\x02\x03\x04\x05\x06\x07\x08\x0b\x0c\x0e\x0f\x10\x11\x12\x13"
+                u"\x14\x15\x16\x17\x18\x1a\x1c\x1e\x1f\x7f",
+                {}},
+        EndCase{
+            "TabAndCarriageReturnStay", u"a\tb\r\n", {"a", "\t", "b", "\r", "\x0a\x1b\x61\x30"}},
+        EndCase{"ASignSplitByAControlIsOneSign", u"*\x1b*x", {"\x1b\x45\x31", "x"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReceiptMarkupTest, ASinkThatRefusesTheClosingFailsTheWalk) {

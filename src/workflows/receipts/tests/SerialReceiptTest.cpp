@@ -113,6 +113,22 @@ TEST_F(SerialReceiptTest, ALongReceiptIsSentWhole) {
     EXPECT_TRUE(got == expected);
 }
 
+// Draining a long text would hold the till: beyond 64 KiB nothing is sent, not even the
+// reset, and the reason is given.
+TEST_F(SerialReceiptTest, AReceiptOver64KiBIsRefusedBeforeAnythingIsSent) {
+    rig.useSerialPrinter(line.slavePath());
+    bool opened = false;
+    rig.serialPort.beforeClose = [&] { opened = true; };
+    EXPECT_EQ(rig.printer.PrintSerialReceipt(QString(64 * 1024 + 1, u'x')),
+              QStringLiteral("Der Beleg ist mit 65537 Zeichen zu lang für den Belegdrucker "
+                             "(höchstens 65536)."));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(line.receiveAtLeast(1, 300), QByteArray());
+
+    EXPECT_EQ(rig.printer.PrintSerialReceipt(QString(64 * 1024, u'x')), QString());
+    EXPECT_EQ(line.receiveAtLeast(3 + 64 * 1024).size(), 3 + 64 * 1024);
+}
+
 TEST_F(SerialReceiptTest, ThePortRunsAt19200With8N1) {
     rig.useSerialPrinter(line.slavePath());
     termios other = line.lineSettings();
