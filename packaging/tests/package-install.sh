@@ -203,8 +203,18 @@ done
 if ((${#hardening_args[@]})); then
   echo "note: the C start files carry no control-flow protection mark; hardening-check leaves it out"
 fi
+# An executable whose every call of a function with a checked variant is proven safe when
+# compiled, or sized only at run time, holds no checked call: hardening-check cannot tell it
+# from one built without fortification. Such an executable is let off that one check only where
+# the package's lintian overrides name it with the reason.
+overrides=/usr/share/lintian/overrides/$package
 for path in $elf_files; do
-  check "hardening-check passes on $path" quietly hardening-check "${hardening_args[@]}" "$path"
+  args=("${hardening_args[@]}")
+  if grep -qF "hardening-no-fortify-functions [${path#/}]" "$overrides" 2>/dev/null; then
+    args+=(--nofortify)
+    echo "note: $path: fortified functions left out, as the lintian overrides give the reason"
+  fi
+  check "hardening-check passes on $path" quietly hardening-check "${args[@]}" "$path"
 done
 
 expect_equal "json-inspect reads an answer" '{"status":"ok"}' \
