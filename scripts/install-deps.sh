@@ -14,6 +14,7 @@ packages=(
   xvfb xdotool cups printer-driver-cups-pdf socat
   xauth fonts-dejavu-core fonts-open-sans openssl ca-certificates
   dpkg-dev fakeroot file lintian appstream desktop-file-utils qt6-qpa-plugins
+  devscripts
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and UBSan,
-# builds the fuzz targets with clang, builds the Debian package in a Release build of its
+# builds the fuzz targets with clang, builds the Debian package twice in Release builds of its
 # own, and runs every test with ctest (package_install installs and purges that package).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,18 +21,15 @@ if [[ -f fuzz/CMakeLists.txt ]]; then
   fuzz_args+=("-DVENDARIA_FUZZ_DIR=$fuzzbuild/fuzz")
 fi
 
-# The package: only what it ships is built, then CPack packs it.
+# The package: only what it ships is built, then CPack packs it. A second build of it in
+# another folder, later, must give the same bytes (test package_reproducible).
 pkgbuild=${VENDARIA_PACKAGE_BUILD_DIR:-$root/build-package}
-cmake -S . -B "$pkgbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DVENDARIA_BUILD_TESTS=OFF >/dev/null
-cmake --build "$pkgbuild" -j "$jobs" --target vendaria-retailer vendaria-ctl json-inspect \
-  bCryptHash vendaria_package_docs
-rm -f "$pkgbuild"/vendaria-retailer_*.deb
-(cd "$pkgbuild" && cpack -G DEB >/dev/null)
-package=$(echo "$pkgbuild"/vendaria-retailer_*.deb)
+package=$(bash scripts/build-package.sh "$pkgbuild")
+package_again=$(bash scripts/build-package.sh --again "$pkgbuild-again")
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVENDARIA_SANITIZE=ON \
-  "${fuzz_args[@]}" -DVENDARIA_PACKAGE="$package" >/dev/null
+  "${fuzz_args[@]}" -DVENDARIA_PACKAGE="$package" \
+  -DVENDARIA_PACKAGE_AGAIN="$package_again" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # Services that the tests use are started by the tests' own fixtures.

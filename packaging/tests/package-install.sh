@@ -140,12 +140,24 @@ if installed || dpkg-query -W "$package" >/dev/null 2>&1; then
 fi
 
 echo "== lintian"
+# Every note counts, down to the pedantic ones; what is meant so is overridden in the package,
+# with its reason, and listed in the README.
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" | tee "$work/lintian.txt"
-  check "lintian finds no error" test "${PIPESTATUS[0]}" -eq 0
+  lintian --fail-on error,warning,info,pedantic --display-info --pedantic "$deb" 2>&1 |
+    grep -v '^running with root privileges' | tee "$work/lintian.txt"
+  check "lintian has no note beyond the package's overrides" test "${PIPESTATUS[0]}" -eq 0
 else
   fail "lintian is not installed (scripts/install-deps.sh installs it)"
 fi
+
+echo "== control data"
+for field in Homepage Vcs-Git Vcs-Browser; do
+  expect_equal "no $field field" "" "$(dpkg-deb -f "$deb" "$field")"
+done
+expect_equal "section" misc "$(dpkg-deb -f "$deb" Section)"
+description=$(dpkg-deb -f "$deb" Description)
+check "the description has a short line and a long text" \
+  test -n "$(head -n1 <<<"$description")" -a "$(wc -l <<<"$description")" -gt 2
 
 echo "== install"
 check "apt-get installs the package with its dependencies" \
@@ -168,6 +180,43 @@ refuse "the simulator is not in the package" bash -c "dpkg -L $package | grep -q
 for page in vendaria-retailer vendaria-ctl json-inspect bCryptHash; do
   check "man page of $page" test -f "/usr/share/man/man1/$page.1.gz"
 done
+changelog=/usr/share/doc/$package/changelog.gz
+expect_equal "the changelog is in the Debian format and names this version" "$version" \
+  "$(zcat "$changelog" | dpkg-parsechangelog -l - -S Version 2>&1)"
+
+echo "== hardening"
+# Every ELF file the package ships, found by its content: none is missed when one is added.
+elf_files=$(dpkg -L "$package" | while read -r path; do
+  if [[ -f $path && ! -L $path ]] && file -b "$path" | grep -q '^ELF'; then echo "$path"; fi
+done)
+check "the package ships executables" test -n "$elf_files"
+# The linker marks an executable as protected against control-flow attacks only when every part
+# linked in is marked; where the C library's start files are not (Debian 12), no executable
+# can be, however it was compiled, and that one check is left out.
+hardening_args=()
+for start in Scrt1.o crti.o crtn.o; do
+  if ! readelf -n "$(gcc -print-file-name="$start")" 2>/dev/null | grep -q 'x86 feature: IBT, SHSTK'
+  then
+    hardening_args=(--nocfprotection)
+  fi
+done
+if ((${#hardening_args[@]})); then
+  echo "note: the C start files carry no control-flow protection mark; hardening-check leaves it out"
+fi
+# An executable whose every call of a function with a checked variant is proven safe when
+# compiled, or sized only at run time, holds no checked call: hardening-check cannot tell it
+# from one built without fortification. Such an executable is let off that one check only where
+# the package's lintian overrides name it with the reason.
+overrides=/usr/share/lintian/overrides/$package
+for path in $elf_files; do
+  args=("${hardening_args[@]}")
+  if grep -qF "hardening-no-fortify-functions [${path#/}]" "$overrides" 2>/dev/null; then
+    args+=(--nofortify)
+    echo "note: $path: fortified functions left out, as the lintian overrides give the reason"
+  fi
+  check "hardening-check passes on $path" quietly hardening-check "${args[@]}" "$path"
+done
+
 expect_equal "json-inspect reads an answer" '{"status":"ok"}' \
   "$(printf '{"status":"ok"}' | json-inspect)"
 check "desktop entry" quietly desktop-file-validate /usr/share/applications/vendaria-retailer.desktop
