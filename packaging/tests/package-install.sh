@@ -155,6 +155,9 @@ for field in Homepage Vcs-Git Vcs-Browser; do
   expect_equal "no $field field" "" "$(dpkg-deb -f "$deb" "$field")"
 done
 expect_equal "section" misc "$(dpkg-deb -f "$deb" Section)"
+# The panels are laid out for this font's widths; without it captions would be cut.
+check "the package depends on the panels' font" \
+  grep -qw fonts-open-sans <<<"$(dpkg-deb -f "$deb" Depends)"
 description=$(dpkg-deb -f "$deb" Description)
 check "the description has a short line and a long text" \
   test -n "$(head -n1 <<<"$description")" -a "$(wc -l <<<"$description")" -gt 2
