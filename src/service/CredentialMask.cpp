@@ -339,11 +339,14 @@ AnswerMask::AnswerMask(const QString& answerText, const JsonValue& tree,
         m_withheld = true;
         return;
     }
+    // Each secret as it stands, as the JSON writer escapes it, and percent-encoded as a request
+    // carries it (an answer may echo the request).
     for (const QString& secret : secrets) {
-        m_patterns << secret;
-        const QString escaped = JSON::EscapeJsonText(secret);
-        if (escaped != secret) {
-            m_patterns << escaped;
+        for (const QString& spelling :
+             {secret, JSON::EscapeJsonText(secret), Http::UrlEncode(secret)}) {
+            if (!m_patterns.contains(spelling)) {
+                m_patterns << spelling;
+            }
         }
     }
     m_spelled = merged(std::move(spelled));

@@ -240,6 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
                       R"({"a":tru,"token":"*****"})",
                       "Invalid Boolean at position 6 : tru,\"token\":\"*****\"}\r\n",
                       R"({"a":false,"tru,token":"SECRET"})"},
+        ValueMaskCase{
+            "PercentEncodedEchoOfTheRequest", R"({"token":"K3y+Z9","m":"token=K3y%2BZ9"})", "",
+            R"({"token":"*****","m":"token=*****"})", "", R"({"token":"*****","m":"token=*****"})"},
         ValueMaskCase{"NoTokenNothingMasked", R"({"status":"ok","m":"x"})", "",
                       R"({"status":"ok","m":"x"})", "", R"({"status":"ok","m":"x"})"}),
     [](const auto& info) { return std::string(info.param.name); });
