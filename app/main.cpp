@@ -12,7 +12,7 @@
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "service/ServiceStack.h"
 #include "service/UncaughtException.h"
-#include "shell/GutscheinBrakfeldAktiv.h"
+#include "shell/MainWindow.h"
 #include "ui/MessageBoxPrompt.h"
 #include "ui/PrimaryScreen.h"
 #include "workflows/receipts/ServiceReceiptPrinter.h"
@@ -32,9 +32,9 @@ constexpr cli::ProgramText kProgram{
 
 int main(int argc, char** argv) {
     platform::switchOffCoreDumps();  // before any secret is in memory
-    service::InstallTerminateReport();
+    service::installTerminateReport();
     // Answered before the window system is reached, so that they work without a display.
-    if (const auto answered = cli::AnswerStandardOption(argc, argv, kProgram)) {
+    if (const auto answered = cli::answerStandardOption(argc, argv, kProgram)) {
         return *answered;
     }
     QApplication app(argc, argv);
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     // The terminal takes no arguments; the toolkit has taken its own (-platform ...) by now.
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1) {
-        return cli::RefuseArgument(arguments.at(1).toStdString(), kProgram);
+        return cli::refuseArgument(arguments.at(1).toStdString(), kProgram);
     }
 
     const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();
@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
             std::move(announcePrinting)});
     };
 
-    shell::GutscheinBrakfeldAktiv window(shell::ShellServices{
-        prompt, printers, screen, locations, stack.api(), serialPorts, makeReceipts});
+    shell::MainWindow window(shell::ShellServices{prompt, printers, screen, locations, stack.api(),
+                                                  serialPorts, makeReceipts});
     window.show();
     window.activateWindow();
     return QApplication::exec();

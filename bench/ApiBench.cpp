@@ -3,8 +3,8 @@
 // BM_BareCurl           one libcurl GET of the card URL: HTTP; HTTPS trusting only the test CA;
 //                       HTTPS trusting the system's CAs and the test CA
 // BM_TransportGet       Http::httpGetRequest of the same URL
-// BM_ApiRequest         VendariaApi::cardgetinfo on an open session, log off and on
-// BM_SameRunShare       bare request and cardgetinfo in turns: the dispatcher's share
+// BM_ApiRequest         VoucherService::cardInfo on an open session, log off and on
+// BM_SameRunShare       bare request and cardInfo in turns: the dispatcher's share
 // BM_DispatcherOwnWork  what the dispatcher adds without the network: form text, JSON
 //                       reading, writing back, masking, log entries (off and on)
 // BM_DispatcherPiece    settings read, config read, JSON read, JSON write, masking, log entry
@@ -59,7 +59,7 @@ struct Rig {
         store.write(settings::Key::system, QStringLiteral("11"));
         store.write(settings::Key::token, QString::fromLatin1(sim::DemoData::enrolledDeviceToken));
         setLog(false);
-        api.OpenSession();
+        api.openSession();
     }
     void setLog(bool on) const {
         profile.settings().write(settings::Key::log,
@@ -68,14 +68,14 @@ struct Rig {
     QString cardUrl() const {
         return QString::fromStdString(simulator->baseUrl()) + QStringLiteral("cards/") +
                QString::fromLatin1(kCard) + QStringLiteral("?token=") +
-               Http::UrlEncode(api.getToken());
+               Http::urlEncode(api.sessionToken());
     }
 
     std::unique_ptr<sim::VoucherServiceSim> simulator;
     apitest::Profile profile;
     SilentPrompt prompt;
     service::ServiceStack stack{profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR), prompt};
-    service::VendariaApi& api = stack.api();
+    service::VoucherService& api = stack.api();
     const service::RequestLog& log = stack.log();
     const service::CommandCapture& hashTool = stack.hashTool();
 };
@@ -129,10 +129,10 @@ void BM_BareCurl(benchmark::State& state) {
     }
 }
 
-// Bare request and ApiRequest taken in turns in the same loop, so that the machine's load
+// Bare request and request taken in turns in the same loop, so that the machine's load
 // falls on both alike. Counters: mean microseconds of each and the dispatcher's share
-// (ApiRequest - bare) / ApiRequest in percent. Args: HTTPS, log on, and 1 to time the
-// transport alone in place of ApiRequest.
+// (request - bare) / request in percent. Args: HTTPS, log on, and 1 to time the
+// transport alone in place of request.
 void BM_SameRunShare(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const bool https = state.range(0) == 1;
@@ -151,7 +151,7 @@ void BM_SameRunShare(benchmark::State& state) {
         if (state.range(2) == 1) {
             benchmark::DoNotOptimize(Http::httpGetRequest(QString::fromUtf8(url), options));
         } else {
-            benchmark::DoNotOptimize(r.api.cardgetinfo(card));
+            benchmark::DoNotOptimize(r.api.cardInfo(card));
         }
         const auto t2 = Clock::now();
         bare += t1 - t0;
@@ -189,7 +189,7 @@ void BM_ApiRequest(benchmark::State& state) {
     r.setLog(state.range(1) == 1);
     const QString card = QString::fromLatin1(kCard);
     for (auto _ : state) {
-        const service::ServiceAnswer answer = r.api.cardgetinfo(card);
+        const service::ServiceAnswer answer = r.api.cardInfo(card);
         if (answer.value(QStringLiteral("status")).toText() != QLatin1String("ok")) {
             state.SkipWithError("card request failed");
         }
@@ -203,16 +203,16 @@ void BM_DispatcherOwnWork(benchmark::State& state) {
     r.setLog(state.range(0) == 1);
     const QString answerText = Http::httpGetRequest(r.cardUrl());
     JsonObject params;
-    params.add(QStringLiteral("token"), r.api.getToken());
+    params.add(QStringLiteral("token"), r.api.sessionToken());
     for (auto _ : state) {
-        r.log.WriteLog(QStringLiteral("===== Request ====="));
-        r.log.WriteLog(
-            service::MaskRequestLine(QStringLiteral("cards/") + QString::fromLatin1(kCard)));
-        benchmark::DoNotOptimize(Http::EncodeParams(params));
-        const JsonValue parsed = JSON::ParseJson(answerText);
-        benchmark::DoNotOptimize(JSON::GetParseErrors());
-        r.log.WriteLog(QStringLiteral("===== Response ====="));
-        r.log.WriteLog(service::MaskAnswerTokens(JSON::WriteJson(parsed)));
+        r.log.writeLog(QStringLiteral("===== Request ====="));
+        r.log.writeLog(
+            service::maskRequestLine(QStringLiteral("cards/") + QString::fromLatin1(kCard)));
+        benchmark::DoNotOptimize(Http::encodeParams(params));
+        const JsonValue parsed = JSON::parseJson(answerText);
+        benchmark::DoNotOptimize(JSON::parseErrors());
+        r.log.writeLog(QStringLiteral("===== Response ====="));
+        r.log.writeLog(service::maskAnswerTokens(JSON::writeJson(parsed)));
     }
     r.setLog(false);
 }
@@ -221,7 +221,7 @@ void BM_DispatcherOwnWork(benchmark::State& state) {
 void BM_DispatcherPiece(benchmark::State& state) {
     Rig& r = rig(false);
     const QString answerText = Http::httpGetRequest(r.cardUrl());
-    const JsonValue parsed = JSON::ParseJson(answerText);
+    const JsonValue parsed = JSON::parseJson(answerText);
     const settings::UserSettings store(r.profile.locations());
     const settings::InstallationConfig config(r.profile.locations());
     for (auto _ : state) {
@@ -233,16 +233,16 @@ void BM_DispatcherPiece(benchmark::State& state) {
                 benchmark::DoNotOptimize(config.serviceUrl(QStringLiteral("11")));
                 break;
             case 2:
-                benchmark::DoNotOptimize(JSON::ParseJson(answerText));
+                benchmark::DoNotOptimize(JSON::parseJson(answerText));
                 break;
             case 3:
-                benchmark::DoNotOptimize(JSON::WriteJson(parsed));
+                benchmark::DoNotOptimize(JSON::writeJson(parsed));
                 break;
             case 4:
-                benchmark::DoNotOptimize(service::MaskAnswerTokens(answerText));
+                benchmark::DoNotOptimize(service::maskAnswerTokens(answerText));
                 break;
             case 5:
-                r.log.WriteLog(QStringLiteral("===== Request ====="));
+                r.log.writeLog(QStringLiteral("===== Request ====="));
                 break;
         }
     }
@@ -251,7 +251,7 @@ void BM_DispatcherPiece(benchmark::State& state) {
 void BM_HashToolRun(benchmark::State& state) {
     Rig& r = rig(false);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(r.hashTool.RunHashTool(QStringLiteral("1234")));
+        benchmark::DoNotOptimize(r.hashTool.runHashTool(QStringLiteral("1234")));
     }
 }
 

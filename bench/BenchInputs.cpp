@@ -52,7 +52,7 @@ QByteArray receipt() {
     text.truncate(30000);
     return R"({"status":"ok","message":"","code":"ok","data":{"transaction":"T-2026-004711",)"
            R"("reference":"VB-88213-A","receipt":")" +
-           JSON::EscapeJsonText(text).toLatin1() + R"("}})";
+           JSON::escapeJsonText(text).toLatin1() + R"("}})";
 }
 
 QByteArray cardList() {

@@ -9,7 +9,7 @@
 //   service   time inside the HTTP transport (linked through --wrap, see CMakeLists.txt)
 //   hashing   time inside runs of the hashing tool (a timing process runner)
 //   own       total - service - hashing: what the terminal itself spends
-// and own / panel changes (the ShowFrame calls in between).
+// and own / panel changes (the showPanel calls in between).
 //
 //   bench_sale [--http] [--sales N]      (default HTTPS, 20 sales after one warm-up sale)
 
@@ -28,7 +28,7 @@
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "service/ServiceStack.h"
 #include "settings/SettingsKeys.h"
-#include "shell/GutscheinBrakfeldAktiv.h"
+#include "shell/MainWindow.h"
 #include "shell/tests/RecordingPrinterSystem.h"
 #include "sim/VoucherServiceSim.h"
 #include "support/ApiTestProfile.h"
@@ -113,12 +113,12 @@ public:
 };
 
 // The main window, counting its panel changes.
-class CountingWindow : public shell::GutscheinBrakfeldAktiv {
+class CountingWindow : public shell::MainWindow {
 public:
-    using GutscheinBrakfeldAktiv::GutscheinBrakfeldAktiv;
-    void ShowFrame(workflows::Frame frame) override {
+    using MainWindow::MainWindow;
+    void showPanel(workflows::PanelId frame) override {
         ++panelChanges;
-        GutscheinBrakfeldAktiv::ShowFrame(frame);
+        MainWindow::showPanel(frame);
     }
     int panelChanges = 0;
 };
@@ -162,35 +162,36 @@ public:
                 return m_receipts;
             }});
         m_window->show();
-        if (!QTest::qWaitFor([this] { return shows(workflows::Frame::FrameScan); }, 20000)) {
+        if (!QTest::qWaitFor([this] { return shows(workflows::PanelId::CardNumberPanel); },
+                             20000)) {
             throw std::runtime_error("the terminal did not reach the card number panel");
         }
     }
 
     Figures sell(const QString& card) {
         fillCardBoxes(card);
-        auto* lastBox = control<QLineEdit>(QStringLiteral("TextScanCode_3"));
+        auto* lastBox = control<QLineEdit>(QStringLiteral("cardNumberBoxes_3"));
         lastBox->setFocus();
         m_window->panelChanges = 0;
         waits = {};
         m_prompt.successAt = {};
         const Clock::time_point start = Clock::now();
         QTest::keyClick(lastBox, Qt::Key_Return);
-        awaitPanel(workflows::Frame::FrameCreate);
-        click(QStringLiteral("roCommandCreateNext"));
-        awaitPanel(workflows::Frame::FrameUser);
+        awaitPanel(workflows::PanelId::SalePanel);
+        click(QStringLiteral("sellButton"));
+        awaitPanel(workflows::PanelId::EmployeeCodePanel);
         for (const QChar c : QStringLiteral("1234")) {
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
         }
-        click(QStringLiteral("roCommandUserNext"));
-        awaitPanel(workflows::Frame::FrameCommit);
-        click(QStringLiteral("roCommandCommitFinish"));
+        click(QStringLiteral("nextButton"));
+        awaitPanel(workflows::PanelId::CommitPanel);
+        click(QStringLiteral("commitButton"));
         if (m_prompt.successAt == Clock::time_point{}) {
             throw std::runtime_error("no success message: " + lastBoxText());
         }
         const Waits spent = waits;
         const int changes = m_window->panelChanges;
-        awaitPanel(workflows::Frame::FrameScan);
+        awaitPanel(workflows::PanelId::CardNumberPanel);
         m_prompt.boxes.clear();
 
         const double total = Ms(m_prompt.successAt - start).count();
@@ -212,22 +213,22 @@ private:
 
     void fillCardBoxes(const QString& card) const {
         for (int i = 0; i < 4; ++i) {
-            control<QLineEdit>(QStringLiteral("TextScanCode_%1").arg(i))
+            control<QLineEdit>(QStringLiteral("cardNumberBoxes_%1").arg(i))
                 ->setText(card.mid(4 * i, 4));
         }
     }
 
     void click(const QString& button) const { QTest::mouseClick(control(button), Qt::LeftButton); }
 
-    bool shows(workflows::Frame frame) const { return m_window->panel(frame)->isVisible(); }
+    bool shows(workflows::PanelId frame) const { return m_window->panel(frame)->isVisible(); }
 
     // Lets deferred steps run until the panel is shown; the input that follows waits for it.
-    void awaitPanel(workflows::Frame frame) const {
+    void awaitPanel(workflows::PanelId frame) const {
         const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
         while (!shows(frame)) {
             if (Clock::now() > deadline) {
                 throw std::runtime_error(
-                    ("panel " + workflows::frameName(frame) + " not reached; ").toStdString() +
+                    ("panel " + workflows::panelName(frame) + " not reached; ").toStdString() +
                     lastBoxText());
             }
             QCoreApplication::processEvents();

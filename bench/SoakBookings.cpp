@@ -1,5 +1,5 @@
 // Soak run of the service client: bookings (card check, activate or redeem, commit) through
-// VendariaApi against the simulator program, which disturbs requests at random on every path
+// VoucherService against the simulator program, which disturbs requests at random on every path
 // (dropped, cut-off, empty, garbage, slow and stalled answers, "session_expired", "ERROR").
 // After every booking the client's view is checked against the simulator's own records of
 // what it received and answered:
@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
     limits.deadlineSeconds = 10;
     service::ServiceStack stack(profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR), prompt,
                                 {.limits = limits});
-    service::VendariaApi& api = stack.api();
+    service::VoucherService& api = stack.api();
 
     ServiceRecords records(simulator.recordsFile());
     Tally tally;
@@ -272,15 +272,15 @@ int main(int argc, char** argv) {
                                   : QString::fromLatin1(kRedeemCard);
         QString bookedId;
         bool commitOk = false;
-        if (text(api.cardgetinfo(card), "status") == QLatin1String("ok")) {
+        if (text(api.cardInfo(card), "status") == QLatin1String("ok")) {
             const service::ServiceAnswer booked =
-                sell ? api.CardActiviete(card, employee, 5, true, QString())
-                     : api.CardRedeem(card, employee, 0.01, true, QString());
+                sell ? api.activateCard(card, employee, 5, true, QString())
+                     : api.redeemCard(card, employee, 0.01, true, QString());
             if (text(booked, "status") == QLatin1String("ok")) {
                 bookedId = dataId(booked);
                 tally.clientBooked.insert(bookedId.toStdString());
                 ++tally.bookingsOk;
-                commitOk = text(api.Transactionecommit(bookedId, QString(), QString()), "status") ==
+                commitOk = text(api.commitTransaction(bookedId, QString(), QString()), "status") ==
                            QLatin1String("ok");
                 tally.commitsOk += commitOk ? 1 : 0;
             }
@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
     report(done);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    api.CloseSession();
+    api.closeSession();
     records.catchUp();
     std::printf(
         "bookings %d: booked ok %d, committed ok %d; service requests %ld, disturbed %ld; "

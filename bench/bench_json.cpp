@@ -1,4 +1,4 @@
-// Bytes per second of reading (Windows-1252 bytes to a tree) and writing (tree to text)
+// bytes per second of reading (Windows-1252 bytes to a tree) and writing (tree to text)
 // for three service answers, against nlohmann/json and RapidJSON on the same bytes.
 #include <benchmark/benchmark.h>
 
@@ -30,19 +30,19 @@ void finish(benchmark::State& state) {
     nameInput(state);
 }
 
-void ReadOurs(benchmark::State& state) {
+void readOurs(benchmark::State& state) {
     const QByteArray& bytes = input(int(state.range(0)));
     for (auto _ : state) {
-        JsonValue value = JSON::ParseJson(Windows1252::decode(bytes));
+        JsonValue value = JSON::parseJson(Windows1252::decode(bytes));
         benchmark::DoNotOptimize(value);
     }
-    if (!JSON::GetParseErrors().isEmpty()) {
+    if (!JSON::parseErrors().isEmpty()) {
         state.SkipWithError("parse errors");
     }
     finish(state);
 }
 
-void ReadNlohmann(benchmark::State& state) {
+void readNlohmann(benchmark::State& state) {
     const QByteArray& bytes = input(int(state.range(0)));
     for (auto _ : state) {
         nlohmann::json value = nlohmann::json::parse(bytes.begin(), bytes.end());
@@ -51,7 +51,7 @@ void ReadNlohmann(benchmark::State& state) {
     finish(state);
 }
 
-void ReadRapidJson(benchmark::State& state) {
+void readRapidJson(benchmark::State& state) {
     const QByteArray& bytes = input(int(state.range(0)));
     for (auto _ : state) {
         rapidjson::Document document;
@@ -61,17 +61,17 @@ void ReadRapidJson(benchmark::State& state) {
     finish(state);
 }
 
-void WriteOurs(benchmark::State& state) {
-    const JsonValue value = JSON::ParseJson(Windows1252::decode(input(int(state.range(0)))));
+void writeOurs(benchmark::State& state) {
+    const JsonValue value = JSON::parseJson(Windows1252::decode(input(int(state.range(0)))));
     for (auto _ : state) {
-        QString text = JSON::WriteJson(value);
+        QString text = JSON::writeJson(value);
         benchmark::DoNotOptimize(text);
     }
     finish(state);
 }
 
 // Escapes every non-ASCII character as the terminal's writer does.
-void WriteNlohmann(benchmark::State& state) {
+void writeNlohmann(benchmark::State& state) {
     const QByteArray& bytes = input(int(state.range(0)));
     const nlohmann::json value = nlohmann::json::parse(bytes.begin(), bytes.end());
     for (auto _ : state) {
@@ -81,7 +81,7 @@ void WriteNlohmann(benchmark::State& state) {
     finish(state);
 }
 
-void WriteRapidJson(benchmark::State& state) {
+void writeRapidJson(benchmark::State& state) {
     const QByteArray& bytes = input(int(state.range(0)));
     rapidjson::Document document;
     document.Parse(bytes.constData(), size_t(bytes.size()));
@@ -97,11 +97,11 @@ void WriteRapidJson(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ReadOurs)->DenseRange(0, 2);
-BENCHMARK(ReadNlohmann)->DenseRange(0, 2);
-BENCHMARK(ReadRapidJson)->DenseRange(0, 2);
-BENCHMARK(WriteOurs)->DenseRange(0, 2);
-BENCHMARK(WriteNlohmann)->DenseRange(0, 2);
-BENCHMARK(WriteRapidJson)->DenseRange(0, 2);
+BENCHMARK(readOurs)->DenseRange(0, 2);
+BENCHMARK(readNlohmann)->DenseRange(0, 2);
+BENCHMARK(readRapidJson)->DenseRange(0, 2);
+BENCHMARK(writeOurs)->DenseRange(0, 2);
+BENCHMARK(writeNlohmann)->DenseRange(0, 2);
+BENCHMARK(writeRapidJson)->DenseRange(0, 2);
 
 BENCHMARK_MAIN();

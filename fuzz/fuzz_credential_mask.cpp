@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "service/CredentialMask.h"
-#include "service/VendariaApi.h"
+#include "service/VoucherService.h"
 #include "transport/Http.h"
 #include "transport/JsonReader.h"
 #include "transport/JsonWriter.h"
@@ -86,7 +86,7 @@ void checkMasked(const char* where, const QString& masked, const QString& input,
         return;
     }
     for (const QString& secret : secrets) {
-        for (const QString& spelling : {secret, Http::UrlEncode(secret)}) {
+        for (const QString& spelling : {secret, Http::urlEncode(secret)}) {
             if (showsOutsideMasks(masked, spelling)) {
                 fail(where, secret, masked);
             }
@@ -96,7 +96,7 @@ void checkMasked(const char* where, const QString& masked, const QString& input,
 
 void checkLinearWork(const QString& text) {
     qsizetype looked = 0;
-    service::MaskAnswerTokens(text, looked);
+    service::maskAnswerTokens(text, looked);
     if (looked > service::kMaskWorkPerCharacter * text.size() + service::kMaskWorkConstant) {
         fail("masking the token values looked at more than its linear bound", {}, text);
     }
@@ -129,7 +129,7 @@ QString requestLine(QStringView request, const QStringList& secrets) {
         path += u'/' + secret;
         params.add(QStringLiteral("additional"), secret);
     }
-    return service::VendariaApi::requestLine(path, params);
+    return service::VoucherService::requestLine(path, params);
 }
 
 }  // namespace
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString answer = nul < 0 ? input : input.first(nul);
 
     JSON::ReadReport report = AnswerMask::tokenReport();
-    const JsonValue tree = JSON::ParseJson(answer, report);
+    const JsonValue tree = JSON::parseJson(answer, report);
     QStringList secrets;
     collectTokenValues(tree, false, secrets);
     for (const auto& watched : report.watched) {
@@ -155,13 +155,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const AnswerMask mask(answer, tree, report, {});
     checkMasked("a secret shows in the masked answer", mask.answer(), answer, secrets);
     checkMasked("a secret shows in the masked error text", mask.errors(), report.errors, secrets);
-    const QString written = JSON::WriteJson(tree);
+    const QString written = JSON::writeJson(tree);
     checkMasked("a secret shows in the masked answer written back", mask.text(written), written,
                 secrets);
 
     const QString line =
         requestLine(nul < 0 ? QStringView() : QStringView(input).sliced(nul + 1), secrets);
     checkMasked("a secret shows in the masked request line",
-                service::MaskRequestLine(line, secrets), line, secrets);
+                service::maskRequestLine(line, secrets), line, secrets);
     return 0;
 }

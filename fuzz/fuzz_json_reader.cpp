@@ -27,7 +27,7 @@ qsizetype maskedBound(qsizetype sourceSize) {
 
 void checkBounds(const QString& text) {
     const service::AnswerMask mask = service::AnswerMask::read(text, {});
-    const QString errors = JSON::GetParseErrors();
+    const QString errors = JSON::parseErrors();
     if (errors.size() > JSON::kMaxParseErrorText) {
         fail("the error text passed its bound", errors.left(200));
     }
@@ -49,16 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     checkBounds(text);
-    const JsonValue first = JSON::ParseJson(text);
-    if (!JSON::GetParseErrors().isEmpty()) {
+    const JsonValue first = JSON::parseJson(text);
+    if (!JSON::parseErrors().isEmpty()) {
         return 0;
     }
-    const QString written = JSON::WriteJson(first);
-    const JsonValue second = JSON::ParseJson(written);
-    if (!JSON::GetParseErrors().isEmpty()) {
-        fail("reading the written text found problems", written + "\n" + JSON::GetParseErrors());
+    const QString written = JSON::writeJson(first);
+    const JsonValue second = JSON::parseJson(written);
+    if (!JSON::parseErrors().isEmpty()) {
+        fail("reading the written text found problems", written + "\n" + JSON::parseErrors());
     }
-    if (JSON::WriteJson(second) != written) {
+    if (JSON::writeJson(second) != written) {
         fail("the written text changed on the second round", written);
     }
     if (!(second == first)) {

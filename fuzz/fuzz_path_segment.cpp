@@ -12,7 +12,7 @@
 #include <cstring>
 #include <optional>
 
-#include "service/VendariaApi.h"
+#include "service/VoucherService.h"
 #include "transport/Http.h"
 #include "transport/Windows1252.h"
 
@@ -69,7 +69,7 @@ bool changesPath(QChar c) {
 }
 
 void checkPathSegment(const QString& input) {
-    const QString segment = service::VendariaApi::pathSegment(input);
+    const QString segment = service::VoucherService::pathSegment(input);
     if (std::any_of(segment.begin(), segment.end(), changesPath)) {
         fail("the segment holds a character that changes the path", input, segment);
     }
@@ -82,7 +82,7 @@ void checkPathSegment(const QString& input) {
 }
 
 void checkParameterValue(const QString& input) {
-    const QString encoded = Http::UrlEncode(input);
+    const QString encoded = Http::urlEncode(input);
     const auto outsideAlphabet = [](QChar c) {
         return c != u'%' && !(c >= u'0' && c <= u'9') && !(c >= u'A' && c <= u'Z') &&
                !(c >= u'a' && c <= u'z');

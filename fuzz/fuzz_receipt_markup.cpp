@@ -184,7 +184,7 @@ ReceiptWalk sendAndWalk(QStringView text, PrintModes modes) {
     QString printable = text.toString();
     printable.removeIf(isDroppedControl);
     ReceiptWalk walk(std::move(printable), modes);
-    const bool done = ReceiptMarkup::Send(text, [&walk](const QByteArray& piece) {
+    const bool done = ReceiptMarkup::send(text, [&walk](const QByteArray& piece) {
         walk.take(piece);
         return true;
     });
@@ -203,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(text.data(), data, size_t(text.size()) * sizeof(QChar));
     }
     const ReceiptWalk receipt = sendAndWalk(text, PrintModes{});
-    if (ReceiptMarkup::Bytes(text) != receipt.sent()) {
+    if (ReceiptMarkup::bytes(text) != receipt.sent()) {
         receipt.fail("the bytes in one differ from the pieces");
     }
     const ReceiptWalk nextStart = sendAndWalk(QStringView(), receipt.modes());

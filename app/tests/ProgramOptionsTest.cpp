@@ -44,7 +44,7 @@ TerminalRun runTerminal(const QStringList& arguments, bool withoutDisplay) {
 TEST(TerminalOptions, VersionNeedsNoDisplay) {
     const TerminalRun run = runTerminal({QStringLiteral("--version")}, true);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out.toStdString(), cli::VersionText("vendaria-retailer"));
+    EXPECT_EQ(run.out.toStdString(), cli::versionText("vendaria-retailer"));
     EXPECT_TRUE(run.out.startsWith(QByteArray("vendaria-retailer ") + Version::text + '\n'));
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
 }

@@ -12,7 +12,7 @@ bool writeAll(const std::string& text, std::FILE* out) {
 
 }  // namespace
 
-std::string VersionText(std::string_view name) {
+std::string versionText(std::string_view name) {
     std::string text(name);
     text += ' ';
     text += Version::text;
@@ -24,7 +24,7 @@ std::string VersionText(std::string_view name) {
     return text;
 }
 
-std::string HelpText(const ProgramText& program) {
+std::string helpText(const ProgramText& program) {
     std::string text(program.help);
     if (!text.empty() && text.back() != '\n') {
         text += '\n';
@@ -36,29 +36,29 @@ std::string HelpText(const ProgramText& program) {
     return text;
 }
 
-bool IsOption(std::string_view argument) {
+bool isOption(std::string_view argument) {
     return argument.size() > 1 && argument.front() == '-';
 }
 
-std::optional<int> AnswerStandardOption(int argc, const char* const* argv,
+std::optional<int> answerStandardOption(int argc, const char* const* argv,
                                         const ProgramText& program, std::FILE* out) {
     if (argc < 2 || argv[1] == nullptr) {
         return std::nullopt;
     }
     const std::string_view first = argv[1];
     if (first == "--help") {
-        return writeAll(HelpText(program), out) ? 0 : 1;
+        return writeAll(helpText(program), out) ? 0 : 1;
     }
     if (first == "--version") {
-        return writeAll(VersionText(program.name), out) ? 0 : 1;
+        return writeAll(versionText(program.name), out) ? 0 : 1;
     }
     return std::nullopt;
 }
 
-int RefuseArgument(std::string_view argument, const ProgramText& program, std::FILE* err) {
+int refuseArgument(std::string_view argument, const ProgramText& program, std::FILE* err) {
     std::string text(program.name);
     text += ": ";
-    text += IsOption(argument) ? program.phrases.unknownOption : program.phrases.unexpectedArgument;
+    text += isOption(argument) ? program.phrases.unknownOption : program.phrases.unexpectedArgument;
     text += ' ';
     text += argument;
     text += '\n';

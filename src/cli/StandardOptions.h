@@ -42,22 +42,22 @@ struct ProgramText {
 inline constexpr int kUsageExitCode = 2;
 
 // "name version", then the copyright and the licence, one line each.
-std::string VersionText(std::string_view name);
+std::string versionText(std::string_view name);
 
 // The help text with the lines of the standard options at its end.
-std::string HelpText(const ProgramText& program);
+std::string helpText(const ProgramText& program);
 
 // Whether an argument is an option: it starts with "-" and is not "-" alone (standard input).
-bool IsOption(std::string_view argument);
+bool isOption(std::string_view argument);
 
 // Answers --help or --version given as the first argument: the text goes to out and the
 // result is the exit code 0 (1 when out cannot be written). Any other command line gives
 // nullopt and the program goes on.
-std::optional<int> AnswerStandardOption(int argc, const char* const* argv,
+std::optional<int> answerStandardOption(int argc, const char* const* argv,
                                         const ProgramText& program, std::FILE* out = stdout);
 
 // Reports an option the program does not know, or an argument it takes none of, on err with
 // the hint to --help, and returns the exit code of a wrong command line.
-int RefuseArgument(std::string_view argument, const ProgramText& program, std::FILE* err = stderr);
+int refuseArgument(std::string_view argument, const ProgramText& program, std::FILE* err = stderr);
 
 }  // namespace cli

@@ -8,7 +8,7 @@ namespace input {
 
 KeystrokeSender::KeystrokeSender(QObject* parent) : QObject(parent) {}
 
-void KeystrokeSender::SendKeyString(const QString& keys) {
+void KeystrokeSender::sendKeyString(const QString& keys) {
     for (const KeyStroke& stroke : keyStrokesOf(keys)) {
         QMetaObject::invokeMethod(
             this, [this, stroke] { deliver(stroke); }, Qt::QueuedConnection);

@@ -19,7 +19,7 @@ public:
 
     // See keyStrokesOf for the syntax. Nothing reaches a widget before control returns to the
     // event loop; the empty string sends nothing.
-    void SendKeyString(const QString& keys);
+    void sendKeyString(const QString& keys);
 
 private:
     void deliver(const KeyStroke& stroke);

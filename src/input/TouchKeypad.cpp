@@ -3,19 +3,19 @@
 #include <QApplication>
 #include <QLineEdit>
 
-#include "input/FrameKeyboard.h"
 #include "input/KeypadIcon.h"
+#include "input/KeypadPanel.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
+#include "ui/Button.h"
+#include "ui/ClickableLabel.h"
 #include "ui/Twips.h"
-#include "ui/roCommand.h"
-#include "ui/roLabel.h"
 #include "workflows/AmountBox.h"
-#include "workflows/FrameCardDetailsFix.h"
-#include "workflows/FrameCreate.h"
-#include "workflows/FrameHost.h"
-#include "workflows/FrameScan.h"
-#include "workflows/FrameUser.h"
+#include "workflows/CardNumberPanel.h"
+#include "workflows/EmployeeCodePanel.h"
+#include "workflows/PanelHost.h"
+#include "workflows/RedeemPanel.h"
+#include "workflows/SalePanel.h"
 
 namespace input {
 
@@ -44,7 +44,7 @@ QString keyStringOf(int index) {
 
 }  // namespace
 
-TouchKeypad::TouchKeypad(KeypadPanels panels, workflows::FrameHost& window,
+TouchKeypad::TouchKeypad(KeypadPanels panels, workflows::PanelHost& window,
                          platform::SettingsLocations locations, QObject* parent)
     : QObject(parent),
       m_panels(panels),
@@ -58,69 +58,71 @@ TouchKeypad::TouchKeypad(KeypadPanels panels, workflows::FrameHost& window,
 }
 
 void TouchKeypad::connectKeys() {
-    for (int index = 0; index < static_cast<int>(m_panels.keyboard.numtouch.size()); ++index) {
-        ui::roLabel* key = m_panels.keyboard.numtouch[index];
+    for (int index = 0; index < static_cast<int>(m_panels.keyboard.keypadKeys.size()); ++index) {
+        ui::ClickableLabel* key = m_panels.keyboard.keypadKeys[index];
         // A quick second tap arrives as a double click; it types the key again.
-        connect(key, &ui::roLabel::Click, this, [this, index] { PressKeypadKey(index); });
-        connect(key, &ui::roLabel::DblClick, this, [this, index] { PressKeypadKey(index); });
+        connect(key, &ui::ClickableLabel::activated, this,
+                [this, index] { pressKeypadKey(index); });
+        connect(key, &ui::ClickableLabel::doubleClicked, this,
+                [this, index] { pressKeypadKey(index); });
     }
 }
 
 void TouchKeypad::connectButtons() {
-    const std::array<ui::roCommand*, 4> keypadButtons = buttons();
+    const std::array<ui::Button*, 4> keypadButtons = buttons();
     for (int index = 0; index < static_cast<int>(keypadButtons.size()); ++index) {
-        ui::roCommand* button = keypadButtons[index];
+        ui::Button* button = keypadButtons[index];
         button->setIcon(keypadIcon());
         button->setAccessibleName(QStringLiteral("Ziffernblock"));
         // Three columns by four rows of keys, filling most of the button's height.
         const int iconHeight = button->height() * 7 / 10;
         button->setIconSize({iconHeight * 3 / 4, iconHeight});
         button->setEnabled(true);
-        connect(button, &ui::roCommand::Click, this,
-                [this, index] { roCommandShowKeyboard_Click(index); });
+        connect(button, &ui::Button::activated, this,
+                [this, index] { onKeypadButtonClicked(index); });
     }
 }
 
-std::array<ui::roCommand*, 4> TouchKeypad::buttons() const {
-    return {m_panels.scan.roCommandShowKeyboard, m_panels.user.roCommandShowKeyboard,
-            m_panels.create.roCommandShowKeyboard, m_panels.cardDetailsFix.roCommandShowKeyboard};
+std::array<ui::Button*, 4> TouchKeypad::buttons() const {
+    return {m_panels.scan.keypadButton, m_panels.user.keypadButton, m_panels.create.keypadButton,
+            m_panels.cardDetailsFix.keypadButton};
 }
 
-void TouchKeypad::PressKeypadKey(int index) {
+void TouchKeypad::pressKeypadKey(int index) {
     if (index < 0 || index > kClearKey) {
         return;
     }
-    ui::roLabel* clearKey = m_panels.keyboard.numtouch[kClearKey];
+    ui::ClickableLabel* clearKey = m_panels.keyboard.keypadKeys[kClearKey];
     if (index != kClearKey) {
         clearKey->setTag(QStringLiteral("0"));
-        m_sender.SendKeyString(keyStringOf(index));
+        m_sender.sendKeyString(keyStringOf(index));
         return;
     }
     if (clearKey->tag() == QLatin1String("0")) {
         clearKey->setTag(QStringLiteral("1"));
-        m_sender.SendKeyString(QStringLiteral("{BS}"));
+        m_sender.sendKeyString(QStringLiteral("{BS}"));
         return;
     }
     // Up to four characters after the caret and four before it: a whole group of the card
     // number or the employee code, wherever the caret stands.
     for (int i = 0; i < kCardGroupLength; ++i) {
-        m_sender.SendKeyString(QStringLiteral("{DEL}"));
+        m_sender.sendKeyString(QStringLiteral("{DEL}"));
     }
     for (int i = 0; i < kCardGroupLength; ++i) {
-        m_sender.SendKeyString(QStringLiteral("{BS}"));
+        m_sender.sendKeyString(QStringLiteral("{BS}"));
     }
 }
 
-void TouchKeypad::ToggleKeypad() {
+void TouchKeypad::toggleKeypad() {
     if (m_panels.keyboard.isHidden()) {
-        ShowKeypad();
+        showKeypad();
     } else {
-        HideKeypad();
+        hideKeypad();
     }
 }
 
-void TouchKeypad::ShowKeypad() {
-    FrameKeyboard& keyboard = m_panels.keyboard;
+void TouchKeypad::showKeypad() {
+    KeypadPanel& keyboard = m_panels.keyboard;
     if (!keyboard.isHidden()) {
         return;
     }
@@ -137,8 +139,8 @@ void TouchKeypad::ShowKeypad() {
     keyboard.show();
 }
 
-void TouchKeypad::HideKeypad() {
-    FrameKeyboard& keyboard = m_panels.keyboard;
+void TouchKeypad::hideKeypad() {
+    KeypadPanel& keyboard = m_panels.keyboard;
     if (keyboard.isHidden()) {
         return;
     }
@@ -151,18 +153,18 @@ void TouchKeypad::HideKeypad() {
     keyboard.hide();
 }
 
-void TouchKeypad::roCommandShowKeyboard_Click(int index) {
-    ToggleKeypad();
+void TouchKeypad::onKeypadButtonClicked(int index) {
+    toggleKeypad();
     switch (index) {
         case 0:
         case 1:
             focusFirstBoxToFill(index);
             break;
         case 2:
-            focusAndSelectAfterFirst(m_panels.create.TextCreateAmount);
+            focusAndSelectAfterFirst(m_panels.create.saleAmountBox);
             break;
         case 3:
-            focusAndSelectAfterFirst(m_panels.cardDetailsFix.TextCardDetailsFixAmount);
+            focusAndSelectAfterFirst(m_panels.cardDetailsFix.redeemAmountBox);
             break;
         default:
             break;
@@ -174,7 +176,7 @@ void TouchKeypad::roCommandShowKeyboard_Click(int index) {
 void TouchKeypad::focusFirstBoxToFill(int index) {
     const bool cardNumber = index == 0;
     const std::array<QLineEdit*, 5>& boxes =
-        cardNumber ? m_panels.scan.TextScanCode : m_panels.user.TextScanUser;
+        cardNumber ? m_panels.scan.cardNumberBoxes : m_panels.user.employeeCodeBoxes;
     const int filled = cardNumber ? kCardGroupLength : 1;
     for (int i = 0; i < 3; ++i) {
         if (boxes[i]->text().size() < filled) {
@@ -198,7 +200,7 @@ void TouchKeypad::focusAndSelectAfterFirst(QLineEdit* box) {
 void TouchKeypad::openForFocusedBox(QWidget* focused) {
     const int index = panelIndexOf(focused);
     if (index >= 0 && m_panels.keyboard.isHidden() && touchScreen()) {
-        roCommandShowKeyboard_Click(index);
+        onKeypadButtonClicked(index);
     }
 }
 
@@ -206,20 +208,20 @@ int TouchKeypad::panelIndexOf(const QWidget* box) const {
     if (box == nullptr) {
         return -1;
     }
-    for (const QLineEdit* scanBox : m_panels.scan.TextScanCode) {
+    for (const QLineEdit* scanBox : m_panels.scan.cardNumberBoxes) {
         if (box == scanBox) {
             return 0;
         }
     }
-    for (const QLineEdit* userBox : m_panels.user.TextScanUser) {
+    for (const QLineEdit* userBox : m_panels.user.employeeCodeBoxes) {
         if (box == userBox) {
             return 1;
         }
     }
-    if (box == m_panels.create.TextCreateAmount) {
+    if (box == m_panels.create.saleAmountBox) {
         return 2;
     }
-    if (box == m_panels.cardDetailsFix.TextCardDetailsFixAmount) {
+    if (box == m_panels.cardDetailsFix.redeemAmountBox) {
         return 3;
     }
     return -1;

@@ -10,29 +10,29 @@ class QLineEdit;
 class QWidget;
 
 namespace ui {
-class roCommand;
+class Button;
 }
 
 namespace workflows {
-class FrameHost;
-class FrameScan;
-class FrameUser;
-class FrameCreate;
-class FrameCardDetailsFix;
+class PanelHost;
+class CardNumberPanel;
+class EmployeeCodePanel;
+class SalePanel;
+class RedeemPanel;
 }  // namespace workflows
 
 namespace input {
 
-class FrameKeyboard;
+class KeypadPanel;
 
 // The keypad and the four panels whose boxes it types into, in the order of their keypad
-// buttons roCommandShowKeyboard(0..3).
+// buttons keypadButton(0..3).
 struct KeypadPanels {
-    FrameKeyboard& keyboard;
-    workflows::FrameScan& scan;
-    workflows::FrameUser& user;
-    workflows::FrameCreate& create;
-    workflows::FrameCardDetailsFix& cardDetailsFix;
+    KeypadPanel& keyboard;
+    workflows::CardNumberPanel& scan;
+    workflows::EmployeeCodePanel& user;
+    workflows::SalePanel& create;
+    workflows::RedeemPanel& cardDetailsFix;
 };
 
 // The touch keypad's handlers: its keys type into the focused box, the panels' keypad buttons
@@ -42,19 +42,19 @@ class TouchKeypad : public QObject {
     Q_OBJECT
 
 public:
-    TouchKeypad(KeypadPanels panels, workflows::FrameHost& window,
+    TouchKeypad(KeypadPanels panels, workflows::PanelHost& window,
                 platform::SettingsLocations locations, QObject* parent = nullptr);
 
-    // numtouch(index): "00", "1" to "9", "0"; index 11 is the clear key "C": one Backspace,
+    // keypadKeys(index): "00", "1" to "9", "0"; index 11 is the clear key "C": one Backspace,
     // and when pressed again without another key in between, four Deletes and four Backspaces.
-    void PressKeypadKey(int index);
-    void ToggleKeypad();
+    void pressKeypadKey(int index);
+    void toggleKeypad();
     // Shows the keypad right of the panel and widens the window, raising it when too low.
-    void ShowKeypad();
-    // Hides the keypad, narrows the window and gives back the height ShowKeypad raised.
-    void HideKeypad();
-    // roCommandShowKeyboard(index): toggles the keypad and puts the focus into the panel's box.
-    void roCommandShowKeyboard_Click(int index);
+    void showKeypad();
+    // Hides the keypad, narrows the window and gives back the height showKeypad raised.
+    void hideKeypad();
+    // keypadButton(index): toggles the keypad and puts the focus into the panel's box.
+    void onKeypadButtonClicked(int index);
 
 private:
     void connectKeys();
@@ -64,10 +64,10 @@ private:
     void focusFirstBoxToFill(int index);
     static void focusAndSelectAfterFirst(QLineEdit* box);
     bool touchScreen() const;
-    std::array<ui::roCommand*, 4> buttons() const;
+    std::array<ui::Button*, 4> buttons() const;
 
     KeypadPanels m_panels;
-    workflows::FrameHost& m_window;
+    workflows::PanelHost& m_window;
     platform::SettingsLocations m_locations;
     KeystrokeSender m_sender;
     // The window height to restore when the keypad is hidden; -1 when there is none.

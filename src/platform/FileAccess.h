@@ -15,34 +15,34 @@ enum class Sharing { OwnerOnly, GroupReads, GroupWrites };
 // gives the folder it made sharing's rights whatever the umask, keeping a set-group-id bit it
 // inherited. An existing folder keeps its rights. False when there is no folder afterwards or
 // its rights could not be set.
-bool MakeFolder(const QString& folder, Sharing sharing);
+bool makeFolder(const QString& folder, Sharing sharing);
 
 // Creates the folder when missing and restricts it, also when it exists, to its owner.
-bool MakePrivateFolder(const QString& folder);
+bool makePrivateFolder(const QString& folder);
 
 // Creates the file when missing and gives it sharing's rights whatever the umask, also when it
 // exists. Never follows a link and never blocks on a FIFO; false for anything but a regular
 // file in its place.
-bool MakeFile(const QString& file, Sharing sharing);
+bool makeFile(const QString& file, Sharing sharing);
 
 // Appends bytes to the regular file at path, creating it with newFileSharing's rights
 // (whatever the umask) when missing. Never follows a link, never blocks on a FIFO, never takes
 // a terminal, never writes to anything but a regular file. True when every byte was written.
-bool AppendToFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing);
+bool appendToFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing);
 
-// AppendToFile for a file kept within a size: when the regular file at path holds bytes and
+// appendToFile for a file kept within a size: when the regular file at path holds bytes and
 // would pass limit with these, it is first renamed to path + ".1", replacing an older one, and
 // the bytes begin a new file. A link, FIFO, device or folder at path is never renamed nor
 // written through. False when the bytes were not written, also when the file could not be
 // renamed (the limit still holds then).
-bool AppendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
+bool appendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
                          qint64 limit);
 
 // Whether path names a regular file (after following links).
-bool IsRegularFile(const QString& path);
+bool isRegularFile(const QString& path);
 
 // The whole content of the regular file; empty when it cannot be read. Never blocks on a FIFO.
 // Cheap enough to call for every request.
-QByteArray ReadWholeFile(const QString& path);
+QByteArray readWholeFile(const QString& path);
 
 }  // namespace platform

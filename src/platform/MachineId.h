@@ -7,6 +7,6 @@ namespace platform {
 
 // The id of this machine as stored in the given file (first line, blanks removed);
 // empty when the file cannot be read.
-QByteArray ReadMachineId(const QString& machineIdFile);
+QByteArray readMachineId(const QString& machineIdFile);
 
 }  // namespace platform

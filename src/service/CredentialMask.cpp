@@ -281,28 +281,28 @@ Span insideQuotes(QStringView text, Span span) {
 
 }  // namespace
 
-bool IsCredentialParameter(QStringView name) {
+bool isCredentialParameter(QStringView name) {
     return std::find(kCredentialParameters.begin(), kCredentialParameters.end(), name) !=
            kCredentialParameters.end();
 }
 
-QString MaskRequestLine(const QString& requestLine, const QStringList& secrets) {
+QString maskRequestLine(const QString& requestLine, const QStringList& secrets) {
     QString byName = requestLine;
     byName.replace(requestPattern(), QStringLiteral("\\1\\2=") + kCredentialMask);
     QStringList patterns;
     for (const QString& secret : secrets) {
-        patterns << secret << Http::UrlEncode(secret);
+        patterns << secret << Http::urlEncode(secret);
     }
     patterns.removeAll(QString());
     return maskSpans(byName, occurrencesOf(byName, patterns));
 }
 
-QString MaskAnswerTokens(const QString& answerText) {
+QString maskAnswerTokens(const QString& answerText) {
     qsizetype looked = 0;
-    return MaskAnswerTokens(answerText, looked);
+    return maskAnswerTokens(answerText, looked);
 }
 
-QString MaskAnswerTokens(const QString& answerText, qsizetype& looked) {
+QString maskAnswerTokens(const QString& answerText, qsizetype& looked) {
     const TokenMemberScan scan(answerText);
     QString result;
     qsizetype copied = 0;
@@ -343,7 +343,7 @@ AnswerMask::AnswerMask(const QString& answerText, const JsonValue& tree,
     // carries it (an answer may echo the request).
     for (const QString& secret : secrets) {
         for (const QString& spelling :
-             {secret, JSON::EscapeJsonText(secret), Http::UrlEncode(secret)}) {
+             {secret, JSON::escapeJsonText(secret), Http::urlEncode(secret)}) {
             if (!m_patterns.contains(spelling)) {
                 m_patterns << spelling;
             }
@@ -360,7 +360,7 @@ JSON::ReadReport AnswerMask::tokenReport() {
 
 AnswerMask AnswerMask::read(const QString& answerText, const QStringList& knownSecrets) {
     JSON::ReadReport report = tokenReport();
-    const JsonValue tree = JSON::ParseJson(answerText, report);
+    const JsonValue tree = JSON::parseJson(answerText, report);
     return AnswerMask(answerText, tree, report, knownSecrets);
 }
 
@@ -370,7 +370,7 @@ QString AnswerMask::answer() const {
     }
     std::vector<Span> spans = occurrencesOf(m_answer, m_patterns);
     spans.insert(spans.end(), m_spelled.begin(), m_spelled.end());
-    return MaskAnswerTokens(maskSpans(m_answer, std::move(spans)));
+    return maskAnswerTokens(maskSpans(m_answer, std::move(spans)));
 }
 
 QString AnswerMask::errors() const {
@@ -390,14 +390,14 @@ QString AnswerMask::errors() const {
                 {std::max(spelled->from, from) + shift, std::min(spelled->to, to) + shift});
         }
     }
-    return MaskAnswerTokens(maskSpans(m_errors, std::move(spans)));
+    return maskAnswerTokens(maskSpans(m_errors, std::move(spans)));
 }
 
 QString AnswerMask::text(const QString& other) const {
     if (m_withheld) {
         return kWithheld;
     }
-    return MaskAnswerTokens(maskSpans(other, occurrencesOf(other, m_patterns)));
+    return maskAnswerTokens(maskSpans(other, occurrencesOf(other, m_patterns)));
 }
 
 }  // namespace service

@@ -15,21 +15,21 @@ inline const QString kCredentialMask = QStringLiteral("*****");
 
 // Whether a request parameter of this name carries a credential:
 // device_pin, company_pin, api_key, device, user, token (exact names).
-bool IsCredentialParameter(QStringView name);
+bool isCredentialParameter(QStringView name);
 
 // A logged request line (path, then name=value lines or &-joined pairs) or a URL with its
 // query, with the value of every credential parameter replaced by the mask, and every
 // occurrence of a secret (plain or percent-encoded) as well.
-QString MaskRequestLine(const QString& requestLine, const QStringList& secrets = {});
+QString maskRequestLine(const QString& requestLine, const QStringList& secrets = {});
 
 // An answer text, raw or written back as JSON, with the value of every member named
 // token replaced by the mask, whether the key is in double, single or no quotes and
 // whatever blanks surround the key, the colon and the value. A quoted value keeps its quotes.
-QString MaskAnswerTokens(const QString& answerText);
+QString maskAnswerTokens(const QString& answerText);
 // The same, also telling how many characters it looked at: never more than
 // kMaskWorkPerCharacter per character of the text plus kMaskWorkConstant, so masking stays
 // linear in the text's length, runs of blanks included.
-QString MaskAnswerTokens(const QString& answerText, qsizetype& looked);
+QString maskAnswerTokens(const QString& answerText, qsizetype& looked);
 inline constexpr qsizetype kMaskWorkPerCharacter = 8;
 inline constexpr qsizetype kMaskWorkConstant = 16;
 
@@ -45,20 +45,20 @@ struct TextSpan {
 // and every value known beforehand (the open session's token). Each
 // occurrence of a secret, in its own spelling or escaped as the JSON writer writes it, is
 // masked; so is the answer's own spelling of each token value, also where an error line
-// quotes only part of it; the MaskAnswerTokens rule applies on top. An answer with more than
+// quotes only part of it; the maskAnswerTokens rule applies on top. An answer with more than
 // kMaxSecrets distinct secrets is not shown at all: every text becomes kWithheld.
 class AnswerMask {
 public:
     static constexpr int kMaxSecrets = 8;
     static const QString kWithheld;
 
-    // answerText as received; tree and report from JSON::ParseJson(answerText, report) with
+    // answerText as received; tree and report from JSON::parseJson(answerText, report) with
     // the report's watchedKey "token".
     AnswerMask(const QString& answerText, const JsonValue& tree, const JSON::ReadReport& report,
                const QStringList& knownSecrets);
-    // Reads the answer for its secrets (the reader's parse error text is set as by ParseJson).
+    // Reads the answer for its secrets (the reader's parse error text is set as by parseJson).
     static AnswerMask read(const QString& answerText, const QStringList& knownSecrets);
-    // The report to pass to ParseJson for this class.
+    // The report to pass to parseJson for this class.
     static JSON::ReadReport tokenReport();
 
     QString answer() const;

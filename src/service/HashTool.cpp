@@ -20,7 +20,7 @@ const QString kHashToolName = QStringLiteral("bCryptHash");
 
 }  // namespace
 
-QString HashToolFolder(const QString& programFolder) {
+QString hashToolFolder(const QString& programFolder) {
     if (QFileInfo::exists(programFolder + u'/' + kHashToolName)) {
         return programFolder;
     }
@@ -28,11 +28,11 @@ QString HashToolFolder(const QString& programFolder) {
                            QString::fromUtf8(InstallLayout::helperFolderFromPrograms));
 }
 
-QString GetTempFile() {
-    return GetTempFileIn(QDir::tempPath());
+QString tempFile() {
+    return tempFileIn(QDir::tempPath());
 }
 
-QString GetTempFileIn(const QString& folder) {
+QString tempFileIn(const QString& folder) {
     QTemporaryFile file(folder + QStringLiteral("/VenXXXXXX.tmp"));
     file.setAutoRemove(false);
     return file.open() ? file.fileName() : QString();
@@ -49,10 +49,10 @@ QString CommandCapture::hashToolPath() const {
     return m_programFolder + u'/' + kHashToolName;
 }
 
-QString CommandCapture::ShellRun(const ShellCommand& command, int timeLeftMs) const {
-    const QString capture = GetTempFile();
+QString CommandCapture::runHidden(const ShellCommand& command, int timeLeftMs) const {
+    const QString capture = tempFile();
     if (capture.isEmpty()) {
-        m_log.WriteLog(QStringLiteral("ERROR: no capture file in %1 for %2")
+        m_log.writeLog(QStringLiteral("ERROR: no capture file in %1 for %2")
                            .arg(QDir::tempPath(), command.program));
         return {};
     }
@@ -69,11 +69,11 @@ QString CommandCapture::ShellRun(const ShellCommand& command, int timeLeftMs) co
     file.remove();
     switch (result.outcome) {
         case platform::ProcessResult::Outcome::NotStarted:
-            m_log.WriteLog(QStringLiteral("ERROR: %1 could not be started: %2")
+            m_log.writeLog(QStringLiteral("ERROR: %1 could not be started: %2")
                                .arg(command.program, result.error));
             break;
         case platform::ProcessResult::Outcome::TimedOut:
-            m_log.WriteLog(QStringLiteral("ERROR: %1 did not end within %2 ms and was stopped")
+            m_log.writeLog(QStringLiteral("ERROR: %1 did not end within %2 ms and was stopped")
                                .arg(command.program)
                                .arg(timeoutMs));
             break;
@@ -82,21 +82,21 @@ QString CommandCapture::ShellRun(const ShellCommand& command, int timeLeftMs) co
                 const QString why = result.error.isEmpty()
                                         ? QStringLiteral("exit code %1").arg(result.exitCode)
                                         : result.error;
-                m_log.WriteLog(QStringLiteral("ERROR: %1 failed: %2").arg(command.program, why));
+                m_log.writeLog(QStringLiteral("ERROR: %1 failed: %2").arg(command.program, why));
             }
             break;
     }
     return output;
 }
 
-QString CommandCapture::RunHashTool(const QString& value, int timeLeftMs) const {
-    QString output = ShellRun({hashToolPath(), {}, Windows1252::encode(value)}, timeLeftMs);
+QString CommandCapture::runHashTool(const QString& value, int timeLeftMs) const {
+    QString output = runHidden({hashToolPath(), {}, Windows1252::encode(value)}, timeLeftMs);
     // The tool ends its line as this platform does (LF); CR LF pairs go first.
     output.remove(QStringLiteral("\r\n"));
     output.remove(u'\n');
-    output = settings::TrimSpaces(output);
+    output = settings::trimSpaces(output);
     if (output.isEmpty()) {
-        m_log.WriteLog(
+        m_log.writeLog(
             QStringLiteral("ERROR: the hashing tool %1 printed no hash").arg(hashToolPath()));
     }
     return output;

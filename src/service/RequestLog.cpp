@@ -51,13 +51,13 @@ QString timeStamp(const QDateTime& now) {
 }
 
 QString entryText(const QDateTime& now, const QString& text) {
-    QString entry = settings::TrimSpaces(text);
+    QString entry = settings::trimSpaces(text);
     entry.replace(kLineBreak, kIndentedBreak);
     return timeStamp(now) + entry + kLineBreak;
 }
 
 bool appendOrRotate(const QString& file, const QByteArray& bytes) {
-    return platform::AppendToRotatedFile(file, bytes, platform::Sharing::GroupWrites,
+    return platform::appendToRotatedFile(file, bytes, platform::Sharing::GroupWrites,
                                          RequestLog::kRotateAt);
 }
 
@@ -70,7 +70,7 @@ void appendTo(const QString& file, const QByteArray& bytes) {
     }
     const QString folder = QFileInfo(file).absolutePath();
     if (!QFileInfo(folder).isDir() &&
-        platform::MakeFolder(folder, platform::Sharing::GroupWrites)) {
+        platform::makeFolder(folder, platform::Sharing::GroupWrites)) {
         appendOrRotate(file, bytes);
     }
 }
@@ -101,7 +101,7 @@ RequestLog::RequestLog(platform::SettingsLocations locations, const platform::Cl
     : m_locations(std::move(locations)), m_clock(clock) {}
 
 bool RequestLog::isSwitchedOn(const QString& logSetting) {
-    return settings::TrimSpaces(logSetting) != u"0";
+    return settings::trimSpaces(logSetting) != u"0";
 }
 
 QString RequestLog::filePath() const {
@@ -124,7 +124,7 @@ RequestLog::Target RequestLog::target(const QString& logSetting,
     return Target(logFileIn(config.dataFolder()), m_clock);
 }
 
-void RequestLog::WriteLog(const QString& text) const {
+void RequestLog::writeLog(const QString& text) const {
     target().write(text);
 }
 

@@ -42,7 +42,7 @@ public:
     // clock must outlive this object and its targets.
     RequestLog(platform::SettingsLocations locations, const platform::Clock& clock);
 
-    void WriteLog(const QString& text) const;
+    void writeLog(const QString& text) const;
 
     // The target after the setting "log" and the installation config at the moment of the call.
     Target target() const;

@@ -6,7 +6,7 @@ ServiceStack::ServiceStack(const platform::SettingsLocations& locations,
                            const QString& programFolder, platform::Prompt& prompt, StackSeams seams)
     : m_clock(seams.clock != nullptr ? *seams.clock : m_systemClock),
       m_log(locations, m_clock),
-      m_hashTool(HashToolFolder(programFolder),
+      m_hashTool(hashToolFolder(programFolder),
                  seams.runner != nullptr ? *seams.runner : m_posixRunner, m_log),
       m_api(locations, m_log, m_hashTool, prompt, m_clock, seams.limits) {}
 

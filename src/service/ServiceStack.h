@@ -7,7 +7,7 @@
 #include "platform/linux/PosixProcessRunner.h"
 #include "service/HashTool.h"
 #include "service/RequestLog.h"
-#include "service/VendariaApi.h"
+#include "service/VoucherService.h"
 
 namespace platform {
 class Prompt;
@@ -31,13 +31,13 @@ class ServiceStack {
 public:
     // locations: the per-user store, the machine-wide store and the installation config;
     // programFolder: the folder of the running program; the hashing tool bCryptHash lies
-    // there or in the installed helper folder (HashToolFolder).
+    // there or in the installed helper folder (hashToolFolder).
     ServiceStack(const platform::SettingsLocations& locations, const QString& programFolder,
                  platform::Prompt& prompt, StackSeams seams = {});
     ServiceStack(const ServiceStack&) = delete;
     ServiceStack& operator=(const ServiceStack&) = delete;
 
-    VendariaApi& api() { return m_api; }
+    VoucherService& api() { return m_api; }
     const RequestLog& log() const { return m_log; }
     const CommandCapture& hashTool() const { return m_hashTool; }
 
@@ -47,7 +47,7 @@ private:
     platform::PosixProcessRunner m_posixRunner;
     RequestLog m_log;
     CommandCapture m_hashTool;
-    VendariaApi m_api;
+    VoucherService m_api;
 };
 
 }  // namespace service

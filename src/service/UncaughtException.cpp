@@ -47,14 +47,14 @@ QString textOf(const std::exception_ptr& error) {
     const std::exception_ptr error = std::current_exception();
     const QString report =
         QStringLiteral("Programmabbruch: ") +
-        (error ? QStringLiteral("nicht behandelte Ausnahme ") + DescribeException(error)
+        (error ? QStringLiteral("nicht behandelte Ausnahme ") + describeException(error)
                : QStringLiteral("std::terminate ohne Ausnahme"));
     std::fputs((report + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     try {
         const platform::SystemClock clock;
         RequestLog(platform::SettingsLocations::fromEnvironment(), clock)
-            .WriteLog(QStringLiteral("ERROR: ") + report);
+            .writeLog(QStringLiteral("ERROR: ") + report);
     } catch (...) {
         // The report on standard error stands.
     }
@@ -63,17 +63,17 @@ QString textOf(const std::exception_ptr& error) {
 
 }  // namespace
 
-QString DescribeException(const std::exception_ptr& error) {
+QString describeException(const std::exception_ptr& error) {
     if (!error) {
         return {};
     }
     const QString text = textOf(error);
     const QString described =
         text.isEmpty() ? typeOf(error) : typeOf(error) + QStringLiteral(": ") + text;
-    return MaskRequestLine(MaskAnswerTokens(described));
+    return maskRequestLine(maskAnswerTokens(described));
 }
 
-void InstallTerminateReport() {
+void installTerminateReport() {
     std::set_terminate(&reportAndAbort);
 }
 

@@ -47,7 +47,7 @@ QString InstallationConfig::filePath() const {
     folders += m_locations.systemConfigDirs;
     for (const QString& folder : folders) {
         const QString candidate = folder + kFileName;
-        if (!folder.isEmpty() && platform::IsRegularFile(candidate)) {
+        if (!folder.isEmpty() && platform::isRegularFile(candidate)) {
             return candidate;
         }
     }
@@ -55,7 +55,7 @@ QString InstallationConfig::filePath() const {
 }
 
 InstallationConfig::Snapshot InstallationConfig::read() const {
-    return Snapshot(QString::fromUtf8(platform::ReadWholeFile(filePath())));
+    return Snapshot(QString::fromUtf8(platform::readWholeFile(filePath())));
 }
 
 QString InstallationConfig::serviceUrl(const QString& systemCode) const {
@@ -109,7 +109,7 @@ QString InstallationConfig::Snapshot::value(QStringView section, QStringView key
 }
 
 QString InstallationConfig::Snapshot::serviceUrl(const QString& systemCode) const {
-    const SystemCode* known = FindSystemCode(systemCode);
+    const SystemCode* known = findSystemCode(systemCode);
     if (known == nullptr) {
         return {};
     }

@@ -16,7 +16,7 @@ namespace settings {
 // compared without regard to case, lines starting with ";" or "#" and a ";" or "#" after a blank
 // are comments, a value in double quotes is taken literally.
 //
-// [Service]  url11, url12, url14 (base URL per system code, see SystemCodes), apikey, cafile
+// [Service]  url11, url12, url14 (base URL per system code, see systemCodes), apikey, cafile
 // [Paths]    data (machine-wide data folder, default /var/lib/vendaria)
 // [Serial]   COM1 .. COM16 (device of each port, default /dev/ttyS(n-1))
 class InstallationConfig {
@@ -59,7 +59,7 @@ public:
     // The file in use, or "" when there is none.
     QString filePath() const;
 
-    // Base URL of a known system code (SystemCodes), "" for any other code.
+    // Base URL of a known system code (systemCodes), "" for any other code.
     QString serviceUrl(const QString& systemCode) const;
     // API key to use when the per-user setting "apikey" is absent; "" without one.
     QString apiKey() const;

@@ -1,17 +1,17 @@
 #include "settings/MigrateMachineSettings.h"
 
-#include "settings/GVUtilities.h"
+#include "settings/MachineSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
 
 namespace settings {
 
-void MigrateMachineSettings(const platform::SettingsLocations& where) {
-    using GVUtilities::RegRoot;
-    GVUtilities::CreateRegKey(where, RegRoot::LocalMachine, kMachineKeyPath);
+void migrateMachineSettings(const platform::SettingsLocations& where) {
+    using MachineSettings::Scope;
+    MachineSettings::createKey(where, Scope::LocalMachine, kMachineKeyPath);
     const auto machineValue = [&](const QString& name) {
-        return TrimSpaces(
-            GVUtilities::ReadRegValue(where, RegRoot::LocalMachine, kMachineKeyPath, name, {}));
+        return trimSpaces(
+            MachineSettings::readValue(where, Scope::LocalMachine, kMachineKeyPath, name, {}));
     };
     const UserSettings user(where);
     if (machineValue(Key::token).isEmpty() || !user.read(Key::token, QString()).isEmpty()) {
@@ -19,7 +19,7 @@ void MigrateMachineSettings(const platform::SettingsLocations& where) {
     }
     // The token first: it decides whether a user's store is already set up.
     user.write(Key::token, machineValue(Key::token));
-    for (const QString& key : EnrolmentKeys()) {
+    for (const QString& key : enrolmentKeys()) {
         if (key != Key::token) {
             user.write(key, machineValue(key));
         }

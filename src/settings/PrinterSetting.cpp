@@ -5,22 +5,22 @@
 
 namespace settings {
 
-QString SerialPrinterMark() {
+QString serialPrinterMark() {
     return QStringLiteral("A2 Micro an COM");
 }
 
-QString SerialPrinterSetting(int port) {
-    return SerialPrinterMark() + QString::number(port);
+QString serialPrinterSetting(int port) {
+    return serialPrinterMark() + QString::number(port);
 }
 
-bool IsSerialPrinter(const QString& printerSetting) {
-    return printerSetting.contains(SerialPrinterMark());
+bool isSerialPrinter(const QString& printerSetting) {
+    return printerSetting.contains(serialPrinterMark());
 }
 
-int SerialPortNumber(const QString& printerSetting) {
+int serialPortNumber(const QString& printerSetting) {
     static const QRegularExpression leadingNumber(
         QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)?)"));
-    QString text = printerSetting.mid(SerialPrinterMark().size());
+    QString text = printerSetting.mid(serialPrinterMark().size());
     text.remove(QRegularExpression(QStringLiteral("[ \t\n]")));
     const QRegularExpressionMatch match = leadingNumber.match(text);
     if (!match.hasMatch()) {

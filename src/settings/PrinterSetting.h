@@ -7,17 +7,17 @@
 namespace settings {
 
 // The name of the serial thermal printer as it stands in the setting, before the port.
-QString SerialPrinterMark();
+QString serialPrinterMark();
 
 // The setting that chooses the serial thermal printer on port number port.
-QString SerialPrinterSetting(int port);
+QString serialPrinterSetting(int port);
 
 // Whether the "printer" setting names the serial thermal printer (anywhere, case counts).
-bool IsSerialPrinter(const QString& printerSetting);
+bool isSerialPrinter(const QString& printerSetting);
 
 // The serial port number of a "printer" setting: its characters from the 16th on (what
 // follows the mark) read as a leading decimal number, blanks skipped, rounded; 0 when
 // there is none.
-int SerialPortNumber(const QString& printerSetting);
+int serialPortNumber(const QString& printerSetting);
 
 }  // namespace settings

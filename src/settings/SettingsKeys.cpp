@@ -2,7 +2,7 @@
 
 namespace settings {
 
-const QList<Setting>& AllSettings() {
+const QList<Setting>& allSettings() {
     static const QList<Setting> table = {
         {.name = Key::system, .enrolment = true},
         {.name = Key::token, .enrolment = true, .storedProtected = true},
@@ -28,8 +28,8 @@ const QList<Setting>& AllSettings() {
     return table;
 }
 
-const Setting* FindSetting(QStringView name) {
-    for (const Setting& setting : AllSettings()) {
+const Setting* findSetting(QStringView name) {
+    for (const Setting& setting : allSettings()) {
         if (setting.name == name) {
             return &setting;
         }
@@ -41,7 +41,7 @@ namespace {
 
 QStringList namesWhere(bool Setting::*flag) {
     QStringList keys;
-    for (const Setting& setting : AllSettings()) {
+    for (const Setting& setting : allSettings()) {
         if (setting.*flag) {
             keys.append(setting.name);
         }
@@ -51,15 +51,15 @@ QStringList namesWhere(bool Setting::*flag) {
 
 }  // namespace
 
-QStringList EnrolmentKeys() {
+QStringList enrolmentKeys() {
     return namesWhere(&Setting::enrolment);
 }
 
-QStringList DialogKeys() {
+QStringList dialogKeys() {
     return namesWhere(&Setting::inDialog);
 }
 
-QString TrimSpaces(QStringView text) {
+QString trimSpaces(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text[begin] == u' ') {
@@ -71,8 +71,8 @@ QString TrimSpaces(QStringView text) {
     return text.sliced(begin, end - begin).toString();
 }
 
-bool IsProtectedKey(QStringView key) {
-    const Setting* setting = FindSetting(key);
+bool isProtectedKey(QStringView key) {
+    const Setting* setting = findSetting(key);
     return setting != nullptr && setting->storedProtected;
 }
 

@@ -20,7 +20,7 @@ inline const QString confighelp = QStringLiteral("confighelp");
 inline const QString apikey = QStringLiteral("apikey");
 }  // namespace Key
 
-// One setting of the terminal. The table of them (AllSettings) is the one place where a
+// One setting of the terminal. The table of them (allSettings) is the one place where a
 // setting's default and role are written down; the stores, the migration, the sign-off and the
 // settings dialog read it.
 struct Setting {
@@ -28,7 +28,7 @@ struct Setting {
     // The text read when the per-user store holds no value.
     QString defaultValue = {};
     // Part of the device enrolment: held by the machine-wide key too, copied to a new user by
-    // MigrateMachineSettings and deleted by the sign-off.
+    // migrateMachineSettings and deleted by the sign-off.
     bool enrolment = false;
     // A credential: written to both stores only in protected form.
     bool storedProtected = false;
@@ -40,21 +40,21 @@ struct Setting {
 };
 
 // Every setting; the enrolment settings in the order in which the sign-off deletes them.
-const QList<Setting>& AllSettings();
+const QList<Setting>& allSettings();
 // The setting of this name, nullptr for a name the table does not hold.
-const Setting* FindSetting(QStringView name);
+const Setting* findSetting(QStringView name);
 // The names of the enrolment settings, in table order.
-QStringList EnrolmentKeys();
+QStringList enrolmentKeys();
 // The names of the settings chosen in the settings dialog, in table order.
-QStringList DialogKeys();
+QStringList dialogKeys();
 
 // Registry path of the machine-wide key under HKEY_LOCAL_MACHINE.
 inline const QString kMachineKeyPath = QStringLiteral("Software\\Vendaria");
 
 // The text with blanks (U+0020 only) removed at both ends, as settings are compared.
-QString TrimSpaces(QStringView text);
+QString trimSpaces(QStringView text);
 
 // Whether a value of this name is a credential that is stored only in protected form.
-bool IsProtectedKey(QStringView key);
+bool isProtectedKey(QStringView key);
 
 }  // namespace settings

@@ -1,28 +1,29 @@
 #include "settings/SignOffSteps.h"
 
-#include "settings/GVUtilities.h"
+#include "settings/MachineSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
 
 namespace settings {
 
-QList<std::function<void()>> SignOffSteps(const platform::SettingsLocations& locations) {
+QList<std::function<void()>> signOffSteps(const platform::SettingsLocations& locations) {
     QList<std::function<void()>> steps;
-    for (const QString& key : EnrolmentKeys()) {
+    for (const QString& key : enrolmentKeys()) {
         steps.append([locations, key] { UserSettings(locations).remove(key); });
     }
     steps.append([locations] {
-        GVUtilities::DeleteRegKey(locations, GVUtilities::RegRoot::LocalMachine, kMachineKeyPath);
+        MachineSettings::deleteKey(locations, MachineSettings::Scope::LocalMachine,
+                                   kMachineKeyPath);
     });
     return steps;
 }
 
-bool SignOffMachine(const platform::SettingsLocations& locations) {
-    for (const auto& step : SignOffSteps(locations)) {
+bool signOffMachine(const platform::SettingsLocations& locations) {
+    for (const auto& step : signOffSteps(locations)) {
         step();
     }
-    return !GVUtilities::RegKeyHasValues(locations, GVUtilities::RegRoot::LocalMachine,
-                                         kMachineKeyPath);
+    return !MachineSettings::hasValues(locations, MachineSettings::Scope::LocalMachine,
+                                       kMachineKeyPath);
 }
 
 QString machineSignOffNeedsAdministrator() {

@@ -10,14 +10,14 @@
 namespace settings {
 
 // The deletions of the sign-off in the order in which they run: each enrolment setting of the
-// user in table order (AllSettings: "system", "token", "touch", "close", "log", "printer",
+// user in table order (allSettings: "system", "token", "touch", "close", "log", "printer",
 // "confighelp"), then the machine-wide key. Failures are ignored.
-QList<std::function<void()>> SignOffSteps(const platform::SettingsLocations& locations);
+QList<std::function<void()>> signOffSteps(const platform::SettingsLocations& locations);
 
-// Runs the SignOffSteps; true when no machine-wide enrolment is left afterwards. Only root may
+// Runs the signOffSteps; true when no machine-wide enrolment is left afterwards. Only root may
 // change the machine-wide store: for a till user the PC stays enrolled, and the next start
 // takes that enrolment over again.
-bool SignOffMachine(const platform::SettingsLocations& locations);
+bool signOffMachine(const platform::SettingsLocations& locations);
 
 // Why the PC is still enrolled after a till user's sign-off, and how an administrator ends it.
 QString machineSignOffNeedsAdministrator();

@@ -2,7 +2,7 @@
 
 namespace settings {
 
-const QList<SystemCode>& SystemCodes() {
+const QList<SystemCode>& systemCodes() {
     static const QList<SystemCode> table = {
         {.code = QStringLiteral("11"),
          .windowTitle = QStringLiteral("Vendaria Gutschein"),
@@ -31,8 +31,8 @@ const QList<SystemCode>& SystemCodes() {
     return table;
 }
 
-const SystemCode* FindSystemCode(QStringView code) {
-    for (const SystemCode& entry : SystemCodes()) {
+const SystemCode* findSystemCode(QStringView code) {
+    for (const SystemCode& entry : systemCodes()) {
         if (entry.code == code) {
             return &entry;
         }

@@ -18,7 +18,7 @@ struct LogoPlace {
 };
 
 // One known system code (the "system" setting): the service it addresses and how the terminal
-// presents itself for it. The table (SystemCodes) is the one place where these are written down.
+// presents itself for it. The table (systemCodes) is the one place where these are written down.
 struct SystemCode {
     QString code;
     // The window title once the start-up has seen the code.
@@ -35,8 +35,8 @@ struct SystemCode {
 };
 
 // The known system codes "11" (the demo system), "12" (the first client), "14" (the second).
-const QList<SystemCode>& SystemCodes();
+const QList<SystemCode>& systemCodes();
 // The entry of this code as stored (no trimming), nullptr for any other code.
-const SystemCode* FindSystemCode(QStringView code);
+const SystemCode* findSystemCode(QStringView code);
 
 }  // namespace settings

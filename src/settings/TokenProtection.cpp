@@ -57,7 +57,7 @@ std::optional<Key> hkdf(const QByteArray& secret, const QByteArray& salt, const 
 // The machine id never reaches HKDF empty, so a machine without one still gets a key
 // (then not bound to the machine).
 QByteArray machineSecret(const platform::SettingsLocations& where) {
-    return QByteArrayLiteral("machine:") + platform::ReadMachineId(where.machineIdFile);
+    return QByteArrayLiteral("machine:") + platform::readMachineId(where.machineIdFile);
 }
 
 platform::KeyFile keyFile(const platform::SettingsLocations& where) {
@@ -80,7 +80,7 @@ std::optional<Key> deriveKey(const platform::SettingsLocations& where, Protectio
     }
     std::optional<QByteArray> userSecret;
     if (createUserKey) {
-        if (platform::MakePrivateFolder(keyFolder(where))) {
+        if (platform::makePrivateFolder(keyFolder(where))) {
             userSecret = keyFile(where).obtain(randomKey);
         }
     } else if (platform::KeyFileState state = keyFile(where).read();

@@ -44,7 +44,7 @@ QString UserSettings::filePath() const {
 }
 
 QString UserSettings::defaultOf(const QString& key) const {
-    const Setting* setting = FindSetting(key);
+    const Setting* setting = findSetting(key);
     if (setting == nullptr) {
         return {};
     }
@@ -105,7 +105,7 @@ QString UserSettings::valueIn(const QSettings& store, const QString& key,
         return defaultValue;
     }
     const QString stored = asText(store.value(key));
-    if (IsProtectedKey(key)) {
+    if (isProtectedKey(key)) {
         return TokenProtection(m_locations).unprotect(stored, ProtectionScope::User);
     }
     return stored;
@@ -113,7 +113,7 @@ QString UserSettings::valueIn(const QSettings& store, const QString& key,
 
 void UserSettings::write(const QString& key, const QString& text) const {
     QString stored = text;
-    if (IsProtectedKey(key) && !text.isEmpty()) {
+    if (isProtectedKey(key) && !text.isEmpty()) {
         const auto protectedText =
             TokenProtection(m_locations).protect(text, ProtectionScope::User);
         if (!protectedText) {
@@ -121,14 +121,14 @@ void UserSettings::write(const QString& key, const QString& text) const {
         }
         stored = *protectedText;
     }
-    if (!platform::MakePrivateFolder(storeFolder(m_locations)) ||
-        !platform::MakeFile(filePath(), platform::Sharing::OwnerOnly)) {
+    if (!platform::makePrivateFolder(storeFolder(m_locations)) ||
+        !platform::makeFile(filePath(), platform::Sharing::OwnerOnly)) {
         return;
     }
     const auto store = openSection(filePath());
     store->setValue(key, stored);
     store->sync();
-    platform::MakeFile(filePath(), platform::Sharing::OwnerOnly);
+    platform::makeFile(filePath(), platform::Sharing::OwnerOnly);
 }
 
 bool UserSettings::remove(const QString& key) const {

@@ -52,7 +52,7 @@ public:
     // Removes the value; false when it was absent or the store cannot be changed.
     bool remove(const QString& key) const;
 
-    // The default of a key from the table of settings (AllSettings): for "apikey" the
+    // The default of a key from the table of settings (allSettings): for "apikey" the
     // installation config's value when it has one; "" for a key the table does not hold.
     QString defaultOf(const QString& key) const;
     QString filePath() const;

@@ -7,7 +7,7 @@
 
 namespace shell {
 
-QString AboutText(ProgramVersion version, bool withSettingsHint) {
+QString aboutText(ProgramVersion version, bool withSettingsHint) {
     QStringList lines{
         QStringLiteral("Vendaria Retailer App") + QString(39, QLatin1Char(' ')) +
             QStringLiteral("Ver. %1.%2.%3")
@@ -29,9 +29,9 @@ QString AboutText(ProgramVersion version, bool withSettingsHint) {
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-void ShowAboutBox(platform::Prompt& prompt, const QString& confighelp) {
+void showAboutBox(platform::Prompt& prompt, const QString& confighelp) {
     const ProgramVersion version{Version::major, Version::minor, Version::revision};
-    prompt.information(AboutText(version, confighelp != QStringLiteral("1")),
+    prompt.information(aboutText(version, confighelp != QStringLiteral("1")),
                        QStringLiteral("Info"));
 }
 

@@ -15,9 +15,9 @@ struct ProgramVersion {
 };
 
 // The text of the about box; withSettingsHint adds the line on how to open the settings.
-QString AboutText(ProgramVersion version, bool withSettingsHint);
+QString aboutText(ProgramVersion version, bool withSettingsHint);
 
 // Shows the about box; the settings hint appears unless "confighelp" is exactly "1".
-void ShowAboutBox(platform::Prompt& prompt, const QString& confighelp);
+void showAboutBox(platform::Prompt& prompt, const QString& confighelp);
 
 }  // namespace shell

@@ -4,8 +4,8 @@
 
 #include "settings/SystemCodes.h"
 #include "shell/LogoImages.h"
+#include "ui/ClickableLabel.h"
 #include "ui/Twips.h"
-#include "ui/roLabel.h"
 
 namespace shell {
 
@@ -43,27 +43,27 @@ QString logoName(settings::Logo logo) {
 
 LogoArea::LogoArea(QWidget* window, std::function<void()> onDoubleClick) {
     add(window, 0, settings::Logo::Service, kDefaultPlace, onDoubleClick).setVisible(true);
-    for (const settings::SystemCode& system : settings::SystemCodes()) {
+    for (const settings::SystemCode& system : settings::systemCodes()) {
         add(window, logoIndexOf(system.code), system.logo, system.logoPlace, onDoubleClick)
             .setVisible(false);
     }
 }
 
-ui::roLabel& LogoArea::add(QWidget* window, int index, settings::Logo logo,
-                           const settings::LogoPlace& place,
-                           const std::function<void()>& onDoubleClick) {
-    auto* label = new ui::roLabel(QStringLiteral("Picture1_%1").arg(index), {}, window);
+ui::ClickableLabel& LogoArea::add(QWidget* window, int index, settings::Logo logo,
+                                  const settings::LogoPlace& place,
+                                  const std::function<void()>& onDoubleClick) {
+    auto* label = new ui::ClickableLabel(QStringLiteral("Picture1_%1").arg(index), {}, window);
     const QRect rect = twips::rect(place.left, place.top, place.width, place.height);
     label->setGeometry(rect);
     label->setPixmap(drawLogo(logo, rect.size()));
     label->setAccessibleName(logoName(logo));
-    QObject::connect(label, &ui::roLabel::DblClick, label, onDoubleClick);
+    QObject::connect(label, &ui::ClickableLabel::doubleClicked, label, onDoubleClick);
     m_logos.insert(index, label);
     return *label;
 }
 
 bool LogoArea::setLogoVisible(int index, bool visible) {
-    ui::roLabel* logo = m_logos.value(index, nullptr);
+    ui::ClickableLabel* logo = m_logos.value(index, nullptr);
     if (logo == nullptr) {
         return false;
     }

@@ -6,7 +6,7 @@
 
 class QWidget;
 namespace ui {
-class roLabel;
+class ClickableLabel;
 }
 
 namespace settings {
@@ -17,7 +17,7 @@ struct LogoPlace;
 namespace shell {
 
 // Picture1: the logos above the panels: the default at index 0, and one for each known system
-// code (settings::SystemCodes) at the index of the code's numeric value.
+// code (settings::systemCodes) at the index of the code's numeric value.
 class LogoArea {
 public:
     // Creates the logos as children of window; onDoubleClick runs for a double click on any.
@@ -25,14 +25,15 @@ public:
 
     // False when there is no logo with this index.
     bool setLogoVisible(int index, bool visible);
-    ui::roLabel* logo(int index) const { return m_logos.value(index, nullptr); }
+    ui::ClickableLabel* logo(int index) const { return m_logos.value(index, nullptr); }
     QList<int> indices() const { return m_logos.keys(); }
 
 private:
-    ui::roLabel& add(QWidget* window, int index, settings::Logo logo,
-                     const settings::LogoPlace& place, const std::function<void()>& onDoubleClick);
+    ui::ClickableLabel& add(QWidget* window, int index, settings::Logo logo,
+                            const settings::LogoPlace& place,
+                            const std::function<void()>& onDoubleClick);
 
-    QMap<int, ui::roLabel*> m_logos;
+    QMap<int, ui::ClickableLabel*> m_logos;
 };
 
 // The numeric value of a system code as a logo index: its leading whole number, blanks

@@ -2,9 +2,9 @@
 
 #include <QKeyEvent>
 
-#include "settings/dialog/Einstellungen.h"
-#include "settings/dialog/EinstellungenHost.h"
-#include "shell/GutscheinBrakfeldAktiv.h"
+#include "settings/dialog/SettingsDialog.h"
+#include "settings/dialog/SettingsDialogHost.h"
+#include "shell/MainWindow.h"
 #include "shell/ShellServices.h"
 #include "shell/SignOff.h"
 
@@ -12,33 +12,33 @@ namespace shell {
 
 namespace {
 
-class ShellSettingsHost : public settings::EinstellungenHost {
+class ShellSettingsHost : public settings::SettingsDialogHost {
 public:
-    ShellSettingsHost(GutscheinBrakfeldAktiv& window, const ShellServices& services)
+    ShellSettingsHost(MainWindow& window, const ShellServices& services)
         : m_window(window), m_services(services) {}
 
-    bool AskSignOff() override { return shell::AskSignOff(m_services.prompt); }
-    void SignOffDevice() override {
-        shell::SignOffDevice(m_services.prompt, m_services.locations, m_window);
+    bool askSignOff() override { return shell::askSignOff(m_services.prompt); }
+    void signOffDevice() override {
+        shell::signOffDevice(m_services.prompt, m_services.locations, m_window);
     }
     void endProgramAtOnce() override { m_window.endProgramAtOnce(); }
 
 private:
-    GutscheinBrakfeldAktiv& m_window;
+    MainWindow& m_window;
     const ShellServices& m_services;
 };
 
 }  // namespace
 
-bool IsSettingsKey(const QKeyEvent& key) {
+bool isSettingsKey(const QKeyEvent& key) {
     return key.key() == Qt::Key_E && key.modifiers().testFlag(Qt::ControlModifier);
 }
 
-void OpenEinstellungen(GutscheinBrakfeldAktiv& window, const ShellServices& services) {
+void openSettingsDialog(MainWindow& window, const ShellServices& services) {
     ShellSettingsHost host(window, services);
-    settings::Einstellungen dialog(
-        settings::EinstellungenServices{services.printers, services.serialPorts, services.locations,
-                                        host},
+    settings::SettingsDialog dialog(
+        settings::SettingsDialogServices{services.printers, services.serialPorts,
+                                         services.locations, host},
         &window);
     dialog.exec();
 }

@@ -4,14 +4,14 @@ class QKeyEvent;
 
 namespace shell {
 
-class GutscheinBrakfeldAktiv;
+class MainWindow;
 struct ShellServices;
 
 // The key that opens the settings dialog: E with Ctrl held; Shift and Alt do not matter.
-bool IsSettingsKey(const QKeyEvent& key);
+bool isSettingsKey(const QKeyEvent& key);
 
 // Shows the settings dialog modally, owned by the main window, with the shell's sign-off and
 // program end. Returns when the dialog is closed.
-void OpenEinstellungen(GutscheinBrakfeldAktiv& window, const ShellServices& services);
+void openSettingsDialog(MainWindow& window, const ShellServices& services);
 
 }  // namespace shell

@@ -3,34 +3,35 @@
 #include <QLineEdit>
 
 #include "platform/Prompt.h"
-#include "service/VendariaApi.h"
+#include "service/VoucherService.h"
 #include "settings/SettingsKeys.h"
-#include "shell/FrameRegister.h"
-#include "workflows/FrameHost.h"
+#include "shell/RegistrationPanel.h"
+#include "workflows/PanelHost.h"
 
 namespace shell {
 
-Registration::Registration(FrameRegister& panel, workflows::FrameHost& host, ShellServices services)
+Registration::Registration(RegistrationPanel& panel, workflows::PanelHost& host,
+                           ShellServices services)
     : m_panel(panel), m_host(host), m_services(std::move(services)) {}
 
-void Registration::RegisterDevice() {
-    QLineEdit* device = m_panel.TextRegisterDevice;
-    QLineEdit* password = m_panel.TextRegisterPassword;
+void Registration::registerDevice() {
+    QLineEdit* device = m_panel.deviceCodeBox;
+    QLineEdit* password = m_panel.passwordBox;
     device->setText(device->text().remove(QLatin1Char(' ')));
-    password->setText(settings::TrimSpaces(password->text()));
+    password->setText(settings::trimSpaces(password->text()));
     if (device->text().isEmpty() || password->text().isEmpty()) {
         m_services.prompt.error(incompleteText(), incompleteTitle());
         return;
     }
-    if (m_services.api.deviceregister(device->text(), password->text())) {
-        m_host.ShowFrame(workflows::Frame::FrameScan);
+    if (m_services.api.registerDevice(device->text(), password->text())) {
+        m_host.showPanel(workflows::PanelId::CardNumberPanel);
     } else {
         m_services.prompt.error(incompleteText(), incompleteTitle());
     }
 }
 
-void Registration::CancelAndClose() {
-    m_services.api.CloseSession();
+void Registration::cancelAndClose() {
+    m_services.api.closeSession();
     m_host.endProgram();
 }
 

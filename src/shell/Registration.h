@@ -5,29 +5,29 @@
 #include "shell/ShellServices.h"
 
 namespace workflows {
-class FrameHost;
+class PanelHost;
 }
 
 namespace shell {
 
-class FrameRegister;
+class RegistrationPanel;
 
 // Enrolment of this PC with the service, and "Abbrechen" on the card number panel.
 class Registration {
 public:
-    Registration(FrameRegister& panel, workflows::FrameHost& host, ShellServices services);
+    Registration(RegistrationPanel& panel, workflows::PanelHost& host, ShellServices services);
 
     // "Weiter" on the registration panel.
-    void RegisterDevice();
+    void registerDevice();
     // "Abbrechen" on the card number panel: logs the session out and ends the program.
-    void CancelAndClose();
+    void cancelAndClose();
 
     static QString incompleteTitle();
     static QString incompleteText();
 
 private:
-    FrameRegister& m_panel;
-    workflows::FrameHost& m_host;
+    RegistrationPanel& m_panel;
+    workflows::PanelHost& m_host;
     ShellServices m_services;
 };
 

@@ -12,7 +12,7 @@ class ScreenMetrics;
 }  // namespace platform
 
 namespace service {
-class VendariaApi;
+class VoucherService;
 }
 
 namespace workflows {
@@ -28,7 +28,7 @@ struct ShellServices {
     platform::PrinterSystem& printers;
     const platform::ScreenMetrics& screen;
     platform::SettingsLocations locations;
-    service::VendariaApi& api;
+    service::VoucherService& api;
     const platform::SerialPortProbe& serialPorts;
     // The booking's receipt printer, given the window's sign that a PDF receipt is under way
     // (it paints "Drucken" on the commit button). The printer stays with the caller and must

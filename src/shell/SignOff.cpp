@@ -1,17 +1,17 @@
 #include "shell/SignOff.h"
 
 #include "platform/Prompt.h"
-#include "workflows/FrameHost.h"
+#include "workflows/PanelHost.h"
 
 namespace shell {
 
-bool AskSignOff(platform::Prompt& prompt) {
+bool askSignOff(platform::Prompt& prompt) {
     return prompt.askYesNo(signOffText(), signOffTitle(), platform::Prompt::Icon::Error);
 }
 
-void SignOffDevice(platform::Prompt& prompt, const platform::SettingsLocations& locations,
-                   workflows::FrameHost& host) {
-    if (AskSignOff(prompt) && !settings::SignOffMachine(locations)) {
+void signOffDevice(platform::Prompt& prompt, const platform::SettingsLocations& locations,
+                   workflows::PanelHost& host) {
+    if (askSignOff(prompt) && !settings::signOffMachine(locations)) {
         prompt.error(settings::machineSignOffNeedsAdministrator(),
                      QStringLiteral("Gerät abmelden"));
     }

@@ -12,22 +12,22 @@ class Prompt;
 }
 
 namespace workflows {
-class FrameHost;
+class PanelHost;
 }
 
 // Sign-off of this PC: forgets the enrolment and every setting of the terminal.
 namespace shell {
 
 // Asks whether the device should really be signed off; true only for "Ja".
-bool AskSignOff(platform::Prompt& prompt);
+bool askSignOff(platform::Prompt& prompt);
 
-using settings::SignOffSteps;
+using settings::signOffSteps;
 
-// Asks once more; "Ja" runs the SignOffSteps; when the machine-wide enrolment stays (a till
+// Asks once more; "Ja" runs the signOffSteps; when the machine-wide enrolment stays (a till
 // user may not delete it), says so and how an administrator signs the PC off. Either way the
 // program then ends.
-void SignOffDevice(platform::Prompt& prompt, const platform::SettingsLocations& locations,
-                   workflows::FrameHost& host);
+void signOffDevice(platform::Prompt& prompt, const platform::SettingsLocations& locations,
+                   workflows::PanelHost& host);
 
 QString signOffTitle();
 QString signOffText();

@@ -2,16 +2,16 @@
 
 #include "platform/PrinterSystem.h"
 #include "platform/Prompt.h"
-#include "service/VendariaApi.h"
+#include "service/VoucherService.h"
 #include "settings/MigrateMachineSettings.h"
 #include "settings/PrinterSetting.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SystemCodes.h"
 #include "settings/UserSettings.h"
-#include "shell/FrameConnect.h"
-#include "shell/GutscheinBrakfeldAktiv.h"
 #include "shell/LogoArea.h"
-#include "ui/roLabel.h"
+#include "shell/MainWindow.h"
+#include "shell/StatusPanels.h"
+#include "ui/ClickableLabel.h"
 
 namespace shell {
 
@@ -21,23 +21,23 @@ const QString kBreak = QStringLiteral("\r\n");
 
 }  // namespace
 
-StartUp::StartUp(GutscheinBrakfeldAktiv& window, ShellServices services)
+StartUp::StartUp(MainWindow& window, ShellServices services)
     : m_window(window), m_services(std::move(services)) {}
 
 void StartUp::run() {
-    using workflows::Frame;
-    settings::MigrateMachineSettings(m_services.locations);
+    using workflows::PanelId;
+    settings::migrateMachineSettings(m_services.locations);
     const settings::UserSettings store(m_services.locations);
-    if (settings::TrimSpaces(store.read(settings::Key::token)).isEmpty()) {
-        m_window.ShowFrame(Frame::FrameRegister);
+    if (settings::trimSpaces(store.read(settings::Key::token)).isEmpty()) {
+        m_window.showPanel(PanelId::RegistrationPanel);
         m_window.processPendingEvents();
         return;
     }
-    m_window.ShowFrame(Frame::FrameConnect);
+    m_window.showPanel(PanelId::ConnectPanel);
     m_window.processPendingEvents();
 
     const QString printer = store.read(settings::Key::printer);
-    if (!printer.isEmpty() && !settings::IsSerialPrinter(printer)) {
+    if (!printer.isEmpty() && !settings::isSerialPrinter(printer)) {
         checkPrinter(printer);
     }
     const QString system = store.read(settings::Key::system);
@@ -45,9 +45,9 @@ void StartUp::run() {
         adaptToSystem(system);
     }
     if (m_services.api.deviceCheck()) {
-        m_window.ShowFrame(Frame::FrameScan);
+        m_window.showPanel(PanelId::CardNumberPanel);
     } else {
-        m_window.ShowFrame(Frame::FrameRegister);
+        m_window.showPanel(PanelId::RegistrationPanel);
         m_window.processPendingEvents();
     }
 }
@@ -65,13 +65,13 @@ void StartUp::adaptToSystem(const QString& system) {
     m_window.logos().setLogoVisible(logoIndexOf(system), true);
     m_window.logos().setLogoVisible(0, false);
 
-    const settings::SystemCode* known = settings::FindSystemCode(system);
+    const settings::SystemCode* known = settings::findSystemCode(system);
     if (known == nullptr) {
         return;
     }
     m_window.setWindowTitle(known->windowTitle);
     if (!known->connectBrand.isEmpty()) {
-        ui::roLabel* connectLabel = m_window.frameConnect->LabelConnectLabel;
+        ui::ClickableLabel* connectLabel = m_window.connectPanel->connectingLabel;
         connectLabel->setText(
             connectLabel->text().replace(QStringLiteral("Vendaria"), known->connectBrand));
     }

@@ -6,14 +6,14 @@
 
 namespace shell {
 
-class GutscheinBrakfeldAktiv;
+class MainWindow;
 
 // The one-time start-up at the first activation of the main window: takes over the
 // machine-wide settings, checks the enrolment and the receipt printer, adapts title, texts and
 // logo to the system code, and asks the service whether it still knows this device.
 class StartUp {
 public:
-    StartUp(GutscheinBrakfeldAktiv& window, ShellServices services);
+    StartUp(MainWindow& window, ShellServices services);
 
     void run();
 
@@ -29,7 +29,7 @@ private:
     void checkPrinter(const QString& printer);
     void adaptToSystem(const QString& system);
 
-    GutscheinBrakfeldAktiv& m_window;
+    MainWindow& m_window;
     ShellServices m_services;
 };
 

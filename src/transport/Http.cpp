@@ -389,7 +389,7 @@ TrustStore::~TrustStore() {
     X509_STORE_free(m_store);
 }
 
-QString UrlEncode(QStringView value) {
+QString urlEncode(QStringView value) {
     static constexpr char hex[] = "0123456789ABCDEF";
     const bool hasSurrogates =
         std::any_of(value.begin(), value.end(), [](QChar c) { return c.isSurrogate(); });
@@ -410,7 +410,7 @@ QString UrlEncode(QStringView value) {
     return QString::fromLatin1(out);
 }
 
-QString EncodeParams(const JsonObject& params) {
+QString encodeParams(const JsonObject& params) {
     QString out;
     for (int i = 0; i < params.count(); ++i) {
         if (!out.isEmpty()) {
@@ -418,7 +418,7 @@ QString EncodeParams(const JsonObject& params) {
         }
         out.append(params.keyAt(i));
         out.append(QLatin1Char('='));
-        out.append(UrlEncode(params.valueAt(i).toText()));
+        out.append(urlEncode(params.valueAt(i).toText()));
     }
     return out;
 }

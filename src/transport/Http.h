@@ -79,11 +79,11 @@ struct Options {
 // Percent-encoding of one parameter value: ASCII letters and digits stay, a space becomes
 // %20, every other character becomes "%" and its Windows-1252 code in upper-case hex.
 // A character outside Windows-1252 is sent as the code page's replacement "?" (%3F).
-QString UrlEncode(QStringView value);
+QString urlEncode(QStringView value);
 
-// Form text of a parameter list in order of addition: name=UrlEncode(value) joined by "&";
+// Form text of a parameter list in order of addition: name=urlEncode(value) joined by "&";
 // names go unencoded.
-QString EncodeParams(const JsonObject& params);
+QString encodeParams(const JsonObject& params);
 
 // Plain http:// goes only to this machine (localhost, 127.0.0.0/8, ::1); any other host
 // throws TransferFailure before a connection is made. So do a passed deadline and an answer

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "transport/cStringBuilder.h"
+#include "transport/StringBuilder.h"
 
 // Turns the members and elements that the reader collected on its stacks into containers of
 // exactly their size (the reader has already checked that the keys are unique).
@@ -122,7 +122,7 @@ public:
     }
 
 private:
-    // Length, first, middle and last character tell most keys and short values apart
+    // length, first, middle and last character tell most keys and short values apart
     // (never called for the empty text).
     static quint32 slotOf(QStringView text) {
         const qsizetype n = text.size();
@@ -205,7 +205,7 @@ private:
     // the position unchanged. Every open object and array then returns what it has.
     bool m_stopped = false;
     // Collects texts with escapes; emptied after each text so its buffer is reused.
-    cStringBuilder m_builder;
+    StringBuilder m_builder;
     ShortTextCache m_shortTexts;
     // Members and elements of the open objects and arrays, innermost last.
     std::vector<JsonObject::Member> m_memberStack;
@@ -525,7 +525,7 @@ QString Reader::readString(int& pos) {
         ++pos;
         return m_shortTexts.get(QStringView(m_chars + runStart - 1, pos - 1 - runStart));
     }
-    m_builder.Append(QStringView(m_chars + runStart - 1, pos - runStart));
+    m_builder.append(QStringView(m_chars + runStart - 1, pos - runStart));
     while (pos <= m_length) {
         const char16_t c = m_chars[pos - 1];
         if (c == u'\\') {
@@ -535,11 +535,11 @@ QString Reader::readString(int& pos) {
             }
             const char16_t escaped = m_chars[pos - 1];
             if (const char16_t plain = unescaped(escaped)) {
-                m_builder.Append(QChar(plain));
+                m_builder.append(QChar(plain));
                 ++pos;
             } else if (escaped == u'u') {
                 ++pos;
-                m_builder.Append(QChar(hexCodeUnit(pos)));
+                m_builder.append(QChar(hexCodeUnit(pos)));
                 // An escape cut off by the end of the text ends there, not past it.
                 pos = std::min(pos + 4, m_length + 1);
             }
@@ -548,12 +548,12 @@ QString Reader::readString(int& pos) {
             ++pos;
             break;
         } else {
-            m_builder.Append(QChar(c));
+            m_builder.append(QChar(c));
             ++pos;
         }
     }
     QString result = m_builder.toString();
-    m_builder.Remove(0, m_builder.Length());
+    m_builder.remove(0, m_builder.length());
     return result;
 }
 
@@ -711,11 +711,11 @@ JsonValue readTopLevel(const QString& text, ReadReport* report) {
 
 }  // namespace
 
-JsonValue ParseJson(const QString& text) {
+JsonValue parseJson(const QString& text) {
     return readTopLevel(text, nullptr);
 }
 
-JsonValue ParseJson(const QString& text, ReadReport& report) {
+JsonValue parseJson(const QString& text, ReadReport& report) {
     report.errors.clear();
     report.quotes.clear();
     report.watched.clear();
@@ -724,23 +724,23 @@ JsonValue ParseJson(const QString& text, ReadReport& report) {
     return value;
 }
 
-QString GetParseErrors() {
+QString parseErrors() {
     return t_parseErrors;
 }
 
-void SkipFiller(const QString& text, int& pos) {
+void skipFiller(const QString& text, int& pos) {
     Reader(text).skipFiller(pos);
 }
 
-JsonObject ReadObject(const QString& text, int& pos) {
+JsonObject readObject(const QString& text, int& pos) {
     return Reader(text).readObject(pos, 1);
 }
 
-JsonArray ReadArray(const QString& text, int& pos) {
+JsonArray readArray(const QString& text, int& pos) {
     return Reader(text).readArray(pos, 1);
 }
 
-JsonValue ReadValue(const QString& text, int& pos) {
+JsonValue readValue(const QString& text, int& pos) {
     Reader reader(text);
     JsonValue value = reader.readValue(pos, 0);
     if (reader.failure) {
@@ -749,11 +749,11 @@ JsonValue ReadValue(const QString& text, int& pos) {
     return value;
 }
 
-QString ReadString(const QString& text, int& pos) {
+QString readString(const QString& text, int& pos) {
     return Reader(text).readString(pos);
 }
 
-JsonValue ReadNumber(const QString& text, int& pos) {
+JsonValue readNumber(const QString& text, int& pos) {
     Reader reader(text);
     JsonValue value = reader.readNumber(pos);
     if (reader.failure) {
@@ -762,15 +762,15 @@ JsonValue ReadNumber(const QString& text, int& pos) {
     return value;
 }
 
-bool ReadBoolean(const QString& text, int& pos) {
+bool readBoolean(const QString& text, int& pos) {
     return Reader(text).readBoolean(pos);
 }
 
-JsonValue ReadNull(const QString& text, int& pos) {
+JsonValue readNull(const QString& text, int& pos) {
     return Reader(text).readNull(pos);
 }
 
-QString ReadKey(const QString& text, int& pos) {
+QString readKey(const QString& text, int& pos) {
     return Reader(text).readKey(pos);
 }
 

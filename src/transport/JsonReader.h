@@ -8,7 +8,7 @@
 #include "transport/JsonValue.h"
 
 // Lenient JSON reader of the service answers. It accepts single-quoted and unquoted keys,
-// missing commas, comments and parentheses as filler, and never throws from ParseJson:
+// missing commas, comments and parentheses as filler, and never throws from parseJson:
 // every problem becomes one line of the parse error text (each line ends with CR LF, except
 // the single line "Invalid JSON").
 //
@@ -58,30 +58,30 @@ struct ReadReport {
     std::vector<KeyedValue> watched;
 };
 
-// A value that does not convert, met by ReadNumber or ReadValue called on their own.
+// A value that does not convert, met by readNumber or readValue called on their own.
 class JsonReadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // Reads the top-level object or array; unset (and "Invalid JSON") for anything else.
-JsonValue ParseJson(const QString& text);
+JsonValue parseJson(const QString& text);
 // The same, filling the report as well (its watchedKey chosen by the caller).
-JsonValue ParseJson(const QString& text, ReadReport& report);
-// The parse error text of the latest ParseJson on this thread; empty when it found no problem.
-QString GetParseErrors();
+JsonValue parseJson(const QString& text, ReadReport& report);
+// The parse error text of the latest parseJson on this thread; empty when it found no problem.
+QString parseErrors();
 
 // The reading routines share the text and a 1-based position, which they advance. Their
-// error lines are appended to the parse error text. ReadValue and ReadNumber throw
+// error lines are appended to the parse error text. readValue and readNumber throw
 // JsonReadError (the failure description) for a number that does not convert.
-void SkipFiller(const QString& text, int& pos);
-JsonObject ReadObject(const QString& text, int& pos);
-JsonArray ReadArray(const QString& text, int& pos);
-JsonValue ReadValue(const QString& text, int& pos);
-QString ReadString(const QString& text, int& pos);
-JsonValue ReadNumber(const QString& text, int& pos);
-bool ReadBoolean(const QString& text, int& pos);
-JsonValue ReadNull(const QString& text, int& pos);
-QString ReadKey(const QString& text, int& pos);
+void skipFiller(const QString& text, int& pos);
+JsonObject readObject(const QString& text, int& pos);
+JsonArray readArray(const QString& text, int& pos);
+JsonValue readValue(const QString& text, int& pos);
+QString readString(const QString& text, int& pos);
+JsonValue readNumber(const QString& text, int& pos);
+bool readBoolean(const QString& text, int& pos);
+JsonValue readNull(const QString& text, int& pos);
+QString readKey(const QString& text, int& pos);
 
 }  // namespace JSON

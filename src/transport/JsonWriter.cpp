@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "transport/cStringBuilder.h"
+#include "transport/StringBuilder.h"
 
 namespace JSON {
 
@@ -36,21 +36,21 @@ bool isWrittenAsIs(char16_t c) {
     return c >= 0x20 && c <= 0x7E && c != u'"' && c != u'\\' && c != u'/';
 }
 
-void appendEscape(cStringBuilder& out, char16_t c) {
+void appendEscape(StringBuilder& out, char16_t c) {
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
     if (const char16_t sign = shortEscape(c)) {
         const char16_t escape[] = {u'\\', sign};
-        out.Append(QStringView(escape, 2));
+        out.append(QStringView(escape, 2));
         return;
     }
     const char16_t escape[] = {
         u'\\',        u'u', kHex[(c >> 12) & 0xF], kHex[(c >> 8) & 0xF], kHex[(c >> 4) & 0xF],
         kHex[c & 0xF]};
-    out.Append(QStringView(escape, 6));
+    out.append(QStringView(escape, 6));
 }
 
 // Plain runs go into the builder in one piece; every other character as its escape.
-void appendEscaped(cStringBuilder& out, QStringView text) {
+void appendEscaped(StringBuilder& out, QStringView text) {
     const char16_t* chars = reinterpret_cast<const char16_t*>(text.data());
     const qsizetype length = text.size();
     qsizetype runStart = 0;
@@ -58,16 +58,16 @@ void appendEscaped(cStringBuilder& out, QStringView text) {
         if (isWrittenAsIs(chars[i])) {
             continue;
         }
-        out.Append(QStringView(chars + runStart, i - runStart));
+        out.append(QStringView(chars + runStart, i - runStart));
         appendEscape(out, chars[i]);
         runStart = i + 1;
     }
-    out.Append(QStringView(chars + runStart, length - runStart));
+    out.append(QStringView(chars + runStart, length - runStart));
 }
 
 class Writer {
 public:
-    explicit Writer(cStringBuilder& out) : m_out(out) {}
+    explicit Writer(StringBuilder& out) : m_out(out) {}
 
     // Writes with a stack of open objects and arrays, so any depth is fine.
     void write(const JsonValue& root) {
@@ -77,19 +77,19 @@ public:
             const int index = top.next++;
             if (const JsonObject* object = top.value->asObject()) {
                 if (index == object->count()) {
-                    m_out.Append(QChar(u'}'));
+                    m_out.append(QChar(u'}'));
                     m_open.pop_back();
                     continue;
                 }
                 writeSeparator(index);
-                m_out.Append(QChar(u'"'));
-                m_out.Append(object->keyAt(index));
-                m_out.Append(QStringView(u"\":"));
+                m_out.append(QChar(u'"'));
+                m_out.append(object->keyAt(index));
+                m_out.append(QStringView(u"\":"));
                 writeOrOpen(object->valueAt(index));
             } else {
                 const JsonArray* array = top.value->asArray();
                 if (index == array->count()) {
-                    m_out.Append(QChar(u']'));
+                    m_out.append(QChar(u']'));
                     m_open.pop_back();
                     continue;
                 }
@@ -107,7 +107,7 @@ private:
 
     void writeSeparator(int index) {
         if (index > 0) {
-            m_out.Append(QChar(u','));
+            m_out.append(QChar(u','));
         }
     }
 
@@ -117,47 +117,47 @@ private:
             case JsonValue::Kind::Unset:
                 break;
             case JsonValue::Kind::Null:
-                m_out.Append(QStringView(u"null"));
+                m_out.append(QStringView(u"null"));
                 break;
             case JsonValue::Kind::Boolean:
-                m_out.Append(value.toBool() ? QStringView(u"true") : QStringView(u"false"));
+                m_out.append(value.toBool() ? QStringView(u"true") : QStringView(u"false"));
                 break;
             case JsonValue::Kind::Number: {
                 char16_t digits[Decimal::kMaxTextLength];
                 const int length = value.toNumber().toChars(digits);
-                m_out.Append(QStringView(digits, length));
+                m_out.append(QStringView(digits, length));
                 break;
             }
             case JsonValue::Kind::Text:
-                m_out.Append(QChar(u'"'));
+                m_out.append(QChar(u'"'));
                 appendEscaped(m_out, value.toText());
-                m_out.Append(QChar(u'"'));
+                m_out.append(QChar(u'"'));
                 break;
             case JsonValue::Kind::Object:
-                m_out.Append(QChar(u'{'));
+                m_out.append(QChar(u'{'));
                 m_open.push_back({&value, 0});
                 break;
             case JsonValue::Kind::Array:
-                m_out.Append(QChar(u'['));
+                m_out.append(QChar(u'['));
                 m_open.push_back({&value, 0});
                 break;
         }
     }
 
-    cStringBuilder& m_out;
+    StringBuilder& m_out;
     std::vector<Open> m_open;
 };
 
 }  // namespace
 
-QString WriteJson(const JsonValue& value) {
-    cStringBuilder out;
+QString writeJson(const JsonValue& value) {
+    StringBuilder out;
     Writer(out).write(value);
     return out.toString();
 }
 
-QString EscapeJsonText(const QString& text) {
-    cStringBuilder out;
+QString escapeJsonText(const QString& text) {
+    StringBuilder out;
     appendEscaped(out, text);
     return out.toString();
 }

@@ -8,8 +8,8 @@
 // 7-bit ASCII, numbers in their plain text form, unset as nothing. Keys are written as stored.
 namespace JSON {
 
-QString WriteJson(const JsonValue& value);
+QString writeJson(const JsonValue& value);
 // The escaped body of a JSON string for text, without the quotation marks.
-QString EscapeJsonText(const QString& text);
+QString escapeJsonText(const QString& text);
 
 }  // namespace JSON

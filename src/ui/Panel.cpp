@@ -2,9 +2,9 @@
 
 #include <QLineEdit>
 
+#include "ui/Button.h"
+#include "ui/ClickableLabel.h"
 #include "ui/Twips.h"
-#include "ui/roCommand.h"
-#include "ui/roLabel.h"
 
 namespace ui {
 
@@ -20,9 +20,9 @@ Panel::Panel(const QString& objectName, int widthTwips, int heightTwips, QWidget
     hide();
 }
 
-roLabel* Panel::addLabel(const QString& name, const QString& caption, Box box, bool bold,
-                         int pointSize) {
-    auto* label = new roLabel(name, caption, this);
+ClickableLabel* Panel::addLabel(const QString& name, const QString& caption, Box box, bool bold,
+                                int pointSize) {
+    auto* label = new ClickableLabel(name, caption, this);
     label->setWordWrap(true);
     QFont font = label->font();
     font.setBold(bold);
@@ -34,8 +34,8 @@ roLabel* Panel::addLabel(const QString& name, const QString& caption, Box box, b
     return label;
 }
 
-roCommand* Panel::addButton(const QString& name, const QString& caption, Box box) {
-    auto* button = new roCommand(name, caption, this);
+Button* Panel::addButton(const QString& name, const QString& caption, Box box) {
+    auto* button = new Button(name, caption, this);
     place(button, box);
     return button;
 }

@@ -7,8 +7,8 @@ class QLineEdit;
 
 namespace ui {
 
-class roCommand;
-class roLabel;
+class Button;
+class ClickableLabel;
 
 // A panel of the main window: flat, borderless and white, with its design size in twips.
 // The helpers create its controls at their design positions (twips, relative to the panel).
@@ -33,9 +33,9 @@ public:
     };
 
 protected:
-    roLabel* addLabel(const QString& name, const QString& caption, Box box, bool bold = false,
-                      int pointSize = 0);
-    roCommand* addButton(const QString& name, const QString& caption, Box box);
+    ClickableLabel* addLabel(const QString& name, const QString& caption, Box box,
+                             bool bold = false, int pointSize = 0);
+    Button* addButton(const QString& name, const QString& caption, Box box);
     QLineEdit* addTextBox(const QString& name, Box box);
     void place(QWidget* control, Box box);
 

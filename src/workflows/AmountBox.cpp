@@ -16,7 +16,7 @@ AmountBox::AmountBox(const QString& objectName, QWidget* parent) : QLineEdit(par
     setObjectName(objectName);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     showState();
-    connect(this, &QLineEdit::textChanged, this, [this] { ReformatAmountEntry(*this); });
+    connect(this, &QLineEdit::textChanged, this, [this] { reformatAmountEntry(*this); });
 }
 
 void AmountBox::setHint() {
@@ -65,7 +65,7 @@ void AmountBox::focusOutEvent(QFocusEvent* event) {
     emit focusLost();
 }
 
-void ReformatAmountEntry(AmountBox& box) {
+void reformatAmountEntry(AmountBox& box) {
     const QString text = box.text();
     QString digits;
     for (QChar c : text) {

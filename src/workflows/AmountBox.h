@@ -40,6 +40,6 @@ QColor hintColour();
 
 // The till rule, run on every change of the box's text: in the entry state the text becomes
 // its digits read as cents ("0,00" without digits), the caret after the last character.
-void ReformatAmountEntry(AmountBox& box);
+void reformatAmountEntry(AmountBox& box);
 
 }  // namespace workflows

@@ -2,17 +2,17 @@
 
 #include "platform/Prompt.h"
 #include "settings/SettingsKeys.h"
-#include "ui/roCommand.h"
-#include "ui/roLabel.h"
+#include "ui/Button.h"
+#include "ui/ClickableLabel.h"
 #include "workflows/AmountBox.h"
 #include "workflows/AmountText.h"
 #include "workflows/BookingFlow.h"
 #include "workflows/CardInfo.h"
 #include "workflows/CardNumberEntry.h"
 #include "workflows/ConfirmStep.h"
-#include "workflows/FrameCardDetailsFix.h"
-#include "workflows/FrameCreate.h"
-#include "workflows/FrameHost.h"
+#include "workflows/PanelHost.h"
+#include "workflows/RedeemPanel.h"
+#include "workflows/SalePanel.h"
 
 namespace workflows {
 
@@ -26,43 +26,43 @@ QString withoutSpaces(const QString& code) {
 
 void leaveForScan(BookingFlow& flow) {
     flow.endBooking();
-    flow.services().host.ShowFrame(Frame::FrameScan);
+    flow.services().host.showPanel(PanelId::CardNumberPanel);
 }
 
 }  // namespace
 
 SaleStep::SaleStep(BookingFlow& flow) : m_flow(flow) {
-    AmountBox* box = m_flow.panels().create.TextCreateAmount;
+    AmountBox* box = m_flow.panels().create.saleAmountBox;
     connect(box, &AmountBox::enterPressed, this, &SaleStep::next);
 }
 
 void SaleStep::enter(const CardInfo& card) {
-    FrameCreate& panel = m_flow.panels().create;
-    m_flow.services().host.ShowFrame(Frame::FrameCreate);
+    SalePanel& panel = m_flow.panels().create;
+    m_flow.services().host.showPanel(PanelId::SalePanel);
     m_flow.state().cardCode = withoutSpaces(card.code);
-    panel.LabelCreateCode->setCaption(FormatCardCode(card.code));
+    panel.cardCodeLabel->setCaption(formatCardCode(card.code));
     const bool variable = card.isVariableVoucher();
     if (variable) {
-        panel.LabelCreateType->setCaption(QStringLiteral("Variabler Gutschein"));
-        panel.TextCreateAmount->setText(kZeroAmount);
+        panel.cardTypeLabel->setCaption(QStringLiteral("Variabler Gutschein"));
+        panel.saleAmountBox->setText(kZeroAmount);
     } else {
-        panel.LabelCreateType->setCaption(QStringLiteral("Fester Gutschein"));
+        panel.cardTypeLabel->setCaption(QStringLiteral("Fester Gutschein"));
         // The face value is the service's, shown as it came: a box left in the entry state by
         // an earlier variable sale would read it as typed cents.
-        panel.TextCreateAmount->setHint();
-        panel.TextCreateAmount->setText(serviceAmountToDisplayText(card.amountBase));
+        panel.saleAmountBox->setHint();
+        panel.saleAmountBox->setText(serviceAmountToDisplayText(card.amountBase));
     }
-    panel.TextCreateAmount->setEnabled(variable);
-    panel.roCommandShowKeyboard->setEnabled(variable);
+    panel.saleAmountBox->setEnabled(variable);
+    panel.keypadButton->setEnabled(variable);
     m_flow.services().host.processPendingEvents();
-    panel.roCommandCreateNext->setFocus();
+    panel.sellButton->setFocus();
 }
 
 void SaleStep::next() {
     BookingState& state = m_flow.state();
     state.backTarget = QStringLiteral("CreateCard");
     state.actionCode = QStringLiteral("ChargeCard");
-    state.saleAmount = displayTextToAmount(m_flow.panels().create.TextCreateAmount->text());
+    state.saleAmount = displayTextToAmount(m_flow.panels().create.saleAmountBox->text());
     m_flow.confirm().enter();
 }
 
@@ -71,7 +71,7 @@ void SaleStep::back() {
 }
 
 RedeemStep::RedeemStep(BookingFlow& flow) : m_flow(flow) {
-    AmountBox* box = m_flow.panels().redeem.TextCardDetailsFixAmount;
+    AmountBox* box = m_flow.panels().redeem.redeemAmountBox;
     // Connected after the box's own till rule, so the text read here is the reformatted one.
     connect(box, &QLineEdit::textChanged, this, &RedeemStep::amountChanged);
     connect(box, &AmountBox::enterPressed, this, &RedeemStep::next);
@@ -79,21 +79,21 @@ RedeemStep::RedeemStep(BookingFlow& flow) : m_flow(flow) {
 }
 
 void RedeemStep::enter(const CardInfo& card) {
-    FrameCardDetailsFix& panel = m_flow.panels().redeem;
+    RedeemPanel& panel = m_flow.panels().redeem;
     BookingState& state = m_flow.state();
     state.balanceText = serviceAmountToDisplayText(card.amount);
     m_offered = card.isFixedVoucher() ? state.balanceText : kZeroAmount;
     // The offer is in place before the panel shows: an amount typed in the booking before
     // would otherwise take the focus, and leaving it would bring back the balance.
-    panel.TextCardDetailsFixAmount->setHint();
-    panel.TextCardDetailsFixAmount->setText(m_offered);
+    panel.redeemAmountBox->setHint();
+    panel.redeemAmountBox->setText(m_offered);
     state.redeemAmountText = m_offered;
-    m_flow.services().host.ShowFrame(Frame::FrameCardDetailsFix);
+    m_flow.services().host.showPanel(PanelId::RedeemPanel);
     state.cardCode = withoutSpaces(card.code);
-    panel.LabelCardDetailsFixCode->setCaption(FormatCardCode(card.code));
-    panel.LabelCardDetailsFixAmount->setCaption(state.balanceText + QStringLiteral(" Euro"));
+    panel.cardCodeLabel->setCaption(formatCardCode(card.code));
+    panel.balanceLabel->setCaption(state.balanceText + QStringLiteral(" Euro"));
     m_flow.services().host.processPendingEvents();
-    panel.roCommandCardDetailsFixNext->setFocus();
+    panel.redeemButton->setFocus();
 }
 
 void RedeemStep::next() {
@@ -101,7 +101,7 @@ void RedeemStep::next() {
     // A redemption without an amount is left to nobody's guess: the cashier types one.
     if (displayTextToAmount(state.redeemAmountText) == 0.0) {
         m_flow.services().prompt.error(missingAmountText(), missingAmountTitle());
-        m_flow.panels().redeem.TextCardDetailsFixAmount->setFocus();
+        m_flow.panels().redeem.redeemAmountBox->setFocus();
         return;
     }
     state.backTarget = QStringLiteral("CardDetailsFix");
@@ -114,24 +114,24 @@ void RedeemStep::back() {
 }
 
 void RedeemStep::amountChanged() {
-    const QString text = m_flow.panels().redeem.TextCardDetailsFixAmount->text();
+    const QString text = m_flow.panels().redeem.redeemAmountBox->text();
     if (!text.isEmpty()) {
         m_flow.state().redeemAmountText = text;
     }
 }
 
 void RedeemStep::amountLeft() {
-    AmountBox* box = m_flow.panels().redeem.TextCardDetailsFixAmount;
+    AmountBox* box = m_flow.panels().redeem.redeemAmountBox;
     if (box->text() == kZeroAmount) {
         box->setHint();
         box->clear();
     }
-    RestoreRedeemAmount();
+    restoreRedeemAmount();
 }
 
-void RedeemStep::RestoreRedeemAmount() {
-    AmountBox* box = m_flow.panels().redeem.TextCardDetailsFixAmount;
-    if (!settings::TrimSpaces(box->text()).isEmpty()) {
+void RedeemStep::restoreRedeemAmount() {
+    AmountBox* box = m_flow.panels().redeem.redeemAmountBox;
+    if (!settings::trimSpaces(box->text()).isEmpty()) {
         return;
     }
     box->setHint();

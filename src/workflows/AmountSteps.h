@@ -40,7 +40,7 @@ public:
     // "Zurück".
     void back();
     // Offers again, as a hint, what the card check offered when the amount box is empty.
-    void RestoreRedeemAmount();
+    void restoreRedeemAmount();
 
     static QString missingAmountText();
     static QString missingAmountTitle();

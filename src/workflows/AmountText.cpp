@@ -49,7 +49,7 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Length of the leading number in s: [+-] digits [. digits] [(e|E|d|D) [+-] digits].
+// length of the leading number in s: [+-] digits [. digits] [(e|E|d|D) [+-] digits].
 qsizetype leadingNumberLength(const QByteArray& s) {
     qsizetype i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {

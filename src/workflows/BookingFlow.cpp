@@ -1,17 +1,17 @@
 #include "workflows/BookingFlow.h"
 
-#include "ui/roCommand.h"
+#include "ui/Button.h"
 #include "workflows/AmountSteps.h"
 #include "workflows/CardCheck.h"
 #include "workflows/CardNumberEntry.h"
+#include "workflows/CardNumberPanel.h"
+#include "workflows/CommitPanel.h"
 #include "workflows/CommitStep.h"
 #include "workflows/ConfirmStep.h"
-#include "workflows/FrameCardDetailsFix.h"
-#include "workflows/FrameCommit.h"
-#include "workflows/FrameCreate.h"
-#include "workflows/FrameScan.h"
-#include "workflows/FrameUser.h"
+#include "workflows/EmployeeCodePanel.h"
 #include "workflows/InputGuard.h"
+#include "workflows/RedeemPanel.h"
+#include "workflows/SalePanel.h"
 
 namespace workflows {
 
@@ -33,24 +33,24 @@ BookingFlow::BookingFlow(BookingPanels panels, BookingServices services)
 BookingFlow::~BookingFlow() = default;
 
 void BookingFlow::endBooking() {
-    m_cardNumberEntry->ClearCardNumberBoxes();
-    m_confirm->ClearEmployeeCodeBoxes();
+    m_cardNumberEntry->clearCardNumberBoxes();
+    m_confirm->clearEmployeeCodeBoxes();
     m_state = BookingState{};
 }
 
 void BookingFlow::connectButtons() {
-    auto onClick = [this](ui::roCommand* button, auto handler) {
-        connect(button, &ui::roCommand::Click, this, handler);
+    auto onClick = [this](ui::Button* button, auto handler) {
+        connect(button, &ui::Button::activated, this, handler);
     };
-    onClick(m_panels.scan.roCommandScanNext, [this] { m_cardCheck->CheckCard(); });
-    onClick(m_panels.create.roCommandCreateNext, [this] { m_sale->next(); });
-    onClick(m_panels.create.roCommandCreateBack, [this] { m_sale->back(); });
-    onClick(m_panels.redeem.roCommandCardDetailsFixNext, [this] { m_redeem->next(); });
-    onClick(m_panels.redeem.roCommandDetailBack, [this] { m_redeem->back(); });
-    onClick(m_panels.user.roCommandUserNext, [this] { m_confirm->ConfirmBooking(); });
-    onClick(m_panels.user.roCommandUserBack, [this] { m_confirm->back(); });
-    onClick(m_panels.commit.roCommandCommitFinish, [this] { m_commit->CommitTransaction(); });
-    onClick(m_panels.commit.roCommandCommitBack, [this] { m_commit->back(); });
+    onClick(m_panels.scan.nextButton, [this] { m_cardCheck->checkCard(); });
+    onClick(m_panels.create.sellButton, [this] { m_sale->next(); });
+    onClick(m_panels.create.backButton, [this] { m_sale->back(); });
+    onClick(m_panels.redeem.redeemButton, [this] { m_redeem->next(); });
+    onClick(m_panels.redeem.backButton, [this] { m_redeem->back(); });
+    onClick(m_panels.user.nextButton, [this] { m_confirm->confirmBooking(); });
+    onClick(m_panels.user.backButton, [this] { m_confirm->back(); });
+    onClick(m_panels.commit.commitButton, [this] { m_commit->commitTransaction(); });
+    onClick(m_panels.commit.backButton, [this] { m_commit->back(); });
 }
 
 }  // namespace workflows

@@ -18,7 +18,7 @@ class CommitStep;
 
 // The booking from card number to receipt: owns the booking in progress and one step per
 // panel, and connects the panels' controls to them. The main window shows the panels
-// (FrameHost); the steps decide which.
+// (PanelHost); the steps decide which.
 class BookingFlow : public QObject {
     Q_OBJECT
 

@@ -1,6 +1,6 @@
 #include "workflows/BookingPanel.h"
 
-#include "ui/roCommand.h"
+#include "ui/Button.h"
 
 namespace workflows {
 
@@ -9,8 +9,8 @@ BookingPanel::ButtonRow BookingPanel::addButtonRow(int top, const QString& backN
                                                    const QString& nextCaption) {
     ButtonRow row{};
     row.back = addButton(backName, QStringLiteral("Zurück"), {120, top, 1695, 735});
-    row.keypad = addButton(QStringLiteral("roCommandShowKeyboard_%1").arg(keypadIndex), {},
-                           {2400, top, 855, 735});
+    row.keypad =
+        addButton(QStringLiteral("keypadButton_%1").arg(keypadIndex), {}, {2400, top, 855, 735});
     row.next = addButton(nextName, nextCaption, {3840, top, 1695, 735});
     row.keypad->setEnabled(false);
     return row;

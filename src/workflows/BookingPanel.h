@@ -13,12 +13,12 @@ public:
 
 protected:
     struct ButtonRow {
-        ui::roCommand* back;
-        ui::roCommand* keypad;
-        ui::roCommand* next;
+        ui::Button* back;
+        ui::Button* keypad;
+        ui::Button* next;
     };
 
-    // Creates the row at the given top; keypadIndex names roCommandShowKeyboard(index).
+    // Creates the row at the given top; keypadIndex names keypadButton(index).
     // The keypad button stays disabled until the keypad connects it.
     ButtonRow addButtonRow(int top, const QString& backName, int keypadIndex,
                            const QString& nextName, const QString& nextCaption);

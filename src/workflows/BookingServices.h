@@ -7,35 +7,35 @@ class Prompt;
 }
 
 namespace service {
-class VendariaApi;
+class VoucherService;
 }
 
 namespace workflows {
 
-class FrameHost;
+class PanelHost;
 class ReceiptPrinter;
-class FrameScan;
-class FrameCreate;
-class FrameCardDetailsFix;
-class FrameUser;
-class FrameCommit;
+class CardNumberPanel;
+class SalePanel;
+class RedeemPanel;
+class EmployeeCodePanel;
+class CommitPanel;
 
 // What the booking works with. Everything referred to must outlive the booking.
 struct BookingServices {
-    service::VendariaApi& api;
+    service::VoucherService& api;
     platform::Prompt& prompt;
     ReceiptPrinter& receipts;
-    FrameHost& host;
+    PanelHost& host;
     platform::SettingsLocations locations;
 };
 
 // The five booking panels of the main window.
 struct BookingPanels {
-    FrameScan& scan;
-    FrameCreate& create;
-    FrameCardDetailsFix& redeem;
-    FrameUser& user;
-    FrameCommit& commit;
+    CardNumberPanel& scan;
+    SalePanel& create;
+    RedeemPanel& redeem;
+    EmployeeCodePanel& user;
+    CommitPanel& commit;
 };
 
 }  // namespace workflows

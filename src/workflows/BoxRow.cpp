@@ -30,7 +30,7 @@ int indexOfBox(const BoxRow& row, const QObject* box) {
 }
 
 void trimBlanks(QLineEdit* box) {
-    const QString trimmed = settings::TrimSpaces(box->text());
+    const QString trimmed = settings::trimSpaces(box->text());
     if (trimmed != box->text()) {
         box->setText(trimmed);
     }

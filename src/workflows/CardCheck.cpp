@@ -3,18 +3,18 @@
 #include <QLineEdit>
 
 #include "platform/Prompt.h"
-#include "service/VendariaApi.h"
-#include "ui/roLabel.h"
+#include "service/VoucherService.h"
+#include "ui/ClickableLabel.h"
 #include "workflows/AmountSteps.h"
 #include "workflows/AnswerFields.h"
 #include "workflows/BookingFlow.h"
 #include "workflows/CardInfo.h"
 #include "workflows/CardNumberEntry.h"
-#include "workflows/FrameCardDetailsFix.h"
-#include "workflows/FrameCreate.h"
-#include "workflows/FrameHost.h"
-#include "workflows/FrameScan.h"
+#include "workflows/CardNumberPanel.h"
 #include "workflows/InputGuard.h"
+#include "workflows/PanelHost.h"
+#include "workflows/RedeemPanel.h"
+#include "workflows/SalePanel.h"
 
 namespace workflows {
 
@@ -29,21 +29,21 @@ const QString kVariableType = QStringLiteral("variable Gutscheinkarte");
 
 CardCheck::CardCheck(BookingFlow& flow) : m_flow(flow) {}
 
-void CardCheck::CheckCard() {
+void CardCheck::checkCard() {
     InputGuard::Busy busy(m_flow.guard());
     const BookingServices& services = m_flow.services();
     const QString number = m_flow.cardNumberEntry().cardNumber();
     if (number.size() != 16) {
         services.prompt.error(incompleteText(), incompleteTitle());
-        m_flow.cardNumberEntry().ClearCardNumberBoxes();
-        m_flow.panels().scan.TextScanCode[0]->setFocus();
+        m_flow.cardNumberEntry().clearCardNumberBoxes();
+        m_flow.panels().scan.cardNumberBoxes[0]->setFocus();
         return;
     }
-    services.host.ShowFrame(Frame::FrameProcessing);
+    services.host.showPanel(PanelId::ProcessingPanel);
     services.host.processPendingEvents();
     resetPanels();
 
-    const service::ServiceAnswer answer = services.api.cardgetinfo(number);
+    const service::ServiceAnswer answer = services.api.cardInfo(number);
     m_flow.guard().answerArrived();
     if (!statusIsOk(answer)) {
         refuse(invalidText(), invalidTitle());
@@ -71,20 +71,20 @@ void CardCheck::CheckCard() {
 
 void CardCheck::resetPanels() {
     const BookingPanels& panels = m_flow.panels();
-    for (ui::roLabel* marker : {panels.redeem.LabelIsTest, panels.create.LabelIsTest}) {
+    for (ui::ClickableLabel* marker : {panels.redeem.testCardLabel, panels.create.testCardLabel}) {
         marker->setCaption(kTestMarker);
         marker->hide();
     }
-    panels.create.LabelCreateType->setCaption(kFixedType);
-    panels.redeem.Label13->setCaption(kFixedType);
+    panels.create.cardTypeLabel->setCaption(kFixedType);
+    panels.redeem.cardTypeLabel->setCaption(kFixedType);
     m_flow.state().isVariableCard = false;
 }
 
 void CardCheck::showCardMarkers(const CardInfo& card) {
     const BookingPanels& panels = m_flow.panels();
     if (card.isTest) {
-        panels.redeem.LabelIsTest->show();
-        panels.create.LabelIsTest->show();
+        panels.redeem.testCardLabel->show();
+        panels.create.testCardLabel->show();
     }
     QString type = kFixedType;
     if (card.isStaff) {
@@ -94,13 +94,13 @@ void CardCheck::showCardMarkers(const CardInfo& card) {
         type = kVariableType;
         m_flow.state().isVariableCard = true;
     }
-    panels.create.LabelCreateType->setCaption(type);
-    panels.redeem.Label13->setCaption(type);
+    panels.create.cardTypeLabel->setCaption(type);
+    panels.redeem.cardTypeLabel->setCaption(type);
 }
 
 void CardCheck::backToScan() {
     m_flow.endBooking();
-    m_flow.services().host.ShowFrame(Frame::FrameScan);
+    m_flow.services().host.showPanel(PanelId::CardNumberPanel);
 }
 
 void CardCheck::refuse(const QString& text, const QString& title) {

@@ -13,7 +13,7 @@ class CardCheck {
 public:
     explicit CardCheck(BookingFlow& flow);
 
-    void CheckCard();
+    void checkCard();
 
     static QString incompleteText();
     static QString incompleteTitle();

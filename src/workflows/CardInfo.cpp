@@ -82,7 +82,7 @@ std::optional<CardInfo> readCardInfo(const JsonObject& answer) {
     return card;
 }
 
-QString FormatCardCode(const QString& code) {
+QString formatCardCode(const QString& code) {
     QString formatted;
     formatted.reserve(code.size() + code.size() / 4);
     for (qsizetype i = 0; i < code.size(); ++i) {

@@ -31,6 +31,6 @@ std::optional<CardInfo> readCardInfo(const JsonObject& answer);
 bool isFlagSet(const JsonValue& value);
 
 // The code with a blank after every fourth character ("1234 5678 9012 3456 ").
-QString FormatCardCode(const QString& code);
+QString formatCardCode(const QString& code);
 
 }  // namespace workflows

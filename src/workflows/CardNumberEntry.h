@@ -6,7 +6,7 @@
 namespace workflows {
 
 class BookingFlow;
-class FrameScan;
+class CardNumberPanel;
 
 // The card number panel's boxes: four boxes of four characters that pass the focus on by
 // themselves, and a hidden fifth box that collects a scanned web address whose last 16
@@ -15,10 +15,10 @@ class CardNumberEntry : public QObject {
     Q_OBJECT
 
 public:
-    CardNumberEntry(FrameScan& panel, BookingFlow& flow);
+    CardNumberEntry(CardNumberPanel& panel, BookingFlow& flow);
 
     // Empties boxes 0 to 3 (not the capture box).
-    void ClearCardNumberBoxes();
+    void clearCardNumberBoxes();
     // The texts of boxes 0 to 3, joined.
     QString cardNumber() const;
 
@@ -26,13 +26,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void TextScanCode_KeyUp(int index);
-    void TextScanCode_GotFocus(int index);
-    void TextScanCode_Change(int index);
+    void onCardBoxKeyReleased(int index);
+    void onCardBoxFocused(int index);
+    void onCardBoxEdited(int index);
     void startAddressCapture();
     void takeScannedAddress(int index);
 
-    FrameScan& m_panel;
+    CardNumberPanel& m_panel;
     BookingFlow& m_flow;
 };
 

@@ -3,19 +3,19 @@
 #include <QLineEdit>
 
 #include "platform/Prompt.h"
-#include "service/VendariaApi.h"
+#include "service/VoucherService.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
-#include "ui/roCommand.h"
-#include "ui/roLabel.h"
+#include "ui/Button.h"
+#include "ui/ClickableLabel.h"
 #include "workflows/AnswerFields.h"
 #include "workflows/BookingFlow.h"
 #include "workflows/CardInfo.h"
+#include "workflows/CommitPanel.h"
 #include "workflows/ConfirmStep.h"
-#include "workflows/FrameCommit.h"
-#include "workflows/FrameHost.h"
-#include "workflows/FrameUser.h"
+#include "workflows/EmployeeCodePanel.h"
 #include "workflows/InputGuard.h"
+#include "workflows/PanelHost.h"
 #include "workflows/ReceiptPrinter.h"
 
 namespace workflows {
@@ -29,31 +29,31 @@ const QString kBreak = QStringLiteral("\r\n");
 CommitStep::CommitStep(BookingFlow& flow) : m_flow(flow) {}
 
 void CommitStep::enter(const QString& actionCaption, const QString& amountText) {
-    FrameCommit& panel = m_flow.panels().commit;
-    panel.roCommandCommitFinish->setCaption(actionCaption);
-    panel.LabelComitAction->setCaption(actionCaption);
-    panel.LabelCommitAmount->setCaption(amountText + QStringLiteral(" Euro"));
-    panel.LabelCommitCard->setCaption(FormatCardCode(m_flow.state().cardCode));
-    m_flow.services().host.ShowFrame(Frame::FrameCommit);
+    CommitPanel& panel = m_flow.panels().commit;
+    panel.commitButton->setCaption(actionCaption);
+    panel.actionCaption->setCaption(actionCaption);
+    panel.amountLabel->setCaption(amountText + QStringLiteral(" Euro"));
+    panel.cardCodeLabel->setCaption(formatCardCode(m_flow.state().cardCode));
+    m_flow.services().host.showPanel(PanelId::CommitPanel);
 }
 
-void CommitStep::CommitTransaction() {
-    m_flow.panels().commit.roCommandCommitFinish->setEnabled(false);
+void CommitStep::commitTransaction() {
+    m_flow.panels().commit.commitButton->setEnabled(false);
     InputGuard::Busy busy(m_flow.guard());
     const BookingServices& services = m_flow.services();
     const QString transactionId = m_flow.state().transactionId;
     const service::ServiceAnswer answer =
-        services.api.Transactionecommit(transactionId, QString(), QString());
+        services.api.commitTransaction(transactionId, QString(), QString());
     m_flow.endBooking();
     if (!statusIsOk(answer)) {
         m_flow.guard().answerArrived();
-        services.host.ShowFrame(Frame::FrameScan);
+        services.host.showPanel(PanelId::CardNumberPanel);
         services.prompt.error(failureText(messageText(answer)), failureTitle());
         return;
     }
     const settings::UserSettings store(services.locations);
     if (!store.read(settings::Key::printer).isEmpty()) {
-        services.receipts.PrintReceipt(answer, transactionId);
+        services.receipts.printReceipt(answer, transactionId);
     }
     m_flow.guard().answerArrived();
     services.prompt.information(successText(dataText(answer, QStringLiteral("code"))),
@@ -64,22 +64,22 @@ void CommitStep::CommitTransaction() {
 void CommitStep::finishAfterSuccess() {
     const BookingServices& services = m_flow.services();
     const settings::UserSettings store(services.locations);
-    if (settings::TrimSpaces(store.read(settings::Key::close)) == QLatin1String("1")) {
-        services.api.CloseSession();
+    if (settings::trimSpaces(store.read(settings::Key::close)) == QLatin1String("1")) {
+        services.api.closeSession();
         services.host.endProgram();
         return;
     }
-    services.host.ShowFrame(Frame::FrameScan);
+    services.host.showPanel(PanelId::CardNumberPanel);
 }
 
 void CommitStep::back() {
-    m_flow.services().host.ShowFrame(Frame::FrameUser);
-    m_flow.confirm().ClearEmployeeCodeBoxes();
-    m_flow.panels().user.TextScanUser[0]->setFocus();
+    m_flow.services().host.showPanel(PanelId::EmployeeCodePanel);
+    m_flow.confirm().clearEmployeeCodeBoxes();
+    m_flow.panels().user.employeeCodeBoxes[0]->setFocus();
 }
 
 void CommitStep::announcePrinting() {
-    m_flow.panels().commit.roCommandCommitFinish->setCaption(printingCaption());
+    m_flow.panels().commit.commitButton->setCaption(printingCaption());
     m_flow.services().host.processPendingEvents();
 }
 

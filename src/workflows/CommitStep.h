@@ -15,7 +15,7 @@ public:
     // Shows what was booked: the action's caption ("Verkaufen", "Einlösen") and the amount.
     void enter(const QString& actionCaption, const QString& amountText);
     // The commit button.
-    void CommitTransaction();
+    void commitTransaction();
     // "Zurück": the employee code again; the service is not told.
     void back();
     // The receipt printer's sign that a PDF receipt is under way: the commit button reads

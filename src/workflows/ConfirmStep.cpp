@@ -5,15 +5,15 @@
 
 #include "platform/Prompt.h"
 #include "settings/SettingsKeys.h"
-#include "ui/roCommand.h"
+#include "ui/Button.h"
 #include "workflows/AmountText.h"
 #include "workflows/AnswerFields.h"
 #include "workflows/BookingFlow.h"
 #include "workflows/BoxRow.h"
 #include "workflows/CommitStep.h"
-#include "workflows/FrameHost.h"
-#include "workflows/FrameUser.h"
+#include "workflows/EmployeeCodePanel.h"
 #include "workflows/InputGuard.h"
+#include "workflows/PanelHost.h"
 
 namespace workflows {
 
@@ -42,65 +42,66 @@ QString bookedAmountText(const service::ServiceAnswer& answer, const QString& ac
 
 }  // namespace
 
-ConfirmStep::ConfirmStep(FrameUser& panel, BookingFlow& flow) : m_panel(panel), m_flow(flow) {
-    for (QLineEdit* box : m_panel.TextScanUser) {
+ConfirmStep::ConfirmStep(EmployeeCodePanel& panel, BookingFlow& flow)
+    : m_panel(panel), m_flow(flow) {
+    for (QLineEdit* box : m_panel.employeeCodeBoxes) {
         box->installEventFilter(this);
     }
-    m_panel.roCommandUserNext->installEventFilter(this);
+    m_panel.nextButton->installEventFilter(this);
 }
 
 void ConfirmStep::enter() {
-    m_flow.services().host.ShowFrame(Frame::FrameUser);
+    m_flow.services().host.showPanel(PanelId::EmployeeCodePanel);
 }
 
-void ConfirmStep::ClearEmployeeCodeBoxes() {
-    clearInputBoxes(m_panel.TextScanUser);
+void ConfirmStep::clearEmployeeCodeBoxes() {
+    clearInputBoxes(m_panel.employeeCodeBoxes);
 }
 
 QString ConfirmStep::employeeCode() const {
-    return joinedText(m_panel.TextScanUser);
+    return joinedText(m_panel.employeeCodeBoxes);
 }
 
 bool ConfirmStep::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_panel.roCommandUserNext) {
+    if (watched == m_panel.nextButton) {
         // A character typed after the code is complete neither changes the code nor books.
         return event->type() == QEvent::KeyPress && typesCharacter(*static_cast<QKeyEvent*>(event));
     }
-    const int index = indexOfBox(m_panel.TextScanUser, watched);
+    const int index = indexOfBox(m_panel.employeeCodeBoxes, watched);
     // Every release counts, also one reported as auto-repeat (a fast run of the same key).
     if (event->type() == QEvent::KeyRelease && index < kCodeBoxes) {
-        TextScanUser_KeyUp(index);
+        onCodeBoxKeyReleased(index);
     } else if (event->type() == QEvent::FocusIn) {
-        TextScanUser_GotFocus(index);
+        onCodeBoxFocused(index);
     }
     return false;
 }
 
-void ConfirmStep::TextScanUser_KeyUp(int index) {
-    QLineEdit* box = m_panel.TextScanUser[index];
+void ConfirmStep::onCodeBoxKeyReleased(int index) {
+    QLineEdit* box = m_panel.employeeCodeBoxes[index];
     trimBlanks(box);
     if (box->text().size() == 1) {
         if (index < kCodeBoxes - 1) {
-            m_panel.TextScanUser[index + 1]->setFocus();
+            m_panel.employeeCodeBoxes[index + 1]->setFocus();
         } else {
-            m_panel.roCommandUserNext->setFocus();
+            m_panel.nextButton->setFocus();
         }
     }
 }
 
-void ConfirmStep::TextScanUser_GotFocus(int index) {
+void ConfirmStep::onCodeBoxFocused(int index) {
     if (index == 0 && employeeCode().size() == kCodeBoxes) {
-        ClearEmployeeCodeBoxes();
+        clearEmployeeCodeBoxes();
     }
 }
 
-void ConfirmStep::ConfirmBooking() {
+void ConfirmStep::confirmBooking() {
     InputGuard::Busy busy(m_flow.guard());
     const QString code = employeeCode();
     if (code.size() != kCodeBoxes) {
         m_flow.services().prompt.error(incompleteText(), incompleteTitle());
-        ClearEmployeeCodeBoxes();
-        m_panel.TextScanUser[0]->setFocus();
+        clearEmployeeCodeBoxes();
+        m_panel.employeeCodeBoxes[0]->setFocus();
         return;
     }
     const QString& action = m_flow.state().actionCode;
@@ -111,7 +112,7 @@ void ConfirmStep::ConfirmBooking() {
     m_flow.guard().answerArrived();
     if (!statusIsOk(answer)) {
         refuse(messageText(answer));
-    } else if (settings::TrimSpaces(dataText(answer, QStringLiteral("id"))).isEmpty()) {
+    } else if (settings::trimSpaces(dataText(answer, QStringLiteral("id"))).isEmpty()) {
         // Without its id the reserved booking can never be committed.
         refuse(missingIdText());
     } else {
@@ -121,12 +122,12 @@ void ConfirmStep::ConfirmBooking() {
 
 service::ServiceAnswer ConfirmStep::book(const QString& code) const {
     const BookingState& state = m_flow.state();
-    service::VendariaApi& api = m_flow.services().api;
+    service::VoucherService& api = m_flow.services().api;
     if (state.actionCode == kChargeCard) {
         const double amount = state.isVariableCard ? state.saleAmount : 0.0;
-        return api.CardActiviete(state.cardCode, code, amount, true, QString());
+        return api.activateCard(state.cardCode, code, amount, true, QString());
     }
-    return api.CardRedeem(state.cardCode, code, displayTextToAmount(state.redeemAmountText), true,
+    return api.redeemCard(state.cardCode, code, displayTextToAmount(state.redeemAmountText), true,
                           QString());
 }
 
@@ -141,9 +142,9 @@ void ConfirmStep::accept(const service::ServiceAnswer& answer) {
 void ConfirmStep::refuse(const QString& reason) {
     // The refused code is not offered again, also where the focus rule of the first box does
     // not run (the window not yet active again after the message).
-    ClearEmployeeCodeBoxes();
+    clearEmployeeCodeBoxes();
     const bool sale = m_flow.state().actionCode == kChargeCard;
-    m_flow.services().host.ShowFrame(sale ? Frame::FrameCreate : Frame::FrameCardDetailsFix);
+    m_flow.services().host.showPanel(sale ? PanelId::SalePanel : PanelId::RedeemPanel);
     m_flow.services().prompt.error(
         refusedText(m_flow.state().actionCode) + QStringLiteral("\r\n\r\n") + reason,
         refusedTitle());
@@ -152,9 +153,9 @@ void ConfirmStep::refuse(const QString& reason) {
 void ConfirmStep::back() {
     const QString& target = m_flow.state().backTarget;
     if (target == QLatin1String("CreateCard")) {
-        m_flow.services().host.ShowFrame(Frame::FrameCreate);
+        m_flow.services().host.showPanel(PanelId::SalePanel);
     } else if (target == QLatin1String("CardDetailsFix")) {
-        m_flow.services().host.ShowFrame(Frame::FrameCardDetailsFix);
+        m_flow.services().host.showPanel(PanelId::RedeemPanel);
     }
 }
 

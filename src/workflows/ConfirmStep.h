@@ -3,12 +3,12 @@
 #include <QObject>
 #include <QString>
 
-#include "service/VendariaApi.h"
+#include "service/VoucherService.h"
 
 namespace workflows {
 
 class BookingFlow;
-class FrameUser;
+class EmployeeCodePanel;
 
 // The employee code panel: four masked boxes of one character, and the booking of the sale
 // or redemption as a reserved transaction.
@@ -16,16 +16,16 @@ class ConfirmStep : public QObject {
     Q_OBJECT
 
 public:
-    ConfirmStep(FrameUser& panel, BookingFlow& flow);
+    ConfirmStep(EmployeeCodePanel& panel, BookingFlow& flow);
 
     // Shows the panel; its first box clears a complete code left from before.
     void enter();
     // "Weiter".
-    void ConfirmBooking();
+    void confirmBooking();
     // "Zurück": the panel that the booking came from.
     void back();
     // Empties boxes 0 to 3 (not the hidden fifth box).
-    void ClearEmployeeCodeBoxes();
+    void clearEmployeeCodeBoxes();
 
     static QString incompleteText();
     static QString incompleteTitle();
@@ -38,13 +38,13 @@ protected:
 
 private:
     QString employeeCode() const;
-    void TextScanUser_KeyUp(int index);
-    void TextScanUser_GotFocus(int index);
+    void onCodeBoxKeyReleased(int index);
+    void onCodeBoxFocused(int index);
     service::ServiceAnswer book(const QString& code) const;
     void accept(const service::ServiceAnswer& answer);
     void refuse(const QString& reason);
 
-    FrameUser& m_panel;
+    EmployeeCodePanel& m_panel;
     BookingFlow& m_flow;
 };
 

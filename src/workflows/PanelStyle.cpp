@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "ui/roLabel.h"
+#include "ui/ClickableLabel.h"
 
 namespace workflows {
 
@@ -26,7 +26,7 @@ void styleCodeBox(QLineEdit* box) {
     box->setFont(font);
 }
 
-void styleTestMarker(ui::roLabel* label) {
+void styleTestMarker(ui::ClickableLabel* label) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::red);
     label->setPalette(palette);

@@ -4,7 +4,7 @@
 
 class QLineEdit;
 namespace ui {
-class roLabel;
+class ClickableLabel;
 }
 
 namespace workflows {
@@ -15,6 +15,6 @@ void maskWithHash(QLineEdit* box);
 // Boxes of one character group: centred, larger type.
 void styleCodeBox(QLineEdit* box);
 // The red test-card marker, hidden until a card check finds a test card.
-void styleTestMarker(ui::roLabel* label);
+void styleTestMarker(ui::ClickableLabel* label);
 
 }  // namespace workflows

@@ -14,7 +14,7 @@ public:
     virtual ~ReceiptPrinter() = default;
 
     // commitAnswer: the commit's answer, whose data.code is the booking reference.
-    virtual void PrintReceipt(const JsonObject& commitAnswer, const QString& transactionId) = 0;
+    virtual void printReceipt(const JsonObject& commitAnswer, const QString& transactionId) = 0;
 };
 
 }  // namespace workflows

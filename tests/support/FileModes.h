@@ -20,7 +20,7 @@ inline QByteArray FileContent(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-inline void WriteFile(const QString& path, const QByteArray& content) {
+inline void writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         file.write(content);

@@ -16,7 +16,7 @@ public:
         QString transactionId;
     };
 
-    void PrintReceipt(const JsonObject& commitAnswer, const QString& transactionId) override {
+    void printReceipt(const JsonObject& commitAnswer, const QString& transactionId) override {
         prints.append({commitAnswer, transactionId});
     }
 

@@ -59,14 +59,14 @@ int hash(const std::string& secret) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const auto answered = cli::AnswerStandardOption(argc, argv, kProgram)) {
+    if (const auto answered = cli::answerStandardOption(argc, argv, kProgram)) {
         return *answered;
     }
     int first = 1;
     if (argc > 1 && std::strcmp(argv[1], "--") == 0) {
         first = 2;
-    } else if (argc > 1 && cli::IsOption(argv[1])) {
-        return cli::RefuseArgument(argv[1], kProgram);
+    } else if (argc > 1 && cli::isOption(argv[1])) {
+        return cli::refuseArgument(argv[1], kProgram);
     }
     if (argc - first > 1) {
         std::fputs(

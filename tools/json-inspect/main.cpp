@@ -40,11 +40,11 @@ bool readInput(int argc, char** argv, QByteArray& bytes) {
 // as one line of JSON and, when the reader found problems, its error text. Output is UTF-8.
 // Exit code 0 without parse errors, 1 with, 2 when the input cannot be read.
 int main(int argc, char** argv) {
-    if (const auto answered = cli::AnswerStandardOption(argc, argv, kProgram)) {
+    if (const auto answered = cli::answerStandardOption(argc, argv, kProgram)) {
         return *answered;
     }
-    if (argc == 2 && cli::IsOption(argv[1])) {
-        return cli::RefuseArgument(argv[1], kProgram);
+    if (argc == 2 && cli::isOption(argv[1])) {
+        return cli::refuseArgument(argv[1], kProgram);
     }
     if (argc > 2) {
         std::fputs("usage: json-inspect [file]\n", stderr);
@@ -54,10 +54,10 @@ int main(int argc, char** argv) {
     if (!readInput(argc, argv, bytes)) {
         return kUsageOrInputError;
     }
-    const JsonValue value = JSON::ParseJson(Windows1252::decode(bytes));
-    const QString errors = JSON::GetParseErrors();
+    const JsonValue value = JSON::parseJson(Windows1252::decode(bytes));
+    const QString errors = JSON::parseErrors();
 
-    QByteArray out = JSON::WriteJson(value).toUtf8() + '\n';
+    QByteArray out = JSON::writeJson(value).toUtf8() + '\n';
     if (!errors.isEmpty()) {
         out += "--- parse errors ---\n" + errors.toUtf8();
     }

@@ -41,17 +41,17 @@ ServiceAnswer ownAnswer(const QString& status, const QString& message) {
 }
 
 // register and check return a flag; what the service said is the answer of their request.
-ServiceAnswer answerOfFlag(const service::VendariaApi& api, const QString& noRequestMessage) {
+ServiceAnswer answerOfFlag(const service::VoucherService& api, const QString& noRequestMessage) {
     return api.lastAnswer().isEmpty() ? ownAnswer(QStringLiteral("error"), noRequestMessage)
                                       : api.lastAnswer();
 }
 
-ServiceAnswer ping(service::VendariaApi& api) {
-    const ServiceAnswer login = api.OpenSession();
+ServiceAnswer ping(service::VoucherService& api) {
+    const ServiceAnswer login = api.openSession();
     if (!succeeded(login)) {
         return login;
     }
-    return api.PingSession().value_or(login);
+    return api.pingSession().value_or(login);
 }
 
 // receipt ID [--output FILE [--text]], the options in any order after the id.
@@ -78,8 +78,8 @@ std::optional<Command> parseReceipt(const QStringList& arguments) {
 
 // The receipt's bytes as the service delivered them, in the file (replaced as a whole), which
 // only its owner may read, like the receipt the terminal leaves on the desktop.
-ServiceAnswer saveReceipt(const service::VendariaApi& api, const Command& command) {
-    const workflows::ReceiptDocument receipt = workflows::DownloadReceipt(
+ServiceAnswer saveReceipt(const service::VoucherService& api, const Command& command) {
+    const workflows::ReceiptDocument receipt = workflows::downloadReceipt(
         api, command.argument,
         command.markedUpText ? workflows::ReceiptForm::MarkedUpText : workflows::ReceiptForm::Pdf);
     if (!receipt.ok()) {
@@ -110,9 +110,9 @@ ServiceAnswer printReceipt(const Command& command, workflows::ServiceReceiptPrin
     return ownAnswer(QStringLiteral("ok"), QStringLiteral("Der Beleg wurde ausgegeben."));
 }
 
-ServiceAnswer receipt(service::VendariaApi& api, const Command& command,
+ServiceAnswer receipt(service::VoucherService& api, const Command& command,
                       workflows::ServiceReceiptPrinter& receipts) {
-    const ServiceAnswer login = api.OpenSession();
+    const ServiceAnswer login = api.openSession();
     if (!succeeded(login)) {
         return login;
     }
@@ -150,7 +150,7 @@ bool isSignOff(const QStringList& arguments) {
 }
 
 ServiceAnswer signOffMachine(const platform::SettingsLocations& locations) {
-    if (!settings::SignOffMachine(locations)) {
+    if (!settings::signOffMachine(locations)) {
         return ownAnswer(QStringLiteral("error"), settings::machineSignOffNeedsAdministrator());
     }
     return ownAnswer(QStringLiteral("ok"),
@@ -206,14 +206,14 @@ QString usage() {
         "Exit-Code 0 bei status \"ok\", 1 sonst, 2 bei falschem Aufruf.\n");
 }
 
-ServiceAnswer runCommand(service::VendariaApi& api, const Command& command,
+ServiceAnswer runCommand(service::VoucherService& api, const Command& command,
                          const std::function<QString()>& readSecret,
                          workflows::ServiceReceiptPrinter& receipts) {
     const QString secret = command.needsSecret() ? readSecret() : QString();
     ServiceAnswer answer;
     switch (command.kind) {
         case Kind::Register:
-            api.deviceregister(command.argument, secret);
+            api.registerDevice(command.argument, secret);
             answer = answerOfFlag(api, {});
             break;
         case Kind::Check:
@@ -226,27 +226,27 @@ ServiceAnswer runCommand(service::VendariaApi& api, const Command& command,
             answer = ping(api);
             break;
         case Kind::CardInfo:
-            answer = api.cardgetinfo(command.argument);
+            answer = api.cardInfo(command.argument);
             break;
         case Kind::Activate:
-            answer = api.CardActiviete(command.argument, secret, command.amount, true, QString());
+            answer = api.activateCard(command.argument, secret, command.amount, true, QString());
             break;
         case Kind::Redeem:
-            answer = api.CardRedeem(command.argument, secret, command.amount, true, QString());
+            answer = api.redeemCard(command.argument, secret, command.amount, true, QString());
             break;
         case Kind::Commit:
-            answer = api.Transactionecommit(command.argument, QString(), QString());
+            answer = api.commitTransaction(command.argument, QString(), QString());
             break;
         case Kind::Receipt:
             answer = receipt(api, command, receipts);
             break;
     }
-    api.CloseSession();
+    api.closeSession();
     return answer;
 }
 
 QString printable(const ServiceAnswer& answer) {
-    return service::MaskAnswerTokens(JSON::WriteJson(JsonValue(answer)));
+    return service::maskAnswerTokens(JSON::writeJson(JsonValue(answer)));
 }
 
 }  // namespace ctl

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/SettingsLocations.h"
-#include "service/VendariaApi.h"
+#include "service/VoucherService.h"
 
 namespace workflows {
 class ServiceReceiptPrinter;
@@ -49,7 +49,7 @@ QString usage();
 // of their request; for receipt, and when nothing was sent, an answer of this tool). Closes
 // the session it opened. readSecret is called only for commands that need one; receipts
 // prints the receipt of the receipt command.
-service::ServiceAnswer runCommand(service::VendariaApi& api, const Command& command,
+service::ServiceAnswer runCommand(service::VoucherService& api, const Command& command,
                                   const std::function<QString()>& readSecret,
                                   workflows::ServiceReceiptPrinter& receipts);
 

@@ -13,10 +13,10 @@
 #include "platform/PrinterSystem.h"
 #include "platform/Prompt.h"
 #include "service/ServiceStack.h"
-#include "settings/GVUtilities.h"
 #include "settings/InstallationConfig.h"
-#include "settings/ModuleComPort.h"
+#include "settings/MachineSettings.h"
 #include "settings/PrinterSetting.h"
+#include "settings/SerialPorts.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SystemCodes.h"
 #include "settings/UserSettings.h"
@@ -159,7 +159,7 @@ private:
     QList<const settings::SystemCode*> systemsToCheck() const {
         const QString enrolled = m_user.read(settings::Key::system);
         QList<const settings::SystemCode*> systems;
-        for (const settings::SystemCode& code : settings::SystemCodes()) {
+        for (const settings::SystemCode& code : settings::systemCodes()) {
             if (!m_snapshot.serviceValue(code.serviceUrlKey).isEmpty() || code.code == enrolled) {
                 systems.append(&code);
             }
@@ -284,7 +284,7 @@ private:
         }
         static const QRegularExpression bcrypt(
             QStringLiteral(R"(^\$2[aby]\$\d\d\$[./A-Za-z0-9]{53}$)"));
-        if (!bcrypt.match(m_stack.hashTool().RunHashTool(QStringLiteral("Probe"))).hasMatch()) {
+        if (!bcrypt.match(m_stack.hashTool().runHashTool(QStringLiteral("Probe"))).hasMatch()) {
             add(fault(check, QStringLiteral("%1 liefert keinen Hash").arg(tool), remedy));
             return;
         }
@@ -293,7 +293,7 @@ private:
 
     void checkEnrolment() {
         const QString check = QStringLiteral("Gerätetoken");
-        if (!settings::TrimSpaces(m_user.read(settings::Key::token, {})).isEmpty()) {
+        if (!settings::trimSpaces(m_user.read(settings::Key::token, {})).isEmpty()) {
             add(ok(check, QStringLiteral("gespeichert und lesbar (%1)").arg(m_user.filePath())));
             checkDevice();
             return;
@@ -319,16 +319,16 @@ private:
     }
 
     QString machineToken() const {
-        return settings::TrimSpaces(
-            GVUtilities::ReadRegValue(m_services.locations, GVUtilities::RegRoot::LocalMachine,
-                                      settings::kMachineKeyPath, settings::Key::token, {}));
+        return settings::trimSpaces(
+            MachineSettings::readValue(m_services.locations, MachineSettings::Scope::LocalMachine,
+                                       settings::kMachineKeyPath, settings::Key::token, {}));
     }
 
     // The device check sends the token's hash; only to a service reached over verified TLS.
     void checkDevice() {
         const QString check = QStringLiteral("Geräteprüfung");
         const QString system = m_user.read(settings::Key::system);
-        if (settings::FindSystemCode(system) == nullptr) {
+        if (settings::findSystemCode(system) == nullptr) {
             add(fault(check,
                       QStringLiteral("die Einstellung system nennt kein bekanntes System "
                                      "(\"%1\")")
@@ -344,7 +344,7 @@ private:
                 QStringLiteral("der Dienst von System \"%1\" ist nicht in Ordnung").arg(system)));
             return;
         }
-        service::VendariaApi& api = m_stack.api();
+        service::VoucherService& api = m_stack.api();
         const bool known = api.deviceCheck();
         const JsonObject& answer = api.lastAnswer();
         const QString message = memberText(answer, QStringLiteral("message"));
@@ -367,7 +367,7 @@ private:
         if (printer.isEmpty()) {
             add(ok(check, QStringLiteral("keiner eingestellt: Belege kommen als PDF auf den "
                                          "Desktop")));
-        } else if (settings::IsSerialPrinter(printer)) {
+        } else if (settings::isSerialPrinter(printer)) {
             add(checkSerialPrinter(check, printer));
         } else {
             add(checkCupsPrinter(check, printer));
@@ -375,16 +375,16 @@ private:
     }
 
     Finding checkSerialPrinter(const QString& check, const QString& printer) const {
-        const int port = settings::SerialPortNumber(printer);
-        if (port < 1 || port > ModuleComPort::kHighestPort) {
+        const int port = settings::serialPortNumber(printer);
+        if (port < 1 || port > SerialPorts::kHighestPort) {
             return fault(check,
                          QStringLiteral("\"%1\" nennt keine Schnittstelle COM1 bis COM%2")
                              .arg(printer)
-                             .arg(ModuleComPort::kHighestPort),
+                             .arg(SerialPorts::kHighestPort),
                          QStringLiteral("den Drucker in den Einstellungen (Strg+E) neu wählen"));
         }
         const QString device = m_snapshot.serialDevice(port);
-        if (!ModuleComPort::ComPortExists(port, m_config, m_services.serialPorts)) {
+        if (!SerialPorts::comPortExists(port, m_config, m_services.serialPorts)) {
             return fault(check,
                          QStringLiteral("\"%1\": COM%2 (%3) ist keine serielle Schnittstelle, "
                                         "die dieser Benutzer öffnen kann")

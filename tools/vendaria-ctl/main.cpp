@@ -80,10 +80,10 @@ int report(const service::ServiceAnswer& answer) {
 
 int main(int argc, char** argv) {
     platform::switchOffCoreDumps();  // before any secret is in memory
-    service::InstallTerminateReport();
+    service::installTerminateReport();
     const std::string help = ctl::usage().toStdString();
     if (const auto answered =
-            cli::AnswerStandardOption(argc, argv, {"vendaria-ctl", help, cli::kGerman})) {
+            cli::answerStandardOption(argc, argv, {"vendaria-ctl", help, cli::kGerman})) {
         return *answered;
     }
     QCoreApplication app(argc, argv);
@@ -107,10 +107,10 @@ int main(int argc, char** argv) {
 
     const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();
     // As at the terminal's start: a till user without an enrolment of his own gets the machine's.
-    settings::MigrateMachineSettings(locations);
+    settings::migrateMachineSettings(locations);
     ctl::StderrPrompt prompt;
     service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt);
-    service::VendariaApi& api = stack.api();
+    service::VoucherService& api = stack.api();
     platform::CupsPrinterSystem printers;
     platform::QtSerialPort serialPort;
     workflows::ServiceReceiptPrinter receipts(workflows::ReceiptServices{

@@ -37,17 +37,17 @@ std::string versionOf(const char* name) {
 }
 
 TEST(StandardOptionsTest, VersionNamesProgramVersionCopyrightAndLicence) {
-    EXPECT_EQ(cli::VersionText("some-tool"), versionOf("some-tool"));
-    EXPECT_EQ(cli::VersionText("some-tool").rfind("some-tool 1.5.0\nCopyright (C) ", 0), 0u);
+    EXPECT_EQ(cli::versionText("some-tool"), versionOf("some-tool"));
+    EXPECT_EQ(cli::versionText("some-tool").rfind("some-tool 1.5.0\nCopyright (C) ", 0), 0u);
 }
 
 TEST(StandardOptionsTest, HelpEndsWithTheStandardOptionsInTheToolsLanguage) {
-    EXPECT_EQ(cli::HelpText(kTool),
+    EXPECT_EQ(cli::helpText(kTool),
               "usage: some-tool [file]\nDoes something.\n"
               "  --help     show this help and exit\n"
               "  --version  show the version and exit\n");
     const cli::ProgramText german{"werkzeug", "Aufruf: werkzeug", cli::kGerman};
-    EXPECT_EQ(cli::HelpText(german),
+    EXPECT_EQ(cli::helpText(german),
               "Aufruf: werkzeug\n"
               "  --help     diese Hilfe anzeigen und beenden\n"
               "  --version  Version anzeigen und beenden\n");
@@ -70,7 +70,7 @@ TEST_P(StandardOption, IsAnsweredOnlyAsTheFirstArgument) {
     std::vector<const char*> argv{"some-tool"};
     argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
     Capture out;
-    EXPECT_EQ(cli::AnswerStandardOption(int(argv.size()), argv.data(), kTool, out.file()),
+    EXPECT_EQ(cli::answerStandardOption(int(argv.size()), argv.data(), kTool, out.file()),
               GetParam().exitCode);
     EXPECT_EQ(out.text(), GetParam().printed);
 }
@@ -79,9 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLines, StandardOption,
     ::testing::Values(
         OptionCase{"NoArgument", {}, std::nullopt, ""},
-        OptionCase{"Help", {"--help"}, 0, cli::HelpText(kTool)},
+        OptionCase{"Help", {"--help"}, 0, cli::helpText(kTool)},
         OptionCase{"Version", {"--version"}, 0, versionOf("some-tool")},
-        OptionCase{"HelpWinsOverWhatFollows", {"--help", "--bogus"}, 0, cli::HelpText(kTool)},
+        OptionCase{"HelpWinsOverWhatFollows", {"--help", "--bogus"}, 0, cli::helpText(kTool)},
         OptionCase{"HelpAfterAnArgumentIsAnArgument", {"file", "--help"}, std::nullopt, ""},
         OptionCase{"ShortFormIsNotKnown", {"-h"}, std::nullopt, ""},
         OptionCase{"PrefixIsNotEnough", {"--vers"}, std::nullopt, ""},
@@ -93,7 +93,7 @@ TEST(StandardOptionsTest, AnUnwritableOutputFails) {
                                                          &std::fclose};
     ASSERT_NE(full, nullptr);
     const char* argv[] = {"some-tool", "--version"};
-    EXPECT_EQ(cli::AnswerStandardOption(2, argv, kTool, full.get()), 1);
+    EXPECT_EQ(cli::answerStandardOption(2, argv, kTool, full.get()), 1);
 }
 
 struct OptionLike {
@@ -104,7 +104,7 @@ struct OptionLike {
 class OptionShape : public ::testing::TestWithParam<OptionLike> {};
 
 TEST_P(OptionShape, StartsWithADashAndIsNotStandardInput) {
-    EXPECT_EQ(cli::IsOption(GetParam().argument), GetParam().option) << GetParam().argument;
+    EXPECT_EQ(cli::isOption(GetParam().argument), GetParam().option) << GetParam().argument;
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, OptionShape,
@@ -115,13 +115,13 @@ INSTANTIATE_TEST_SUITE_P(Arguments, OptionShape,
 
 TEST(StandardOptionsTest, RefusedOptionIsNamedWithTheHintToHelp) {
     Capture err;
-    EXPECT_EQ(cli::RefuseArgument("--bogus", kTool, err.file()), cli::kUsageExitCode);
+    EXPECT_EQ(cli::refuseArgument("--bogus", kTool, err.file()), cli::kUsageExitCode);
     EXPECT_EQ(err.text(),
               "some-tool: unknown option --bogus\n"
               "Try 'some-tool --help' for more information.\n");
 
     Capture german;
-    cli::RefuseArgument("-x", {"werkzeug", "", cli::kGerman}, german.file());
+    cli::refuseArgument("-x", {"werkzeug", "", cli::kGerman}, german.file());
     EXPECT_EQ(german.text(),
               "werkzeug: unbekannte Option -x\n"
               "„werkzeug --help“ liefert weitere Informationen.\n");
@@ -129,13 +129,13 @@ TEST(StandardOptionsTest, RefusedOptionIsNamedWithTheHintToHelp) {
 
 TEST(StandardOptionsTest, RefusedArgumentThatIsNoOptionIsCalledUnexpected) {
     Capture err;
-    EXPECT_EQ(cli::RefuseArgument("extra", kTool, err.file()), cli::kUsageExitCode);
+    EXPECT_EQ(cli::refuseArgument("extra", kTool, err.file()), cli::kUsageExitCode);
     EXPECT_EQ(err.text(),
               "some-tool: unexpected argument extra\n"
               "Try 'some-tool --help' for more information.\n");
 
     Capture german;
-    cli::RefuseArgument("datei", {"werkzeug", "", cli::kGerman}, german.file());
+    cli::refuseArgument("datei", {"werkzeug", "", cli::kGerman}, german.file());
     EXPECT_EQ(german.text().rfind("werkzeug: unerwartetes Argument datei\n", 0), 0u);
 }
 

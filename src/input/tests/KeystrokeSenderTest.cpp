@@ -96,7 +96,7 @@ protected:
     // Sends each key string in its own call, then lets the event loop deliver the keys.
     void send(std::initializer_list<QString> keyStrings) {
         for (const QString& keys : keyStrings) {
-            sender.SendKeyString(keys);
+            sender.sendKeyString(keys);
         }
         settle();
     }
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(EveryCaret, DeleteAroundCaret, ::testing::Range(0, 11))
 // ---- Queueing and the focus ----
 
 TEST_F(SenderTest, NothingArrivesBeforeTheEventLoopRuns) {
-    sender.SendKeyString(QStringLiteral("5"));
+    sender.sendKeyString(QStringLiteral("5"));
     EXPECT_TRUE(first->events.isEmpty());
     EXPECT_TRUE(first->text().isEmpty());
     settle();
@@ -282,7 +282,7 @@ TEST_F(SenderTest, CallsTakeEffectInTheOrderSent) {
 }
 
 TEST_F(SenderTest, KeysGoToTheBoxFocusedWhenTheyAreProcessed) {
-    sender.SendKeyString(QStringLiteral("12"));
+    sender.sendKeyString(QStringLiteral("12"));
     second->setFocus();
     settle();
     EXPECT_TRUE(first->events.isEmpty());
@@ -323,7 +323,7 @@ TEST_F(SenderTest, KeysWithoutAFocusedWidgetAreLost) {
 
 TEST_F(SenderTest, PendingKeysAreDroppedWithTheSender) {
     auto shortLived = std::make_unique<input::KeystrokeSender>();
-    shortLived->SendKeyString(QStringLiteral("9"));
+    shortLived->sendKeyString(QStringLiteral("9"));
     shortLived.reset();
     settle();
     EXPECT_TRUE(first->events.isEmpty());

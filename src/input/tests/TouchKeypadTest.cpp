@@ -4,22 +4,22 @@
 
 #include <QImage>
 
-#include "input/FrameKeyboard.h"
 #include "input/KeypadIcon.h"
+#include "input/KeypadPanel.h"
 #include "shell/tests/ShellFixture.h"
+#include "ui/Button.h"
+#include "ui/ClickableLabel.h"
 #include "ui/Twips.h"
-#include "ui/roCommand.h"
-#include "ui/roLabel.h"
 #include "workflows/AmountBox.h"
-#include "workflows/FrameCardDetailsFix.h"
-#include "workflows/FrameCreate.h"
-#include "workflows/FrameScan.h"
-#include "workflows/FrameUser.h"
+#include "workflows/CardNumberPanel.h"
+#include "workflows/EmployeeCodePanel.h"
+#include "workflows/RedeemPanel.h"
+#include "workflows/SalePanel.h"
 
 namespace shelltest {
 namespace {
 
-using workflows::Frame;
+using workflows::PanelId;
 
 // The keys in the order they appear, row by row, and what each types.
 constexpr int kKeysInRows[] = {7, 8, 9, 4, 5, 6, 1, 2, 3, 0, 10};
@@ -27,19 +27,19 @@ constexpr int kClearKey = 11;
 
 class KeypadTest : public ShellTest {
 protected:
-    // An enrolled terminal after its start-up: FrameScan with the focus in the first box.
-    void startOnFrameScan(int screenHeight = 1080) {
+    // An enrolled terminal after its start-up: CardNumberPanel with the focus in the first box.
+    void startOnCardNumberPanel(int screenHeight = 1080) {
         enrol();
         startWindow(screenHeight);
-        ASSERT_TRUE(visiblePanels().contains(QStringLiteral("FrameScan")));
+        ASSERT_TRUE(visiblePanels().contains(QStringLiteral("CardNumberPanel")));
     }
 
     // The keypad shown, and a box of the test's own on the card number panel, holding text
     // with the caret at caret, with the focus.
     QLineEdit* focusedBox(const QString& text = {}, int caret = 0) {
-        click(window->frameScan->roCommandShowKeyboard);
+        click(window->cardNumberPanel->keypadButton);
         EXPECT_TRUE(keypadShown());
-        auto* box = new QLineEdit(window->frameScan);
+        auto* box = new QLineEdit(window->cardNumberPanel);
         box->setObjectName(QStringLiteral("testBox"));
         box->setGeometry(10, 10, 200, 30);
         box->show();
@@ -51,19 +51,19 @@ protected:
         return box;
     }
 
-    input::FrameKeyboard& keyboard() const { return *window->frameKeyboard; }
+    input::KeypadPanel& keyboard() const { return *window->keypadPanel; }
     bool keypadShown() const { return keyboard().isVisible(); }
-    QLineEdit* scanBox(int i) const { return window->frameScan->TextScanCode[i]; }
-    QLineEdit* userBox(int i) const { return window->frameUser->TextScanUser[i]; }
+    QLineEdit* scanBox(int i) const { return window->cardNumberPanel->cardNumberBoxes[i]; }
+    QLineEdit* userBox(int i) const { return window->employeeCodePanel->employeeCodeBoxes[i]; }
 
     void clickKey(int index) {
-        EXPECT_TRUE(keyboard().numtouch[index]->isVisible()) << "key " << index;
-        QTest::mouseClick(keyboard().numtouch[index], Qt::LeftButton);
+        EXPECT_TRUE(keyboard().keypadKeys[index]->isVisible()) << "key " << index;
+        QTest::mouseClick(keyboard().keypadKeys[index], Qt::LeftButton);
         settle();
     }
     // Through the window system, which turns the second press into a double click.
     void doubleClickKey(int index) {
-        ui::roLabel* key = keyboard().numtouch[index];
+        ui::ClickableLabel* key = keyboard().keypadKeys[index];
         QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
                            key->mapTo(window.get(), key->rect().center()));
         settle();
@@ -88,7 +88,7 @@ protected:
 // ---- The keys ----
 
 TEST_F(KeypadTest, EachKeyTypesItsDigitsAndLeavesTheFocusInTheBox) {
-    startOnFrameScan();
+    startOnCardNumberPanel();
     QLineEdit* box = focusedBox();
     for (int index : kKeysInRows) {
         clickKey(index);
@@ -99,9 +99,9 @@ TEST_F(KeypadTest, EachKeyTypesItsDigitsAndLeavesTheFocusInTheBox) {
 }
 
 TEST_F(KeypadTest, TheKeysAndThePanelNeverTakeTheFocus) {
-    startOnFrameScan();
+    startOnCardNumberPanel();
     focusedBox();
-    for (ui::roLabel* key : keyboard().numtouch) {
+    for (ui::ClickableLabel* key : keyboard().keypadKeys) {
         EXPECT_EQ(key->focusPolicy(), Qt::NoFocus);
     }
     click(&keyboard());
@@ -109,7 +109,7 @@ TEST_F(KeypadTest, TheKeysAndThePanelNeverTakeTheFocus) {
 }
 
 TEST_F(KeypadTest, ADoubleTapTypesTheKeyTwice) {
-    startOnFrameScan();
+    startOnCardNumberPanel();
     QLineEdit* box = focusedBox();
     doubleClickKey(5);
     EXPECT_EQ(box->text(), QStringLiteral("55"));
@@ -118,20 +118,20 @@ TEST_F(KeypadTest, ADoubleTapTypesTheKeyTwice) {
 }
 
 TEST_F(KeypadTest, TypesIntoTheFirstCardNumberBox) {
-    startOnFrameScan();
-    click(window->frameScan->roCommandShowKeyboard);
-    ASSERT_EQ(focusName(), QStringLiteral("TextScanCode_0"));
+    startOnCardNumberPanel();
+    click(window->cardNumberPanel->keypadButton);
+    ASSERT_EQ(focusName(), QStringLiteral("cardNumberBoxes_0"));
     clickKey(1);
     clickKey(2);
     EXPECT_EQ(scanBox(0)->text(), QStringLiteral("12"));
-    EXPECT_EQ(focusName(), QStringLiteral("TextScanCode_0"));
+    EXPECT_EQ(focusName(), QStringLiteral("cardNumberBoxes_0"));
     clickKey(0);
     EXPECT_EQ(scanBox(0)->text(), QStringLiteral("1200"));
-    EXPECT_EQ(focusName(), QStringLiteral("TextScanCode_1")) << "the box's own rule moves on";
+    EXPECT_EQ(focusName(), QStringLiteral("cardNumberBoxes_1")) << "the box's own rule moves on";
     typeOnKeypad(QStringLiteral("345678901234"));
     EXPECT_EQ(scanBox(1)->text(), QStringLiteral("3456"));
     EXPECT_EQ(scanBox(3)->text(), QStringLiteral("1234"));
-    EXPECT_EQ(focusName(), QStringLiteral("roCommandScanNext"));
+    EXPECT_EQ(focusName(), QStringLiteral("nextButton"));
 }
 
 // ---- The clear key ----
@@ -148,14 +148,14 @@ void PrintTo(const ClearCase& c, std::ostream* out) {
 class ClearKey : public KeypadTest, public ::testing::WithParamInterface<ClearCase> {};
 
 TEST_P(ClearKey, OnceRemovesTheCharacterBeforeTheCaret) {
-    startOnFrameScan();
+    startOnCardNumberPanel();
     QLineEdit* box = focusedBox(QStringLiteral("1234"), GetParam().caret);
     clickKey(kClearKey);
     EXPECT_EQ(box->text(), QString::fromLatin1(GetParam().afterOnce));
 }
 
 TEST_P(ClearKey, TwiceEmptiesTheBoxFromAnyCaret) {
-    startOnFrameScan();
+    startOnCardNumberPanel();
     QLineEdit* box = focusedBox(QStringLiteral("1234"), GetParam().caret);
     clickKey(kClearKey);
     clickKey(kClearKey);
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(EveryCaret, ClearKey,
                                            ClearCase{4, "123"}));
 
 TEST_F(KeypadTest, ADigitBetweenTwoClearsMakesTheSecondRemoveOneAgain) {
-    startOnFrameScan();
+    startOnCardNumberPanel();
     QLineEdit* box = focusedBox(QStringLiteral("123456789"), 9);
     clickKey(kClearKey);
     EXPECT_EQ(box->text(), QStringLiteral("12345678"));
@@ -202,9 +202,9 @@ class KeypadWindowSize : public KeypadTest, public ::testing::WithParamInterface
 
 TEST_P(KeypadWindowSize, WidensAndRaisesTheWindowAndGivesTheHeightBack) {
     const SizeCase& c = GetParam();
-    startOnFrameScan(c.screenHeight);
+    startOnCardNumberPanel(c.screenHeight);
     ASSERT_EQ(window->windowSizeTwips(), QSize(5760, c.panelWindowHeight));
-    ui::roCommand* button = window->frameScan->roCommandShowKeyboard;
+    ui::Button* button = window->cardNumberPanel->keypadButton;
 
     click(button);
     EXPECT_TRUE(keypadShown());
@@ -232,11 +232,11 @@ INSTANTIATE_TEST_SUITE_P(
         // With the logo area the window is already higher than the keypad needs.
         SizeCase{1080, 5415 + 3280, 5415 + 3280}));
 
-TEST_F(KeypadTest, ShowFrameHidesTheKeypadAndNarrowsTheWindow) {
-    startOnFrameScan(768);
-    click(window->frameScan->roCommandShowKeyboard);
+TEST_F(KeypadTest, ShowPanelHidesTheKeypadAndNarrowsTheWindow) {
+    startOnCardNumberPanel(768);
+    click(window->cardNumberPanel->keypadButton);
     ASSERT_TRUE(keypadShown());
-    window->ShowFrame(Frame::FrameProcessing);
+    window->showPanel(PanelId::ProcessingPanel);
     EXPECT_FALSE(keypadShown());
     EXPECT_EQ(window->windowSizeTwips(), QSize(5760, 2055 + 3280));
 }
@@ -246,13 +246,13 @@ TEST_F(KeypadTest, ShowFrameHidesTheKeypadAndNarrowsTheWindow) {
 // The card number panel focuses the first of boxes 0 to 2 with fewer than four characters, the
 // employee code panel the first that is empty; else box 3.
 struct FocusCase {
-    Frame frame;
+    PanelId frame;
     std::array<const char*, 3> texts;
     const char* focus;
 };
 
 void PrintTo(const FocusCase& c, std::ostream* out) {
-    *out << workflows::frameName(c.frame).toStdString() << " \"" << c.texts[0] << "\" \""
+    *out << workflows::panelName(c.frame).toStdString() << " \"" << c.texts[0] << "\" \""
          << c.texts[1] << "\" \"" << c.texts[2] << '"';
 }
 
@@ -260,67 +260,67 @@ class KeypadButtonFocus : public KeypadTest, public ::testing::WithParamInterfac
 
 TEST_P(KeypadButtonFocus, GoesToTheFirstBoxStillToFill) {
     const FocusCase& c = GetParam();
-    startOnFrameScan();
-    const bool cardNumber = c.frame == Frame::FrameScan;
+    startOnCardNumberPanel();
+    const bool cardNumber = c.frame == PanelId::CardNumberPanel;
     if (!cardNumber) {
-        window->ShowFrame(c.frame);
+        window->showPanel(c.frame);
     }
     for (int i = 0; i < 3; ++i) {
         (cardNumber ? scanBox(i) : userBox(i))->setText(QString::fromLatin1(c.texts[i]));
     }
-    click(cardNumber ? window->frameScan->roCommandShowKeyboard
-                     : window->frameUser->roCommandShowKeyboard);
+    click(cardNumber ? window->cardNumberPanel->keypadButton
+                     : window->employeeCodePanel->keypadButton);
     EXPECT_TRUE(keypadShown());
     EXPECT_EQ(focusName(), QString::fromLatin1(c.focus));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, KeypadButtonFocus,
-    ::testing::Values(FocusCase{Frame::FrameScan, {"", "", ""}, "TextScanCode_0"},
-                      FocusCase{Frame::FrameScan, {"12", "1234", ""}, "TextScanCode_0"},
-                      FocusCase{Frame::FrameScan, {"1234", "", ""}, "TextScanCode_1"},
-                      FocusCase{Frame::FrameScan, {"1234", "1234", "12"}, "TextScanCode_2"},
-                      FocusCase{Frame::FrameScan, {"1234", "12345", ""}, "TextScanCode_2"},
-                      FocusCase{Frame::FrameScan, {"1234", "1234", "1234"}, "TextScanCode_3"},
-                      FocusCase{Frame::FrameUser, {"", "", ""}, "TextScanUser_0"},
-                      FocusCase{Frame::FrameUser, {"", "2", "3"}, "TextScanUser_0"},
-                      FocusCase{Frame::FrameUser, {"1", "", ""}, "TextScanUser_1"},
-                      FocusCase{Frame::FrameUser, {"1", "", "3"}, "TextScanUser_1"},
-                      FocusCase{Frame::FrameUser, {"1", "2", ""}, "TextScanUser_2"},
-                      FocusCase{Frame::FrameUser, {"1", "2", "3"}, "TextScanUser_3"}));
+    ::testing::Values(
+        FocusCase{PanelId::CardNumberPanel, {"", "", ""}, "cardNumberBoxes_0"},
+        FocusCase{PanelId::CardNumberPanel, {"12", "1234", ""}, "cardNumberBoxes_0"},
+        FocusCase{PanelId::CardNumberPanel, {"1234", "", ""}, "cardNumberBoxes_1"},
+        FocusCase{PanelId::CardNumberPanel, {"1234", "1234", "12"}, "cardNumberBoxes_2"},
+        FocusCase{PanelId::CardNumberPanel, {"1234", "12345", ""}, "cardNumberBoxes_2"},
+        FocusCase{PanelId::CardNumberPanel, {"1234", "1234", "1234"}, "cardNumberBoxes_3"},
+        FocusCase{PanelId::EmployeeCodePanel, {"", "", ""}, "employeeCodeBoxes_0"},
+        FocusCase{PanelId::EmployeeCodePanel, {"", "2", "3"}, "employeeCodeBoxes_0"},
+        FocusCase{PanelId::EmployeeCodePanel, {"1", "", ""}, "employeeCodeBoxes_1"},
+        FocusCase{PanelId::EmployeeCodePanel, {"1", "", "3"}, "employeeCodeBoxes_1"},
+        FocusCase{PanelId::EmployeeCodePanel, {"1", "2", ""}, "employeeCodeBoxes_2"},
+        FocusCase{PanelId::EmployeeCodePanel, {"1", "2", "3"}, "employeeCodeBoxes_3"}));
 
 // The sale and redeem panels, reached by a card number typed on the keypad: the amount typed
 // on the keypad is selected from its second character when the keypad button is pressed, so
 // the next key replaces all but the first digit.
 struct AmountCase {
     const char* cardNumber;
-    Frame frame;
+    PanelId frame;
 };
 
 void PrintTo(const AmountCase& c, std::ostream* out) {
-    *out << c.cardNumber << ' ' << workflows::frameName(c.frame).toStdString();
+    *out << c.cardNumber << ' ' << workflows::panelName(c.frame).toStdString();
 }
 
 class AmountButton : public KeypadTest, public ::testing::WithParamInterface<AmountCase> {
 protected:
-    bool sale() const { return GetParam().frame == Frame::FrameCreate; }
+    bool sale() const { return GetParam().frame == PanelId::SalePanel; }
     QLineEdit* amountBox() const {
-        return sale() ? static_cast<QLineEdit*>(window->frameCreate->TextCreateAmount)
-                      : window->frameCardDetailsFix->TextCardDetailsFixAmount;
+        return sale() ? static_cast<QLineEdit*>(window->salePanel->saleAmountBox)
+                      : window->redeemPanel->redeemAmountBox;
     }
-    ui::roCommand* button() const {
-        return sale() ? window->frameCreate->roCommandShowKeyboard
-                      : window->frameCardDetailsFix->roCommandShowKeyboard;
+    ui::Button* button() const {
+        return sale() ? window->salePanel->keypadButton : window->redeemPanel->keypadButton;
     }
 };
 
 TEST_P(AmountButton, SelectsTheTypedAmountFromItsSecondCharacter) {
     const AmountCase& c = GetParam();
-    startOnFrameScan();
-    click(window->frameScan->roCommandShowKeyboard);
+    startOnCardNumberPanel();
+    click(window->cardNumberPanel->keypadButton);
     typeOnKeypad(QString::fromLatin1(c.cardNumber));
-    ASSERT_EQ(focusName(), QStringLiteral("roCommandScanNext"));
-    click(window->frameScan->roCommandScanNext);
+    ASSERT_EQ(focusName(), QStringLiteral("nextButton"));
+    click(window->cardNumberPanel->nextButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->panel(c.frame)->isVisible(); }, 10000));
     EXPECT_FALSE(keypadShown());
 
@@ -342,9 +342,8 @@ TEST_P(AmountButton, SelectsTheTypedAmountFromItsSecondCharacter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, AmountButton,
-                         ::testing::Values(AmountCase{"1000000000000003", Frame::FrameCreate},
-                                           AmountCase{"1000000000000004",
-                                                      Frame::FrameCardDetailsFix}));
+                         ::testing::Values(AmountCase{"1000000000000003", PanelId::SalePanel},
+                                           AmountCase{"1000000000000004", PanelId::RedeemPanel}));
 
 // ---- The "touch" setting ----
 
@@ -363,8 +362,8 @@ TEST_P(TouchSetting, DecidesWhetherTheFirstBoxOpensTheKeypad) {
     if (GetParam().value != nullptr) {
         setting(Key::touch, QString::fromLatin1(GetParam().value));
     }
-    startOnFrameScan();
-    EXPECT_EQ(focusName(), QStringLiteral("TextScanCode_0"));
+    startOnCardNumberPanel();
+    EXPECT_EQ(focusName(), QStringLiteral("cardNumberBoxes_0"));
     EXPECT_EQ(keypadShown(), GetParam().opens);
     EXPECT_EQ(window->windowSizeTwips().width(), GetParam().opens ? 11430 : 5760);
 }
@@ -375,61 +374,60 @@ INSTANTIATE_TEST_SUITE_P(Values, TouchSetting,
                                            TouchCase{"", false}, TouchCase{"11", false},
                                            TouchCase{"yes", false}));
 
-TEST_F(KeypadTest, WithTouchEveryBoxOpensTheKeypadAndShowFrameHidesIt) {
+TEST_F(KeypadTest, WithTouchEveryBoxOpensTheKeypadAndShowPanelHidesIt) {
     setting(Key::touch, QStringLiteral("1"));
-    startOnFrameScan();
+    startOnCardNumberPanel();
     ASSERT_TRUE(keypadShown());
 
-    window->ShowFrame(Frame::FrameProcessing);
+    window->showPanel(PanelId::ProcessingPanel);
     EXPECT_FALSE(keypadShown());
     EXPECT_EQ(window->windowSizeTwips(), QSize(5760, 2055 + 3280));
 
-    window->ShowFrame(Frame::FrameUser);
-    EXPECT_EQ(focusName(), QStringLiteral("TextScanUser_0"));
+    window->showPanel(PanelId::EmployeeCodePanel);
+    EXPECT_EQ(focusName(), QStringLiteral("employeeCodeBoxes_0"));
     EXPECT_TRUE(keypadShown());
     EXPECT_EQ(window->windowSizeTwips().width(), 11430);
 
-    window->ShowFrame(Frame::FrameScan);
+    window->showPanel(PanelId::CardNumberPanel);
     EXPECT_TRUE(keypadShown()) << "hidden by ShowFrame, opened again by the first box";
 }
 
 TEST_F(KeypadTest, WithTouchABoxClickedOpensTheKeypadAtTheBoxToFill) {
-    startOnFrameScan();
+    startOnCardNumberPanel();
     ASSERT_FALSE(keypadShown());
     setting(Key::touch, QStringLiteral("1"));
     click(scanBox(2));
     EXPECT_TRUE(keypadShown());
-    EXPECT_EQ(focusName(), QStringLiteral("TextScanCode_0"));
+    EXPECT_EQ(focusName(), QStringLiteral("cardNumberBoxes_0"));
 }
 
 TEST_F(KeypadTest, WithTouchTheKeypadButtonClosesAndTheBoxOpensItAgain) {
     setting(Key::touch, QStringLiteral("1"));
-    startOnFrameScan(768);
+    startOnCardNumberPanel(768);
     ASSERT_TRUE(keypadShown());
-    click(window->frameScan->roCommandShowKeyboard);
+    click(window->cardNumberPanel->keypadButton);
     EXPECT_TRUE(keypadShown());
     EXPECT_EQ(window->windowSizeTwips(), QSize(11430, 7915));
-    EXPECT_EQ(focusName(), QStringLiteral("TextScanCode_0"));
+    EXPECT_EQ(focusName(), QStringLiteral("cardNumberBoxes_0"));
 }
 
 TEST_F(KeypadTest, WithoutTouchTheBoxesLeaveTheKeypadClosed) {
-    startOnFrameScan();
+    startOnCardNumberPanel();
     click(scanBox(2));
-    window->ShowFrame(Frame::FrameUser);
+    window->showPanel(PanelId::EmployeeCodePanel);
     EXPECT_FALSE(keypadShown());
-    EXPECT_EQ(focusName(), QStringLiteral("TextScanUser_0"));
+    EXPECT_EQ(focusName(), QStringLiteral("employeeCodeBoxes_0"));
 }
 
 // ---- The keypad buttons' icons ----
 
 TEST_F(KeypadTest, KeypadButtonsCarryTheIconSharpAtTheirSize) {
-    startOnFrameScan();
-    const ui::roCommand* buttons[] = {window->frameScan->roCommandShowKeyboard,
-                                      window->frameUser->roCommandShowKeyboard,
-                                      window->frameCreate->roCommandShowKeyboard,
-                                      window->frameCardDetailsFix->roCommandShowKeyboard};
+    startOnCardNumberPanel();
+    const ui::Button* buttons[] = {
+        window->cardNumberPanel->keypadButton, window->employeeCodePanel->keypadButton,
+        window->salePanel->keypadButton, window->redeemPanel->keypadButton};
     const input::KeypadIconColours colours = input::keypadIconColours(QIcon::Normal);
-    for (const ui::roCommand* button : buttons) {
+    for (const ui::Button* button : buttons) {
         SCOPED_TRACE(button->objectName().toStdString());
         EXPECT_TRUE(button->text().isEmpty());
         const QSize iconSize = button->iconSize();

@@ -86,7 +86,7 @@ bool writeAll(int fd, const QByteArray& bytes) {
 
 }  // namespace
 
-bool MakeFolder(const QString& folder, Sharing sharing) {
+bool makeFolder(const QString& folder, Sharing sharing) {
     const QFileInfo info(folder);
     if (info.isDir()) {
         return true;
@@ -103,12 +103,12 @@ bool MakeFolder(const QString& folder, Sharing sharing) {
     return ::chmod(path.constData(), folderMode(sharing) | (made.st_mode & S_ISGID)) == 0;
 }
 
-bool MakePrivateFolder(const QString& folder) {
+bool makePrivateFolder(const QString& folder) {
     return QDir().mkpath(folder) &&
            ::chmod(QFile::encodeName(folder).constData(), folderMode(Sharing::OwnerOnly)) == 0;
 }
 
-bool MakeFile(const QString& file, Sharing sharing) {
+bool makeFile(const QString& file, Sharing sharing) {
     const mode_t mode = fileMode(sharing);
     const int fd = withMode(openOrCreate(QFile::encodeName(file), kWriteFlags, mode), mode);
     if (fd < 0) {
@@ -118,7 +118,7 @@ bool MakeFile(const QString& file, Sharing sharing) {
     return true;
 }
 
-bool AppendToFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing) {
+bool appendToFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing) {
     const int fd =
         openOrCreate(QFile::encodeName(path), kWriteFlags | O_APPEND, fileMode(newFileSharing));
     if (fd < 0) {
@@ -129,7 +129,7 @@ bool AppendToFile(const QString& path, const QByteArray& bytes, Sharing newFileS
     return written;
 }
 
-bool AppendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
+bool appendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
                          qint64 limit) {
     const QByteArray file = QFile::encodeName(path);
     const int fd = openOrCreate(file, kWriteFlags | O_APPEND, fileMode(newFileSharing));
@@ -151,15 +151,15 @@ bool AppendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing n
     if (::rename(file.constData(), (file + ".1").constData()) != 0) {
         return false;
     }
-    return AppendToFile(path, bytes, newFileSharing);
+    return appendToFile(path, bytes, newFileSharing);
 }
 
-bool IsRegularFile(const QString& path) {
+bool isRegularFile(const QString& path) {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-QByteArray ReadWholeFile(const QString& path) {
+QByteArray readWholeFile(const QString& path) {
     const int fd = path.isEmpty() ? -1
                                   : regularFileOnly(::open(QFile::encodeName(path).constData(),
                                                            O_RDONLY | O_CLOEXEC | O_NONBLOCK));

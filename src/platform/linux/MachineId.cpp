@@ -4,7 +4,7 @@
 
 namespace platform {
 
-QByteArray ReadMachineId(const QString& machineIdFile) {
+QByteArray readMachineId(const QString& machineIdFile) {
     QFile file(machineIdFile);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};

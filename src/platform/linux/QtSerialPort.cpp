@@ -16,7 +16,7 @@ namespace {
 constexpr qint64 kBitsPerByte = 10;
 constexpr int kPollMs = 5;
 
-// Bytes the kernel still holds for the device; 0 when the device does not say.
+// bytes the kernel still holds for the device; 0 when the device does not say.
 qint64 outputQueue(int fd) {
     int queued = 0;
     return ::ioctl(fd, TIOCOUTQ, &queued) == 0 ? queued : 0;
@@ -93,7 +93,7 @@ bool QtSerialPort::close() {
     }
     const bool drained = drain();
     if (!drained) {
-        // Bytes that did not leave in time are dropped, so the close does not wait for them.
+        // bytes that did not leave in time are dropped, so the close does not wait for them.
         ::tcflush(m_port->handle(), TCOFLUSH);
     }
     m_port->close();

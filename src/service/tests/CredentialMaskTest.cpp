@@ -5,10 +5,10 @@
 #include "transport/JsonWriter.h"
 
 using service::AnswerMask;
-using service::IsCredentialParameter;
+using service::isCredentialParameter;
 using service::kCredentialMask;
-using service::MaskAnswerTokens;
-using service::MaskRequestLine;
+using service::maskAnswerTokens;
+using service::maskRequestLine;
 
 namespace {
 
@@ -29,7 +29,7 @@ std::string caseName(const ::testing::TestParamInfo<MaskCase>& info) {
 class RequestLineMask : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(RequestLineMask, MasksCredentialValuesOnly) {
-    EXPECT_EQ(MaskRequestLine(QString::fromUtf8(GetParam().input)),
+    EXPECT_EQ(maskRequestLine(QString::fromUtf8(GetParam().input)),
               QString::fromUtf8(GetParam().expected));
 }
 
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 class AnswerTokenPattern : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(AnswerTokenPattern, MasksEveryTokenValue) {
-    const QString masked = MaskAnswerTokens(QString::fromUtf8(GetParam().input));
+    const QString masked = maskAnswerTokens(QString::fromUtf8(GetParam().input));
     EXPECT_EQ(masked, QString::fromUtf8(GetParam().expected));
     EXPECT_FALSE(masked.contains(QStringLiteral("SECRET"))) << masked.toStdString();
 }
@@ -114,10 +114,10 @@ TEST_P(AnswerTokenBlankRun, IsMaskedExactlyWithLinearWork) {
     const QString blanks(1 << 20, u' ');
     const QString text = QString::fromUtf8(c.before) + blanks + QString::fromUtf8(c.after);
     qsizetype looked = 0;
-    const QString masked = MaskAnswerTokens(text, looked);
+    const QString masked = maskAnswerTokens(text, looked);
     EXPECT_EQ(masked, QString::fromUtf8(c.before) + blanks + QString::fromUtf8(c.maskedAfter));
     EXPECT_LE(looked, service::kMaskWorkPerCharacter * text.size() + service::kMaskWorkConstant);
-    EXPECT_EQ(MaskAnswerTokens(text), masked);
+    EXPECT_EQ(maskAnswerTokens(text), masked);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,7 +140,7 @@ TEST(AnswerTokenBlankRun, RepeatedKeyPrefixesAreLinearWork) {
           QStringLiteral("\"token\"  ("), QStringLiteral("tok  "), QStringLiteral("t")}) {
         const QString text = unit.repeated(200000);
         qsizetype looked = 0;
-        EXPECT_EQ(MaskAnswerTokens(text, looked), text) << unit.toStdString();
+        EXPECT_EQ(maskAnswerTokens(text, looked), text) << unit.toStdString();
         EXPECT_LE(looked, service::kMaskWorkPerCharacter * text.size() + service::kMaskWorkConstant)
             << unit.toStdString();
     }
@@ -158,17 +158,17 @@ TEST(AnswerValueMask, AnswerWithAMebibyteOfBlanksIsMaskedEverywhere) {
 
 TEST(RequestLineMask, MasksEachSecretPlainAndPercentEncoded) {
     const QString line = "cards/x{S3cr+t}\r\nadditional=S3cr%2Bt%20und%20mehr";
-    EXPECT_EQ(MaskRequestLine(line, {"{S3cr+t}", ""}),
+    EXPECT_EQ(maskRequestLine(line, {"{S3cr+t}", ""}),
               "cards/x*****\r\nadditional=S3cr%2Bt%20und%20mehr");
-    EXPECT_EQ(MaskRequestLine(line, {"S3cr+t"}), "cards/x{*****}\r\nadditional=*****%20und%20mehr");
+    EXPECT_EQ(maskRequestLine(line, {"S3cr+t"}), "cards/x{*****}\r\nadditional=*****%20und%20mehr");
 }
 
 TEST(CredentialParameters, AreExactlyTheSix) {
     for (const char* name : {"device_pin", "company_pin", "api_key", "device", "user", "token"}) {
-        EXPECT_TRUE(IsCredentialParameter(QString::fromLatin1(name))) << name;
+        EXPECT_TRUE(isCredentialParameter(QString::fromLatin1(name))) << name;
     }
     for (const char* name : {"tokens", "state", "api_version", "Device", "users", ""}) {
-        EXPECT_FALSE(IsCredentialParameter(QString::fromLatin1(name))) << name;
+        EXPECT_FALSE(isCredentialParameter(QString::fromLatin1(name))) << name;
     }
 }
 
@@ -196,7 +196,7 @@ TEST_P(AnswerValueMask, HidesEverySpellingOfEverySecret) {
     const AnswerMask mask = AnswerMask::read(answer, known);
     EXPECT_EQ(mask.answer(), QString::fromUtf8(c.maskedAnswer));
     EXPECT_EQ(mask.errors(), QString::fromUtf8(c.maskedErrors));
-    EXPECT_EQ(mask.text(JSON::WriteJson(JSON::ParseJson(answer))),
+    EXPECT_EQ(mask.text(JSON::writeJson(JSON::parseJson(answer))),
               QString::fromUtf8(c.maskedWritten));
 }
 
@@ -254,7 +254,7 @@ class RejectedTokenValue : public ::testing::TestWithParam<const char*> {};
 TEST_P(RejectedTokenValue, ShowsInNoText) {
     const QString answer = QString::fromUtf8(GetParam());
     const AnswerMask mask = AnswerMask::read(answer, {});
-    const QString written = JSON::WriteJson(JSON::ParseJson(answer));
+    const QString written = JSON::writeJson(JSON::parseJson(answer));
     const QString errors = mask.errors();
     EXPECT_TRUE(errors.startsWith(QStringLiteral("Invalid "))) << errors.toStdString();
     EXPECT_TRUE(errors.contains(kCredentialMask)) << errors.toStdString();

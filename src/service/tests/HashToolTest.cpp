@@ -48,7 +48,7 @@ TEST_F(HashToolTest, ToolLiesInTheProgramFolder) {
 
 // Installed, the programs lie in bin and the tool in the helper folder of the same tree.
 TEST_F(HashToolTest, InstalledToolIsFoundFromTheProgramsFolder) {
-    EXPECT_EQ(service::HashToolFolder(kProgramDir), kProgramDir);
+    EXPECT_EQ(service::hashToolFolder(kProgramDir), kProgramDir);
 
     QTemporaryDir tree;
     const QString programs = tree.path() + QStringLiteral("/bin");
@@ -60,19 +60,19 @@ TEST_F(HashToolTest, InstalledToolIsFoundFromTheProgramsFolder) {
     ASSERT_TRUE(QFile::copy(kProgramDir + QStringLiteral("/bCryptHash"),
                             helpers + QStringLiteral("/bCryptHash")));
 
-    EXPECT_EQ(service::HashToolFolder(programs), helpers);
-    const CommandCapture installed(service::HashToolFolder(programs), runner, log);
-    EXPECT_TRUE(verifies(installed.RunHashTool(QStringLiteral("1234")), "1234"));
+    EXPECT_EQ(service::hashToolFolder(programs), helpers);
+    const CommandCapture installed(service::hashToolFolder(programs), runner, log);
+    EXPECT_TRUE(verifies(installed.runHashTool(QStringLiteral("1234")), "1234"));
     EXPECT_EQ(temp.logContent(), "");
 }
 
 TEST_F(HashToolTest, PrintsAVerifiableBcryptHashOfCostTen) {
-    const QString hash = capture.RunHashTool(QStringLiteral("d3v1c3-t0k3n"));
+    const QString hash = capture.runHashTool(QStringLiteral("d3v1c3-t0k3n"));
     EXPECT_TRUE(hash.startsWith(QStringLiteral("$2b$10$"))) << hash.toStdString();
     EXPECT_EQ(hash.size(), 60);
     EXPECT_TRUE(verifies(hash, "d3v1c3-t0k3n"));
     EXPECT_FALSE(verifies(hash, "d3v1c3-t0k3N"));
-    EXPECT_NE(capture.RunHashTool(QStringLiteral("d3v1c3-t0k3n")), hash);  // fresh salt
+    EXPECT_NE(capture.runHashTool(QStringLiteral("d3v1c3-t0k3n")), hash);  // fresh salt
     EXPECT_TRUE(tmp.captureFiles().isEmpty());
     EXPECT_EQ(temp.logContent(), "");
 }
@@ -81,7 +81,7 @@ class AwkwardValue : public HashToolTest, public ::testing::WithParamInterface<c
 
 TEST_P(AwkwardValue, IsHashedUnchanged) {
     const QString value = QString::fromUtf8(GetParam());
-    const QString hash = capture.RunHashTool(value);
+    const QString hash = capture.runHashTool(value);
     EXPECT_TRUE(verifies(hash, Windows1252::encode(value))) << hash.toStdString();
     EXPECT_TRUE(tmp.captureFiles().isEmpty());
 }
@@ -93,14 +93,14 @@ INSTANTIATE_TEST_SUITE_P(Values, AwkwardValue,
                                            "äÖß€", ""));
 
 TEST_F(HashToolTest, CharacterOutsideWindows1252IsHashedAsQuestionMark) {
-    const QString hash = capture.RunHashTool(QStringLiteral("ab\u0142"));
+    const QString hash = capture.runHashTool(QStringLiteral("ab\u0142"));
     EXPECT_TRUE(verifies(hash, "ab?"));
 }
 
 TEST_F(HashToolTest, MissingToolGivesEmptyTextAndLogEntries) {
     QTemporaryDir emptyFolder;
     const CommandCapture nowhere(emptyFolder.path(), runner, log);
-    EXPECT_EQ(nowhere.RunHashTool(QStringLiteral("1234")), "");
+    EXPECT_EQ(nowhere.runHashTool(QStringLiteral("1234")), "");
     EXPECT_TRUE(logText().contains(QStringLiteral("could not be started")))
         << logText().toStdString();
     EXPECT_TRUE(logText().contains(QStringLiteral("printed no hash")));
@@ -111,7 +111,7 @@ TEST_F(HashToolTest, MissingToolGivesEmptyTextAndLogEntries) {
 struct FakeTool {
     const char* name;
     const char* script;    // body of a stand-in bCryptHash
-    const char* expected;  // what RunHashTool returns
+    const char* expected;  // what runHashTool returns
     const char* logged;    // part of the log entry, or "" for none
 };
 
@@ -137,7 +137,7 @@ protected:
 TEST_P(FakeHashTool, OutputIsCleanedAndFailuresLogged) {
     install(GetParam().script);
     const CommandCapture fake(folder.path(), runner, log, 2000);
-    EXPECT_EQ(fake.RunHashTool(QStringLiteral("1234")), QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(fake.runHashTool(QStringLiteral("1234")), QString::fromUtf8(GetParam().expected));
     const QString logged = QString::fromUtf8(GetParam().logged);
     if (logged.isEmpty()) {
         EXPECT_EQ(temp.logContent(), "");
@@ -171,13 +171,13 @@ TEST_F(HashToolTest, NoCaptureFileGivesEmptyTextAndLogEntry) {
     ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
     notAFolder.close();
     qputenv("TMPDIR", notAFolder.fileName().toUtf8());
-    ASSERT_EQ(service::GetTempFile(), "");
-    EXPECT_EQ(capture.RunHashTool(QStringLiteral("1234")), "");
+    ASSERT_EQ(service::tempFile(), "");
+    EXPECT_EQ(capture.runHashTool(QStringLiteral("1234")), "");
     EXPECT_TRUE(logText().contains(QStringLiteral("no capture file"))) << logText().toStdString();
 }
 
 TEST_F(HashToolTest, ShellRunReturnsAllStandardOutputAndRemovesTheCaptureFile) {
-    const QString output = capture.ShellRun(
+    const QString output = capture.runHidden(
         {QStringLiteral("/bin/printf"),
          {QStringLiteral("%s|%s\\r\\n"), QStringLiteral("a b"), QStringLiteral("\"c\"")},
          {}});
@@ -185,10 +185,10 @@ TEST_F(HashToolTest, ShellRunReturnsAllStandardOutputAndRemovesTheCaptureFile) {
     EXPECT_TRUE(tmp.captureFiles().isEmpty());
 }
 
-TEST(GetTempFile, GivesTwoDifferentEmptyPrivateFiles) {
+TEST(tempFile, GivesTwoDifferentEmptyPrivateFiles) {
     ScopedTempFolder tmp;
-    const QString first = service::GetTempFile();
-    const QString second = service::GetTempFile();
+    const QString first = service::tempFile();
+    const QString second = service::tempFile();
     ASSERT_FALSE(first.isEmpty());
     EXPECT_NE(first, second);
     for (const QString& path : {first, second}) {
@@ -202,16 +202,16 @@ TEST(GetTempFile, GivesTwoDifferentEmptyPrivateFiles) {
     }
 }
 
-TEST(GetTempFile, GivesEmptyTextWhenNoFileCanBeMade) {
+TEST(tempFile, GivesEmptyTextWhenNoFileCanBeMade) {
     QTemporaryDir dir;
-    EXPECT_EQ(service::GetTempFileIn(dir.path() + "/missing"), "");
+    EXPECT_EQ(service::tempFileIn(dir.path() + "/missing"), "");
 }
 
 // The tool itself, for manual use and for input it cannot hash.
 class HashToolProgram : public ::testing::Test {
 protected:
     platform::ProcessResult run(const QStringList& arguments, const QByteArray& input) {
-        output = service::GetTempFile();
+        output = service::tempFile();
         return runner.run({kProgramDir + "/bCryptHash", arguments, input, output, 15000});
     }
     QByteArray printed() const {

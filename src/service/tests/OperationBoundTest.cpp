@@ -100,10 +100,10 @@ protected:
 // three re-logins would pass, and the expired answer would come back.
 TEST_F(OperationBoundTest, SlowAnswersAndReloginsEndAtTheBound) {
     expireEverySession(1000ms);
-    service::VendariaApi& api = stack({.limits = bound(2)}).api();
+    service::VoucherService& api = stack({.limits = bound(2)}).api();
 
     const ServiceAnswer answer =
-        api.CardActiviete(QString::fromStdString(kCard), kEmployee, 0, true, QString());
+        api.activateCard(QString::fromStdString(kCard), kEmployee, 0, true, QString());
 
     expectEndedAtTheBound(answer, 2);
     EXPECT_LT(cardRequests(), 4u);
@@ -116,10 +116,10 @@ TEST_F(OperationBoundTest, HashingToolRunsCountAgainstTheBound) {
     expireEverySession(0ms);
     FixedClock clock;
     SlowToolRunner runner(clock, 70s);
-    service::VendariaApi& api = stack({.clock = &clock, .runner = &runner}).api();
+    service::VoucherService& api = stack({.clock = &clock, .runner = &runner}).api();
 
     const ServiceAnswer answer =
-        api.CardActiviete(QString::fromStdString(kCard), kEmployee, 0, true, QString());
+        api.activateCard(QString::fromStdString(kCard), kEmployee, 0, true, QString());
 
     expectEndedAtTheBound(answer, 150);
     EXPECT_EQ(runner.runs, 3);
@@ -133,7 +133,7 @@ TEST_F(OperationBoundTest, HashingToolRunsCountAgainstTheBound) {
 TEST_F(OperationBoundTest, EachOperationHasTheWholeBound) {
     FixedClock clock;
     SlowToolRunner runner(clock, 60s);
-    service::VendariaApi& api = stack({.clock = &clock, .runner = &runner}).api();
+    service::VoucherService& api = stack({.clock = &clock, .runner = &runner}).api();
 
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(api.deviceCheck()) << i;

@@ -23,7 +23,7 @@ TEST_P(LogSwitchedOff, WritesNothingAndCreatesNoFolder) {
     if (GetParam() != nullptr) {
         temp.setLog(QString::fromLatin1(GetParam()));
     }
-    log.WriteLog(QStringLiteral("===== Request ====="));
+    log.writeLog(QStringLiteral("===== Request ====="));
     EXPECT_FALSE(QFile::exists(temp.dataFolder()));
 }
 
@@ -33,7 +33,7 @@ class LogSwitchedOn : public RequestLogTest, public ::testing::WithParamInterfac
 
 TEST_P(LogSwitchedOn, AppendsOneTimeStampedLine) {
     temp.setLog(QString::fromLatin1(GetParam()));
-    log.WriteLog(QStringLiteral("===== Request ====="));
+    log.writeLog(QStringLiteral("===== Request ====="));
     EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 ===== Request =====\r\n");
 }
 
@@ -48,11 +48,11 @@ TEST_F(RequestLogTest, LogFileIsInTheConfiguredDataFolder) {
 
 TEST_F(RequestLogTest, TimeStampHasHourWithoutLeadingZero) {
     temp.setLog(QStringLiteral("1"));
-    log.WriteLog(QStringLiteral("a"));
+    log.writeLog(QStringLiteral("a"));
     clock.set(QDateTime(QDate(2024, 3, 5), QTime(19, 7, 2)));
-    log.WriteLog(QStringLiteral("b"));
+    log.writeLog(QStringLiteral("b"));
     clock.set(QDateTime(QDate(2025, 12, 31), QTime(0, 0, 9)));
-    log.WriteLog(QStringLiteral("c"));
+    log.writeLog(QStringLiteral("c"));
     EXPECT_EQ(temp.logContent(),
               "2024-03-05 9:07:02 a\r\n"
               "2024-03-05 19:07:02 b\r\n"
@@ -72,7 +72,7 @@ TEST_F(RequestLogTest, TimeStampMatchesTheDocumentedFormatForAnyYear) {
     QByteArray expected;
     for (const QDateTime& moment : moments) {
         clock.set(moment);
-        log.WriteLog(QStringLiteral("x"));
+        log.writeLog(QStringLiteral("x"));
         expected += moment.toString(u"yyyy-MM-dd H:mm:ss ").toLatin1() + "x\r\n";
     }
     EXPECT_EQ(temp.logContent(), expected);
@@ -93,7 +93,7 @@ TEST_F(RequestLogTest, ATargetAppendsEachEntryAtOnceAndKeepsItsSwitch) {
 
 TEST_F(RequestLogTest, EntriesOfOneMomentAreAppendedTogetherInOrder) {
     temp.setLog(QStringLiteral("1"));
-    log.WriteLog(QStringLiteral("before"));
+    log.writeLog(QStringLiteral("before"));
     clock.set(QDateTime(QDate(2024, 3, 5), QTime(19, 7, 3)));
     log.target().write({QStringLiteral("===== Response ====="), QStringLiteral(" a\r\nb ")});
     RequestLog::Target().write({QStringLiteral("never")});
@@ -118,15 +118,15 @@ TEST_F(RequestLogTest, ATargetFromTheCallersReadingUsesItsSwitchAndDataFolder) {
 
 TEST_F(RequestLogTest, ContinuationLinesAreIndentedBy20Spaces) {
     temp.setLog(QStringLiteral("1"));
-    log.WriteLog(QStringLiteral("sessions\r\ndevice=*****\r\napi_version=150%2E0"));
+    log.writeLog(QStringLiteral("sessions\r\ndevice=*****\r\napi_version=150%2E0"));
     EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 sessions\r\n" + kIndent + "device=*****\r\n" +
                                      kIndent + "api_version=150%2E0\r\n");
 }
 
 TEST_F(RequestLogTest, OnlyBlanksAtBothEndsAreRemoved) {
     temp.setLog(QStringLiteral("1"));
-    log.WriteLog(QStringLiteral("   inner  spaces stay   "));
-    log.WriteLog(QStringLiteral("\tlone\nfeed\r\n"));
+    log.writeLog(QStringLiteral("   inner  spaces stay   "));
+    log.writeLog(QStringLiteral("\tlone\nfeed\r\n"));
     EXPECT_EQ(temp.logContent(),
               "2024-03-05 9:07:02 inner  spaces stay\r\n"
               "2024-03-05 9:07:02 \tlone\nfeed\r\n" +
@@ -135,17 +135,17 @@ TEST_F(RequestLogTest, OnlyBlanksAtBothEndsAreRemoved) {
 
 TEST_F(RequestLogTest, WrittenInWindows1252) {
     temp.setLog(QStringLiteral("1"));
-    log.WriteLog(QStringLiteral("Gerät 5 € ł"));
+    log.writeLog(QStringLiteral("Gerät 5 € ł"));
     EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 Ger\xe4t 5 \x80 ?\r\n");
 }
 
 TEST_F(RequestLogTest, SettingIsReadOnEveryCall) {
     temp.setLog(QStringLiteral("1"));
-    log.WriteLog(QStringLiteral("one"));
+    log.writeLog(QStringLiteral("one"));
     temp.setLog(QStringLiteral("0"));
-    log.WriteLog(QStringLiteral("two"));
+    log.writeLog(QStringLiteral("two"));
     temp.setLog(QStringLiteral("1"));
-    log.WriteLog(QStringLiteral("three"));
+    log.writeLog(QStringLiteral("three"));
     EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 one\r\n2024-03-05 9:07:02 three\r\n");
 }
 
@@ -157,7 +157,7 @@ TEST_F(RequestLogTest, OnlyEverAppends) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("earlier entries\r\n");
     }
-    log.WriteLog(QStringLiteral("new"));
+    log.writeLog(QStringLiteral("new"));
     EXPECT_EQ(temp.logContent(), "earlier entries\r\n2024-03-05 9:07:02 new\r\n");
 }
 
@@ -166,14 +166,14 @@ TEST_F(RequestLogTest, OnlyEverAppends) {
 TEST_F(RequestLogTest, ALogThatWouldPass10MiBIsRenamedAndBegunAnew) {
     temp.setLog(QStringLiteral("1"));
     QDir().mkpath(temp.dataFolder());
-    WriteFile(temp.logFile() + ".1", "oldest entries\r\n");
+    writeFile(temp.logFile() + ".1", "oldest entries\r\n");
     const QByteArray full = QByteArray(RequestLog::kRotateAt - 27, 'x') + "\r\n";
-    WriteFile(temp.logFile(), full);
-    log.WriteLog(QStringLiteral("fits"));  // 25 bytes with its time stamp: up to the limit
+    writeFile(temp.logFile(), full);
+    log.writeLog(QStringLiteral("fits"));  // 25 bytes with its time stamp: up to the limit
     EXPECT_EQ(QFileInfo(temp.logFile()).size(), RequestLog::kRotateAt);
     EXPECT_EQ(FileContent(temp.logFile() + ".1"), "oldest entries\r\n");
 
-    log.WriteLog(QStringLiteral("next"));
+    log.writeLog(QStringLiteral("next"));
     EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 next\r\n");
     EXPECT_EQ(FileMode(temp.logFile()), 0660);
     EXPECT_EQ(FileContent(temp.logFile() + ".1"), full + "2024-03-05 9:07:02 fits\r\n");
@@ -187,7 +187,7 @@ TEST_F(RequestLogTest, FolderThatCannotBeCreatedLosesTheEntrySilently) {
     TempSettingsLocations::writeTerminalConf(
         temp.where().systemConfigDirs.first(),
         "[Paths]\ndata=" + (temp.root() + "/blocker/vendaria").toUtf8());
-    log.WriteLog(QStringLiteral("lost"));
+    log.writeLog(QStringLiteral("lost"));
     EXPECT_EQ(QFileInfo(temp.root() + "/blocker").size(), 0);
     EXPECT_EQ(log.filePath(), temp.root() + "/blocker/vendaria/VendariaLog.txt");
 }
@@ -195,7 +195,7 @@ TEST_F(RequestLogTest, FolderThatCannotBeCreatedLosesTheEntrySilently) {
 TEST_F(RequestLogTest, LogFileThatCannotBeOpenedLosesTheEntrySilently) {
     temp.setLog(QStringLiteral("1"));
     QDir().mkpath(temp.logFile());  // a folder where the file should be
-    log.WriteLog(QStringLiteral("lost"));
+    log.writeLog(QStringLiteral("lost"));
     EXPECT_TRUE(QFileInfo(temp.logFile()).isDir());
 }
 
@@ -203,7 +203,7 @@ TEST_F(RequestLogTest, LogFileThatCannotBeOpenedLosesTheEntrySilently) {
 // rights do not depend on the umask (the tables of the platform's tests show that).
 TEST_F(RequestLogTest, NewLogIsReadAndWrittenByOwnerAndGroupOnly) {
     temp.setLog(QStringLiteral("1"));
-    log.WriteLog(QStringLiteral("first"));
+    log.writeLog(QStringLiteral("first"));
     EXPECT_EQ(FileMode(temp.logFile()), 0660);
     EXPECT_EQ(FileMode(temp.dataFolder()), 0770);
     EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 first\r\n");
@@ -215,10 +215,10 @@ TEST_F(RequestLogTest, AnExistingLogAndFolderKeepTheRightsTheirAdministratorGave
     ASSERT_TRUE(QFile::setPermissions(temp.dataFolder(), QFile::ReadOwner | QFile::WriteOwner |
                                                              QFile::ExeOwner | QFile::ReadGroup |
                                                              QFile::ExeGroup));
-    log.WriteLog(QStringLiteral("first"));
+    log.writeLog(QStringLiteral("first"));
     ASSERT_TRUE(QFile::setPermissions(temp.logFile(),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-    log.WriteLog(QStringLiteral("second"));
+    log.writeLog(QStringLiteral("second"));
     EXPECT_EQ(FileMode(temp.logFile()), 0640);
     EXPECT_EQ(FileMode(temp.dataFolder()), 0750);
     EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 first\r\n2024-03-05 9:07:02 second\r\n");

@@ -3,12 +3,12 @@
 #include "service/CredentialMask.h"
 #include "service/ServiceStack.h"
 #include "service/tests/ServiceTestSupport.h"
-#include "settings/GVUtilities.h"
+#include "settings/MachineSettings.h"
 #include "settings/MigrateMachineSettings.h"
 #include "support/RecordingPrompt.h"
 
 namespace Key = settings::Key;
-using GVUtilities::RegRoot;
+using MachineSettings::Scope;
 
 namespace {
 
@@ -38,20 +38,20 @@ TEST(SecretsAtRest, NoSecretInTheClearAfterAFullWriteCycle) {
     const service::CommandCapture& capture = stack.hashTool();
     const settings::UserSettings user(temp.where());
     const auto machineWrite = [&](const QString& name, const QString& value) {
-        GVUtilities::WriteRegValue(temp.where(), RegRoot::LocalMachine, settings::kMachineKeyPath,
-                                   name, value);
+        MachineSettings::writeValue(temp.where(), Scope::LocalMachine, settings::kMachineKeyPath,
+                                    name, value);
     };
     const auto answer = [&](const QString& token) {
         const QString text = QStringLiteral(R"({"status":"ok","data":{"token":"%1"}})").arg(token);
-        log.WriteLog(service::MaskAnswerTokens(text));  // raw answer
-        log.WriteLog(QStringLiteral("===== Response ====="));
-        log.WriteLog(service::MaskAnswerTokens(text));  // written back
+        log.writeLog(service::maskAnswerTokens(text));  // raw answer
+        log.writeLog(QStringLiteral("===== Response ====="));
+        log.writeLog(service::maskAnswerTokens(text));  // written back
     };
 
     // Registration.
     user.write(Key::system, QStringLiteral("12"));
-    log.WriteLog(QStringLiteral("===== Request ====="));
-    log.WriteLog(service::MaskRequestLine("devices/register\r\ndevice_pin=ABCD\r\ncompany_pin=" +
+    log.writeLog(QStringLiteral("===== Request ====="));
+    log.writeLog(service::maskRequestLine("devices/register\r\ndevice_pin=ABCD\r\ncompany_pin=" +
                                           portalPassword));
     answer(deviceToken);
     machineWrite(Key::system, QStringLiteral("12"));
@@ -59,17 +59,17 @@ TEST(SecretsAtRest, NoSecretInTheClearAfterAFullWriteCycle) {
     user.write(Key::token, deviceToken);
 
     // Device check and login with the hashed token.
-    const QString deviceHash = capture.RunHashTool(settings::TrimSpaces(user.read(Key::token)));
+    const QString deviceHash = capture.runHashTool(settings::trimSpaces(user.read(Key::token)));
     ASSERT_FALSE(deviceHash.isEmpty());
-    log.WriteLog(service::MaskRequestLine("devices/me\r\ndevice=" + deviceHash));
-    log.WriteLog(service::MaskRequestLine("sessions\r\ndevice=" + deviceHash + "\r\napi_key=" +
+    log.writeLog(service::maskRequestLine("devices/me\r\ndevice=" + deviceHash));
+    log.writeLog(service::maskRequestLine("sessions\r\ndevice=" + deviceHash + "\r\napi_key=" +
                                           user.read(Key::apikey) + "\r\napi_version=150%2E0"));
     answer(sessionToken);
 
     // A booking confirmed with the employee code.
-    const QString userHash = capture.RunHashTool(employeeCode);
+    const QString userHash = capture.runHashTool(employeeCode);
     ASSERT_FALSE(userHash.isEmpty());
-    log.WriteLog(service::MaskRequestLine("cards/1234567890123456/activate\r\nuser=" + userHash +
+    log.writeLog(service::maskRequestLine("cards/1234567890123456/activate\r\nuser=" + userHash +
                                           "\r\nstate=reserve"));
 
     // Saving the settings dialog, then a second user starting for the first time.
@@ -77,7 +77,7 @@ TEST(SecretsAtRest, NoSecretInTheClearAfterAFullWriteCycle) {
         user.write(key, QStringLiteral("1"));
         machineWrite(key, QStringLiteral("1"));
     }
-    settings::MigrateMachineSettings(temp.otherUser("second"));
+    settings::migrateMachineSettings(temp.otherUser("second"));
     EXPECT_EQ(settings::UserSettings(temp.otherUser("second")).read(Key::token), deviceToken);
 
     const QByteArray logged = temp.logContent();

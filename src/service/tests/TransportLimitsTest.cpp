@@ -76,7 +76,7 @@ protected:
     testsupport::RecordingPrompt m_prompt;
     service::ServiceStack m_stack{
         m_profile.locations(), QString(), m_prompt, {.limits = GetParam().limits}};
-    service::VendariaApi& m_api = m_stack.api();
+    service::VoucherService& m_api = m_stack.api();
 };
 
 TEST_P(TransportLimitTest, EndsAsALostConnectionWithTheReasonLogged) {
@@ -85,7 +85,7 @@ TEST_P(TransportLimitTest, EndsAsALostConnectionWithTheReasonLogged) {
                              QString::fromUtf8(GetParam().reason);
     for (const char* method : {"GET", "POST"}) {
         const ServiceAnswer answer =
-            m_api.ApiRequest(QLatin1String(method), QStringLiteral("devices/me"), JsonObject());
+            m_api.request(QLatin1String(method), QStringLiteral("devices/me"), JsonObject());
         EXPECT_EQ(answer.value(QStringLiteral("status")).toText(), QStringLiteral("error"));
         const QString message = answer.value(QStringLiteral("message")).toText();
         EXPECT_TRUE(message.startsWith(expected)) << method << ": " << message.toStdString();

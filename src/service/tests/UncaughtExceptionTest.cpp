@@ -28,7 +28,7 @@ void PrintTo(const ExceptionCase& c, std::ostream* out) {
 class DescribeExceptionTest : public ::testing::TestWithParam<ExceptionCase> {};
 
 TEST_P(DescribeExceptionTest, GivesTypeAndMaskedText) {
-    EXPECT_EQ(service::DescribeException(GetParam().error).toStdString(), GetParam().described);
+    EXPECT_EQ(service::describeException(GetParam().error).toStdString(), GetParam().described);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,7 +56,7 @@ protected:
             qputenv("XDG_CONFIG_HOME", m_locations.where().userConfigDir.toLocal8Bit());
             qputenv("XDG_CONFIG_DIRS",
                     m_locations.where().systemConfigDirs.join(u':').toLocal8Bit());
-            service::InstallTerminateReport();
+            service::installTerminateReport();
             // Out of reach of the test's own catch: nothing catches it on the way out.
             [thrower]() noexcept { thrower(); }();
         });

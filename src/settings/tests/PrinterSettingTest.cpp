@@ -8,8 +8,8 @@
 namespace {
 
 TEST(SerialPrinterSettingTest, NamesThePortAfterTheMark) {
-    EXPECT_EQ(settings::SerialPrinterSetting(3), QStringLiteral("A2 Micro an COM3"));
-    EXPECT_EQ(settings::SerialPortNumber(settings::SerialPrinterSetting(16)), 16);
+    EXPECT_EQ(settings::serialPrinterSetting(3), QStringLiteral("A2 Micro an COM3"));
+    EXPECT_EQ(settings::serialPortNumber(settings::serialPrinterSetting(16)), 16);
 }
 
 struct PortCase {
@@ -22,7 +22,7 @@ struct PortCase {
 class SerialPortNumberTest : public ::testing::TestWithParam<PortCase> {};
 
 TEST_P(SerialPortNumberTest, ReadsTheNumberAfterTheName) {
-    EXPECT_EQ(settings::SerialPortNumber(QString::fromUtf8(GetParam().setting)), GetParam().port);
+    EXPECT_EQ(settings::serialPortNumber(QString::fromUtf8(GetParam().setting)), GetParam().port);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -35,10 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PortCase{"A2 Micro an COM99999999999", 0}));
 
 TEST(SerialPrinterSettingTest, TheNameCountsAnywhereAndWithItsCase) {
-    EXPECT_TRUE(settings::IsSerialPrinter(QStringLiteral("A2 Micro an COM3")));
-    EXPECT_TRUE(settings::IsSerialPrinter(QStringLiteral("Bon: A2 Micro an COM3")));
-    EXPECT_FALSE(settings::IsSerialPrinter(QStringLiteral("a2 micro an com3")));
-    EXPECT_FALSE(settings::IsSerialPrinter(QStringLiteral("Laser")));
+    EXPECT_TRUE(settings::isSerialPrinter(QStringLiteral("A2 Micro an COM3")));
+    EXPECT_TRUE(settings::isSerialPrinter(QStringLiteral("Bon: A2 Micro an COM3")));
+    EXPECT_FALSE(settings::isSerialPrinter(QStringLiteral("a2 micro an com3")));
+    EXPECT_FALSE(settings::isSerialPrinter(QStringLiteral("Laser")));
 }
 
 }  // namespace

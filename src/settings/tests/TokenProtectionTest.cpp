@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QSettings>
 
-#include "settings/GVUtilities.h"
+#include "settings/MachineSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/TokenProtection.h"
 #include "settings/UserSettings.h"
@@ -128,7 +128,7 @@ TEST_F(TokenProtectionTest, LostKeyFileGivesEmptyAndANewTokenWorks) {
 TEST_F(TokenProtectionTest, DamagedKeyFileIsReplacedOnWrite) {
     const QString keyFile = temp.where().userConfigDir + "/Vendaria/token.key";
     QDir().mkpath(temp.where().userConfigDir + "/Vendaria");
-    WriteFile(keyFile, "short");
+    writeFile(keyFile, "short");
     user.write(Key::token, kToken);
     EXPECT_EQ(FileContent(keyFile).size(), 32);
     EXPECT_EQ(FileMode(keyFile), 0600);
@@ -154,7 +154,7 @@ class DamagedKeyFile : public KeyFileTest, public ::testing::WithParamInterface<
 
 TEST_P(DamagedKeyFile, OfTheWrongSizeIsReplacedWhole) {
     QDir().mkpath(keyFolder());
-    WriteFile(keyFile(), QByteArray(GetParam(), 'k'));
+    writeFile(keyFile(), QByteArray(GetParam(), 'k'));
     const auto stored = protection.protect(kToken, ProtectionScope::User);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(FileContent(keyFile()).size(), 32);
@@ -187,7 +187,7 @@ TEST_F(TokenProtectionTest, UserAndMachineScopesDoNotOpenEachOthersValues) {
 
 TEST_F(TokenProtectionTest, UnprotectableTokenIsNotWrittenInTheClear) {
     // The key file cannot be created: its folder is a regular file.
-    WriteFile(temp.root() + "/blocker", "x");
+    writeFile(temp.root() + "/blocker", "x");
     temp.where().userConfigDir = temp.root() + "/blocker";
     const UserSettings blocked(temp.where());
     blocked.write(Key::token, kToken);
@@ -198,22 +198,22 @@ TEST_F(TokenProtectionTest, UnprotectableTokenIsNotWrittenInTheClear) {
 }
 
 TEST_F(TokenProtectionTest, MachineTokenIsStoredProtectedAndReadPlain) {
-    using GVUtilities::RegRoot;
-    GVUtilities::WriteRegValue(temp.where(), RegRoot::LocalMachine, settings::kMachineKeyPath,
-                               Key::token, kToken);
-    const QString file = GVUtilities::RegStoreFile(temp.where(), RegRoot::LocalMachine);
+    using MachineSettings::Scope;
+    MachineSettings::writeValue(temp.where(), Scope::LocalMachine, settings::kMachineKeyPath,
+                                Key::token, kToken);
+    const QString file = MachineSettings::storeFile(temp.where(), Scope::LocalMachine);
     EXPECT_TRUE(FileContent(file).contains(TokenProtection::marker().toUtf8()));
     EXPECT_FALSE(FileContent(file).contains(kToken.toUtf8()));
-    EXPECT_EQ(GVUtilities::ReadRegValue(temp.where(), RegRoot::LocalMachine,
-                                        settings::kMachineKeyPath, Key::token, {}),
+    EXPECT_EQ(MachineSettings::readValue(temp.where(), Scope::LocalMachine,
+                                         settings::kMachineKeyPath, Key::token, {}),
               kToken);
     // Every user of the machine reads it; another machine does not.
-    EXPECT_EQ(GVUtilities::ReadRegValue(temp.otherUser("other"), RegRoot::LocalMachine,
-                                        settings::kMachineKeyPath, Key::token, {}),
+    EXPECT_EQ(MachineSettings::readValue(temp.otherUser("other"), Scope::LocalMachine,
+                                         settings::kMachineKeyPath, Key::token, {}),
               kToken);
     temp.setMachineId("ffffffffffffffffffffffffffffffff");
-    EXPECT_EQ(GVUtilities::ReadRegValue(temp.where(), RegRoot::LocalMachine,
-                                        settings::kMachineKeyPath, Key::token, {}),
+    EXPECT_EQ(MachineSettings::readValue(temp.where(), Scope::LocalMachine,
+                                         settings::kMachineKeyPath, Key::token, {}),
               "");
 }
 

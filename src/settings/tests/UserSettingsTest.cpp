@@ -101,9 +101,9 @@ TEST_F(UserSettingsTest, ChangesOfAnotherInstanceAreSeenAtOnce) {
     EXPECT_EQ(user.read(Key::log), "1");
     // A change made to the file by another program is seen as well. (Qt notices a change by
     // the file's size and modification time; these two changes differ in size.)
-    WriteFile(user.filePath(), "[RetailerApp]\nlog=27\n");
+    writeFile(user.filePath(), "[RetailerApp]\nlog=27\n");
     EXPECT_EQ(user.read(Key::log), "27");
-    WriteFile(user.filePath(), "[RetailerApp]\nlog=8\n");
+    writeFile(user.filePath(), "[RetailerApp]\nlog=8\n");
     EXPECT_EQ(user.read(Key::log), "8");
 }
 
@@ -124,7 +124,7 @@ TEST_F(UserSettingsTest, AReaderSeesEveryChangeAFreshReadSees) {
     EXPECT_EQ(reader.readEach(keys), (QStringList{"0", ""}));
     UserSettings(temp.where()).write(Key::log, QStringLiteral("1"));
     EXPECT_EQ(reader.readEach(keys), (QStringList{"1", ""}));
-    WriteFile(user.filePath(), "[RetailerApp]\nlog=27\nsystem=12\n");
+    writeFile(user.filePath(), "[RetailerApp]\nlog=27\nsystem=12\n");
     EXPECT_EQ(reader.readEach(keys), (QStringList{"27", "12"}));
     ASSERT_TRUE(QFile::remove(user.filePath()));
     EXPECT_EQ(reader.readEach(keys), (QStringList{"0", ""}));
@@ -168,7 +168,7 @@ TEST_F(UserSettingsTest, TwoUsersNeverSeeEachOthersValues) {
 
 TEST_F(UserSettingsTest, StoreThatCannotBeCreatedFailsQuietly) {
     // Below a regular file no folder can be made, also not by root.
-    WriteFile(temp.root() + "/blocker", "x");
+    writeFile(temp.root() + "/blocker", "x");
     platform::SettingsLocations blocked = temp.where();
     blocked.userConfigDir = temp.root() + "/blocker/config";
     const UserSettings nowhere(blocked);
@@ -181,37 +181,37 @@ TEST_F(UserSettingsTest, StoreThatCannotBeCreatedFailsQuietly) {
 }
 
 TEST(SettingsTable, EnrolmentHoldsTheSevenDeviceSettingsButNotTheApiKey) {
-    QStringList enrolment = settings::EnrolmentKeys();
+    QStringList enrolment = settings::enrolmentKeys();
     enrolment.sort();
     EXPECT_EQ(enrolment,
               (QStringList{"close", "confighelp", "log", "printer", "system", "token", "touch"}));
-    ASSERT_NE(settings::FindSetting(Key::apikey), nullptr);
-    EXPECT_FALSE(settings::FindSetting(Key::apikey)->enrolment);
-    EXPECT_EQ(settings::FindSetting(u"unknown"), nullptr);
+    ASSERT_NE(settings::findSetting(Key::apikey), nullptr);
+    EXPECT_FALSE(settings::findSetting(Key::apikey)->enrolment);
+    EXPECT_EQ(settings::findSetting(u"unknown"), nullptr);
 }
 
 TEST(SettingsTable, TheDialogSavesItsFiveSettingsInThisOrder) {
-    EXPECT_EQ(settings::DialogKeys(),
+    EXPECT_EQ(settings::dialogKeys(),
               (QStringList{"touch", "close", "log", "printer", "confighelp"}));
 }
 
 TEST(SettingsTable, OnlyTheTokenIsStoredProtected) {
     QStringList protectedKeys;
-    for (const settings::Setting& setting : settings::AllSettings()) {
-        if (settings::IsProtectedKey(setting.name)) {
+    for (const settings::Setting& setting : settings::allSettings()) {
+        if (settings::isProtectedKey(setting.name)) {
             protectedKeys.append(setting.name);
         }
     }
     EXPECT_EQ(protectedKeys, QStringList{"token"});
-    EXPECT_FALSE(settings::IsProtectedKey(u"unknown"));
+    EXPECT_FALSE(settings::isProtectedKey(u"unknown"));
 }
 
-TEST(TrimSpaces, RemovesOnlyBlanksAtBothEnds) {
-    EXPECT_EQ(settings::TrimSpaces(u"  12 "), "12");
-    EXPECT_EQ(settings::TrimSpaces(u" a b "), "a b");
-    EXPECT_EQ(settings::TrimSpaces(u"\t0\t"), "\t0\t");
-    EXPECT_EQ(settings::TrimSpaces(u"   "), "");
-    EXPECT_EQ(settings::TrimSpaces(u""), "");
+TEST(trimSpaces, RemovesOnlyBlanksAtBothEnds) {
+    EXPECT_EQ(settings::trimSpaces(u"  12 "), "12");
+    EXPECT_EQ(settings::trimSpaces(u" a b "), "a b");
+    EXPECT_EQ(settings::trimSpaces(u"\t0\t"), "\t0\t");
+    EXPECT_EQ(settings::trimSpaces(u"   "), "");
+    EXPECT_EQ(settings::trimSpaces(u""), "");
 }
 
 }  // namespace

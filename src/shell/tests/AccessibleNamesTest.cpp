@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "settings/dialog/Einstellungen.h"
+#include "settings/dialog/SettingsDialog.h"
 #include "shell/tests/ShellFixture.h"
 
 namespace shelltest {
@@ -47,11 +47,11 @@ TEST_F(WindowTest, EveryButtonBoxAndLabelHasAnAccessibleName) {
 
 TEST_F(WindowTest, EveryControlOfTheSettingsDialogHasAnAccessibleName) {
     createWindow();
-    settings::Einstellungen dialog(dialogServices(), window.get());
+    settings::SettingsDialog dialog(dialogServices(), window.get());
     EXPECT_EQ(unnamedControls(dialog), QStringList());
     // A list is named by its entry here; its label is told as a relation.
     QAccessibleInterface* list =
-        QAccessible::queryAccessibleInterface(dialog.findChild<QWidget*>(qs("ComboPrinter")));
+        QAccessible::queryAccessibleInterface(dialog.findChild<QWidget*>(qs("printerBox")));
     QStringList labels;
     for (const auto& [other, relation] : list->relations(QAccessible::Label)) {
         labels.append(other->text(QAccessible::Name));
@@ -79,24 +79,20 @@ TEST_P(AccessibleName, SaysWhatTheControlIsFor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, AccessibleName,
-    ::testing::Values(NameCase{"TextScanCode_0", "Gutschein-Code, Feld 1"},
-                      NameCase{"TextScanCode_3", "Gutschein-Code, Feld 4"},
-                      NameCase{"TextScanCode_4", "Gutschein-Code, Scanner-Adresse"},
-                      NameCase{"TextScanUser_0", "Mitarbeiter-Code, Feld 1"},
-                      NameCase{"TextScanUser_1", "Mitarbeiter-Code, Feld 2"},
-                      NameCase{"TextScanUser_3", "Mitarbeiter-Code, Feld 4"},
-                      NameCase{"TextScanUser_4", "Mitarbeiter-Code, weitere Zeichen"},
-                      NameCase{"TextCreateAmount", "Betrag"},
-                      NameCase{"TextCardDetailsFixAmount", "Einlöse-Betrag"},
-                      NameCase{"TextRegisterDevice", "Gerätekennung"},
-                      NameCase{"TextRegisterPassword", "Portal-Kennwort"},
-                      NameCase{"roCommandShowKeyboard_0", "Ziffernblock"},
-                      NameCase{"roCommandShowKeyboard_3", "Ziffernblock"},
-                      NameCase{"roCommandCardDetailsFixNext", "Einlösen"},
-                      NameCase{"roCommandCreateNext", "Verkaufen"},
-                      NameCase{"Label26", "Einlöse-Betrag"}, NameCase{"numtouch_11", "C"},
-                      NameCase{"Picture1_0", "Logo Vendaria"},
-                      NameCase{"Picture1_12", "Logo Brakfeld Aktiv"}),
+    ::testing::Values(
+        NameCase{"cardNumberBoxes_0", "Gutschein-Code, Feld 1"},
+        NameCase{"cardNumberBoxes_3", "Gutschein-Code, Feld 4"},
+        NameCase{"cardNumberBoxes_4", "Gutschein-Code, Scanner-Adresse"},
+        NameCase{"employeeCodeBoxes_0", "Mitarbeiter-Code, Feld 1"},
+        NameCase{"employeeCodeBoxes_1", "Mitarbeiter-Code, Feld 2"},
+        NameCase{"employeeCodeBoxes_3", "Mitarbeiter-Code, Feld 4"},
+        NameCase{"employeeCodeBoxes_4", "Mitarbeiter-Code, weitere Zeichen"},
+        NameCase{"saleAmountBox", "Betrag"}, NameCase{"redeemAmountBox", "Einlöse-Betrag"},
+        NameCase{"deviceCodeBox", "Gerätekennung"}, NameCase{"passwordBox", "Portal-Kennwort"},
+        NameCase{"keypadButton_0", "Ziffernblock"}, NameCase{"keypadButton_3", "Ziffernblock"},
+        NameCase{"redeemButton", "Einlösen"}, NameCase{"sellButton", "Verkaufen"},
+        NameCase{"redeemAmountCaption", "Einlöse-Betrag"}, NameCase{"keypadKeys_11", "C"},
+        NameCase{"Picture1_0", "Logo Vendaria"}, NameCase{"Picture1_12", "Logo Brakfeld Aktiv"}),
     [](const auto& info) { return std::string(info.param.control); });
 
 // Everything the accessibility interface tells about a box's content, as one text.
@@ -147,8 +143,9 @@ TEST_P(MaskedBox, NeverTellsWhatWasTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, MaskedBox,
-                         ::testing::Values("TextScanUser_0", "TextScanUser_1", "TextScanUser_2",
-                                           "TextScanUser_3", "TextRegisterPassword"));
+                         ::testing::Values("employeeCodeBoxes_0", "employeeCodeBoxes_1",
+                                           "employeeCodeBoxes_2", "employeeCodeBoxes_3",
+                                           "passwordBox"));
 
 }  // namespace
 }  // namespace shelltest

@@ -5,20 +5,20 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "input/FrameKeyboard.h"
+#include "input/KeypadPanel.h"
 #include "shell/LogoArea.h"
 #include "shell/tests/ShellFixture.h"
+#include "ui/ClickableLabel.h"
 #include "ui/Panel.h"
 #include "ui/Twips.h"
-#include "ui/roLabel.h"
 
 namespace shelltest {
 namespace {
 
-using workflows::Frame;
+using workflows::PanelId;
 
 struct PanelCase {
-    Frame frame;
+    PanelId frame;
     int widthTwips;
     int heightTwips;
 };
@@ -29,7 +29,7 @@ TEST_P(PanelTable, PanelHasItsNameAndDesignSize) {
     createWindow();
     ui::Panel* panel = window->panel(GetParam().frame);
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->objectName(), workflows::frameName(GetParam().frame));
+    EXPECT_EQ(panel->objectName(), workflows::panelName(GetParam().frame));
     EXPECT_EQ(panel->parentWidget(), window.get());
     EXPECT_EQ(panel->size(), twips::size(GetParam().widthTwips, GetParam().heightTwips));
     EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(Qt::white));
@@ -37,17 +37,17 @@ TEST_P(PanelTable, PanelHasItsNameAndDesignSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPanels, PanelTable,
-                         ::testing::Values(PanelCase{Frame::FrameRegister, 5655, 8895},
-                                           PanelCase{Frame::FrameConnect, 5655, 2415},
-                                           PanelCase{Frame::FrameScan, 5655, 5415},
-                                           PanelCase{Frame::FrameProcessing, 5655, 2055},
-                                           PanelCase{Frame::FrameCreate, 5655, 6615},
-                                           PanelCase{Frame::FrameCardDetailsFix, 5655, 8115},
-                                           PanelCase{Frame::FrameUser, 5655, 5175},
-                                           PanelCase{Frame::FrameCommit, 5655, 6615},
-                                           PanelCase{Frame::FrameKeyboard, 5745, 7395}),
+                         ::testing::Values(PanelCase{PanelId::RegistrationPanel, 5655, 8895},
+                                           PanelCase{PanelId::ConnectPanel, 5655, 2415},
+                                           PanelCase{PanelId::CardNumberPanel, 5655, 5415},
+                                           PanelCase{PanelId::ProcessingPanel, 5655, 2055},
+                                           PanelCase{PanelId::SalePanel, 5655, 6615},
+                                           PanelCase{PanelId::RedeemPanel, 5655, 8115},
+                                           PanelCase{PanelId::EmployeeCodePanel, 5655, 5175},
+                                           PanelCase{PanelId::CommitPanel, 5655, 6615},
+                                           PanelCase{PanelId::KeypadPanel, 5745, 7395}),
                          [](const auto& info) {
-                             return workflows::frameName(info.param.frame).toStdString();
+                             return workflows::panelName(info.param.frame).toStdString();
                          });
 
 struct ControlCase {
@@ -87,72 +87,73 @@ TEST_P(ControlTable, ControlSitsOnItsPanelWithItsText) {
 INSTANTIATE_TEST_SUITE_P(
     AllControls, ControlTable,
     ::testing::Values(
-        ControlCase{"FrameRegister", "Label1",
+        ControlCase{"RegistrationPanel", "introLabel",
                     "Dieses Gerät muss für das Vendaria Gutscheinsystem aktiviert werden.   Eine "
                     "Nutzung ist erst nach erfolgreicher Aktivierung möglich. Bitte geben Sie die "
                     "Gerätekennung und ihr Portal-Kennwort aus dem Anschreiben ein."},
-        ControlCase{"FrameRegister", "Label2", "Gerätekennung"},
-        ControlCase{"FrameRegister", "TextRegisterDevice", ""},
-        ControlCase{"FrameRegister", "Label3", "Portal-Kennwort"},
-        ControlCase{"FrameRegister", "TextRegisterPassword", ""},
-        ControlCase{"FrameRegister", "roCommandRegisterDevice", "Weiter"},
-        ControlCase{"FrameConnect", "LabelConnectLabel",
+        ControlCase{"RegistrationPanel", "deviceCodeLabel", "Gerätekennung"},
+        ControlCase{"RegistrationPanel", "deviceCodeBox", ""},
+        ControlCase{"RegistrationPanel", "passwordLabel", "Portal-Kennwort"},
+        ControlCase{"RegistrationPanel", "passwordBox", ""},
+        ControlCase{"RegistrationPanel", "registerButton", "Weiter"},
+        ControlCase{"ConnectPanel", "connectingLabel",
                     "Verbindung zum Vendaria Portal wird hergestellt.\r\n"},
-        ControlCase{"FrameProcessing", "LabelProccessingLabel", "Daten werden verarbeitet"},
-        ControlCase{"FrameScan", "Label5",
+        ControlCase{"ProcessingPanel", "processingLabel", "Daten werden verarbeitet"},
+        ControlCase{"CardNumberPanel", "instructionLabel",
                     "Bitte geben Sie die Nummer des Gutscheins ein. Oder Scannen Sie den Barcode "
                     "auf dem Gutschein. "},
-        ControlCase{"FrameScan", "Label6", "Gutschein-Code"},
-        ControlCase{"FrameScan", "TextScanCode_0", ""},
-        ControlCase{"FrameScan", "TextScanCode_3", ""},
-        ControlCase{"FrameScan", "TextScanCode_4", ""},
-        ControlCase{"FrameScan", "roCommandScanNext", "Weiter"},
-        ControlCase{"FrameScan", "roCommand5", "Abbrechen"},
-        ControlCase{"FrameScan", "roCommandShowKeyboard_0", ""},
-        ControlCase{"FrameCreate", "Label7", "Gutschein VERKAUF"},
-        ControlCase{"FrameCreate", "LabelIsTest_1", "T E S T K A R T E"},
-        ControlCase{"FrameCreate", "Label25", "Code"}, ControlCase{"FrameCreate", "Label24", "Typ"},
-        ControlCase{"FrameCreate", "LabelCreateType", "Fester Gutschein"},
-        ControlCase{"FrameCreate", "Label22", "Betrag"},
-        ControlCase{"FrameCreate", "TextCreateAmount", "25,00"},
-        ControlCase{"FrameCreate", "Label21", "Euro"},
-        ControlCase{"FrameCreate", "roCommandCreateNext", "Verkaufen"},
-        ControlCase{"FrameCreate", "roCommandCreateBack", "Zurück"},
-        ControlCase{"FrameCreate", "roCommandShowKeyboard_2", ""},
-        ControlCase{"FrameCardDetailsFix", "Label14", "Gutschein EINLÖSEN"},
-        ControlCase{"FrameCardDetailsFix", "LabelIsTest_0", "T E S T K A R T E"},
-        ControlCase{"FrameCardDetailsFix", "Label10", "Code"},
-        ControlCase{"FrameCardDetailsFix", "Label12", "Typ"},
-        ControlCase{"FrameCardDetailsFix", "Label13", "Fester Gutschein"},
-        ControlCase{"FrameCardDetailsFix", "Label11", "Verfügbarer Betrag"},
-        ControlCase{"FrameCardDetailsFix", "Label26", "Einlöse-Betrag"},
-        ControlCase{"FrameCardDetailsFix", "TextCardDetailsFixAmount", "25,00"},
-        ControlCase{"FrameCardDetailsFix", "Label27", "Euro"},
-        ControlCase{"FrameCardDetailsFix", "roCommandCardDetailsFixNext", "Einlösen"},
-        ControlCase{"FrameCardDetailsFix", "roCommandDetailBack", "Zurück"},
-        ControlCase{"FrameCardDetailsFix", "roCommandShowKeyboard_3", ""},
-        ControlCase{"FrameUser", "Label8", "Mitarbeiter Code"},
-        ControlCase{"FrameUser", "Label9",
+        ControlCase{"CardNumberPanel", "cardNumberCaption", "Gutschein-Code"},
+        ControlCase{"CardNumberPanel", "cardNumberBoxes_0", ""},
+        ControlCase{"CardNumberPanel", "cardNumberBoxes_3", ""},
+        ControlCase{"CardNumberPanel", "cardNumberBoxes_4", ""},
+        ControlCase{"CardNumberPanel", "nextButton", "Weiter"},
+        ControlCase{"CardNumberPanel", "cancelButton", "Abbrechen"},
+        ControlCase{"CardNumberPanel", "keypadButton_0", ""},
+        ControlCase{"SalePanel", "titleLabel", "Gutschein VERKAUF"},
+        ControlCase{"SalePanel", "testCardLabel_1", "T E S T K A R T E"},
+        ControlCase{"SalePanel", "codeCaption", "Code"},
+        ControlCase{"SalePanel", "typeCaption", "Typ"},
+        ControlCase{"SalePanel", "cardTypeLabel", "Fester Gutschein"},
+        ControlCase{"SalePanel", "amountCaption", "Betrag"},
+        ControlCase{"SalePanel", "saleAmountBox", "25,00"},
+        ControlCase{"SalePanel", "currencyLabel", "Euro"},
+        ControlCase{"SalePanel", "sellButton", "Verkaufen"},
+        ControlCase{"SalePanel", "backButton", "Zurück"},
+        ControlCase{"SalePanel", "keypadButton_2", ""},
+        ControlCase{"RedeemPanel", "titleLabel", "Gutschein EINLÖSEN"},
+        ControlCase{"RedeemPanel", "testCardLabel_0", "T E S T K A R T E"},
+        ControlCase{"RedeemPanel", "codeCaption", "Code"},
+        ControlCase{"RedeemPanel", "typeCaption", "Typ"},
+        ControlCase{"RedeemPanel", "cardTypeLabel", "Fester Gutschein"},
+        ControlCase{"RedeemPanel", "balanceCaption", "Verfügbarer Betrag"},
+        ControlCase{"RedeemPanel", "redeemAmountCaption", "Einlöse-Betrag"},
+        ControlCase{"RedeemPanel", "redeemAmountBox", "25,00"},
+        ControlCase{"RedeemPanel", "currencyLabel", "Euro"},
+        ControlCase{"RedeemPanel", "redeemButton", "Einlösen"},
+        ControlCase{"RedeemPanel", "backButton", "Zurück"},
+        ControlCase{"RedeemPanel", "keypadButton_3", ""},
+        ControlCase{"EmployeeCodePanel", "titleLabel", "Mitarbeiter Code"},
+        ControlCase{"EmployeeCodePanel", "instructionLabel",
                     "Bitte geben Sie Ihren Mitarbeiter- Code zur Bestätigung der Buchung ein."},
-        ControlCase{"FrameUser", "TextScanUser_0", ""},
-        ControlCase{"FrameUser", "TextScanUser_4", ""},
-        ControlCase{"FrameUser", "roCommandUserNext", "Weiter"},
-        ControlCase{"FrameUser", "roCommandUserBack", "Zurück"},
-        ControlCase{"FrameUser", "roCommandShowKeyboard_1", ""},
-        ControlCase{"FrameCommit", "Label17", "Code"},
-        ControlCase{"FrameCommit", "LabelCommitCard", "1234 5678 9012 3456"},
-        ControlCase{"FrameCommit", "LabelComitAction", "Betrag"},
-        ControlCase{"FrameCommit", "LabelCommitAmount", "25,00 Euro"},
-        ControlCase{"FrameCommit", "roCommandCommitFinish", "Verkaufen"},
-        ControlCase{"FrameCommit", "roCommandCommitBack", "Zurück"},
-        ControlCase{"FrameKeyboard", "numtouch_7", "7"},
-        ControlCase{"FrameKeyboard", "numtouch_0", "00"},
-        ControlCase{"FrameKeyboard", "numtouch_10", "0"},
-        ControlCase{"FrameKeyboard", "numtouch_11", "C"}));
+        ControlCase{"EmployeeCodePanel", "employeeCodeBoxes_0", ""},
+        ControlCase{"EmployeeCodePanel", "employeeCodeBoxes_4", ""},
+        ControlCase{"EmployeeCodePanel", "nextButton", "Weiter"},
+        ControlCase{"EmployeeCodePanel", "backButton", "Zurück"},
+        ControlCase{"EmployeeCodePanel", "keypadButton_1", ""},
+        ControlCase{"CommitPanel", "codeCaption", "Code"},
+        ControlCase{"CommitPanel", "cardCodeLabel", "1234 5678 9012 3456"},
+        ControlCase{"CommitPanel", "actionCaption", "Betrag"},
+        ControlCase{"CommitPanel", "amountLabel", "25,00 Euro"},
+        ControlCase{"CommitPanel", "commitButton", "Verkaufen"},
+        ControlCase{"CommitPanel", "backButton", "Zurück"},
+        ControlCase{"KeypadPanel", "keypadKeys_7", "7"},
+        ControlCase{"KeypadPanel", "keypadKeys_0", "00"},
+        ControlCase{"KeypadPanel", "keypadKeys_10", "0"},
+        ControlCase{"KeypadPanel", "keypadKeys_11", "C"}));
 
 TEST_F(WindowTest, WindowHasItsTitleFlagsAndWidth) {
     createWindow();
-    EXPECT_EQ(window->objectName(), QStringLiteral("GutscheinBrakfeldAktiv"));
+    EXPECT_EQ(window->objectName(), QStringLiteral("MainWindow"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vendaria Gutscheinsystem Verion  2018/11/22"));
     const Qt::WindowFlags flags = window->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
@@ -167,20 +168,20 @@ TEST_F(WindowTest, WindowHasItsTitleFlagsAndWidth) {
 
 TEST_F(WindowTest, CreationShowsTheConnectingPanelAndStartsOnlyTheKeepAlive) {
     createWindow();
-    EXPECT_FALSE(window->panel(Frame::FrameConnect)->isHidden());
-    for (auto frame : kAllFrames) {
-        if (frame != Frame::FrameConnect) {
+    EXPECT_FALSE(window->panel(PanelId::ConnectPanel)->isHidden());
+    for (auto frame : kAllPanels) {
+        if (frame != PanelId::ConnectPanel) {
             EXPECT_TRUE(window->panel(frame)->isHidden())
-                << workflows::frameName(frame).toStdString();
+                << workflows::panelName(frame).toStdString();
         }
     }
-    EXPECT_TRUE(window->TimerConnect->isActive());
-    EXPECT_FALSE(window->TimerProcessing->isActive());
-    EXPECT_TRUE(window->TimerVendariaKeepAlive->isActive());
-    EXPECT_EQ(window->TimerConnect->interval(), 300);
-    EXPECT_EQ(window->TimerProcessing->interval(), 300);
-    EXPECT_EQ(window->TimerVendariaKeepAlive->interval(), 1000);
-    EXPECT_EQ(window->frameKeyboard->numtouch[11]->tag(), QStringLiteral("0"));
+    EXPECT_TRUE(window->connectTimer->isActive());
+    EXPECT_FALSE(window->processingTimer->isActive());
+    EXPECT_TRUE(window->keepAliveTimer->isActive());
+    EXPECT_EQ(window->connectTimer->interval(), 300);
+    EXPECT_EQ(window->processingTimer->interval(), 300);
+    EXPECT_EQ(window->keepAliveTimer->interval(), 1000);
+    EXPECT_EQ(window->keypadPanel->keypadKeys[11]->tag(), QStringLiteral("0"));
 }
 
 struct LogoCase {
@@ -196,7 +197,7 @@ class LogoTable : public WindowTest, public ::testing::WithParamInterface<LogoCa
 
 TEST_P(LogoTable, LogoHasItsPlaceAndPicture) {
     createWindow();
-    ui::roLabel* logo = window->logos().logo(GetParam().index);
+    ui::ClickableLabel* logo = window->logos().logo(GetParam().index);
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->objectName(), QStringLiteral("Picture1_%1").arg(GetParam().index));
     EXPECT_EQ(logo->geometry(),

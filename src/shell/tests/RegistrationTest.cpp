@@ -6,16 +6,16 @@
 #include <QSettings>
 #include <QStyle>
 
-#include "settings/GVUtilities.h"
-#include "shell/FrameRegister.h"
+#include "settings/MachineSettings.h"
 #include "shell/LogoArea.h"
 #include "shell/Registration.h"
+#include "shell/RegistrationPanel.h"
 #include "shell/SignOff.h"
 #include "shell/tests/KeyQueue.h"
 #include "shell/tests/ShellFixture.h"
-#include "ui/roCommand.h"
-#include "ui/roLabel.h"
-#include "workflows/FrameScan.h"
+#include "ui/Button.h"
+#include "ui/ClickableLabel.h"
+#include "workflows/CardNumberPanel.h"
 
 namespace shelltest {
 namespace {
@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         startWindow();
-        ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameRegister")});
+        ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("RegistrationPanel")});
     }
 
     void typeInto(QLineEdit* box, const QString& text) {
@@ -37,11 +37,11 @@ protected:
     }
 
     void clickWeiter() {
-        QTest::mouseClick(window->frameRegister->roCommandRegisterDevice, Qt::LeftButton);
+        QTest::mouseClick(window->registrationPanel->registerButton, Qt::LeftButton);
     }
 
-    QLineEdit* device() const { return window->frameRegister->TextRegisterDevice; }
-    QLineEdit* password() const { return window->frameRegister->TextRegisterPassword; }
+    QLineEdit* device() const { return window->registrationPanel->deviceCodeBox; }
+    QLineEdit* password() const { return window->registrationPanel->passwordBox; }
 };
 
 TEST_F(RegistrationTest, BlanksAreRemovedAndTheCardNumberPanelFollows) {
@@ -55,19 +55,19 @@ TEST_F(RegistrationTest, BlanksAreRemovedAndTheCardNumberPanelFollows) {
     EXPECT_EQ(requestCount("POST", "devices/register"), 1u);
     EXPECT_EQ(setting(Key::system), QStringLiteral("11"));
     EXPECT_FALSE(setting(Key::token).isEmpty());
-    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
-    EXPECT_EQ(focusName(), QStringLiteral("TextScanCode_0"));
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
+    EXPECT_EQ(focusName(), QStringLiteral("cardNumberBoxes_0"));
 }
 
 TEST_F(RegistrationTest, KeyboardAloneRegisters) {
     QTest::keyClicks(device(), kDeviceCode);  // the focus is in the device box already
-    ASSERT_EQ(focusName(), QStringLiteral("TextRegisterDevice"));
+    ASSERT_EQ(focusName(), QStringLiteral("deviceCodeBox"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), kPassword);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(focusName(), QStringLiteral("roCommandRegisterDevice"));
+    ASSERT_EQ(focusName(), QStringLiteral("registerButton"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
 }
 
 // "Weiter" pressed twice in quick succession, and a card number typed at once after it: the
@@ -79,7 +79,7 @@ TEST_F(RegistrationTest, KeysArrivingWhileTheCardNumberPanelShowsBelongToIt) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), kPassword);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(focusName(), QStringLiteral("roCommandRegisterDevice"));
+    ASSERT_EQ(focusName(), QStringLiteral("registerButton"));
     KeyQueue typedAhead;
     typedAhead.queue(QString(), Qt::Key_Return);
     typedAhead.queue(QString::fromLatin1(sim::DemoData::fixedInactive), Qt::Key_Return);
@@ -89,14 +89,14 @@ TEST_F(RegistrationTest, KeysArrivingWhileTheCardNumberPanelShowsBelongToIt) {
 
     EXPECT_EQ(requestCount("POST", "devices/register"), 1u);
     EXPECT_EQ(requestCount("GET", std::string("cards/") + sim::DemoData::fixedInactive), 1u);
-    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameCreate")});
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("SalePanel")});
     EXPECT_TRUE(prompt.boxes.isEmpty());
 }
 
 TEST_F(RegistrationTest, WindowSeesEveryKeyBeforeTheControl) {
-    ASSERT_EQ(focusName(), QStringLiteral("TextRegisterDevice"));
+    ASSERT_EQ(focusName(), QStringLiteral("deviceCodeBox"));
     QStringList seen;
-    QObject::connect(window.get(), &shell::GutscheinBrakfeldAktiv::KeyPreview,
+    QObject::connect(window.get(), &shell::MainWindow::keyPreview,
                      [&](QKeyEvent* key, bool& handled) {
                          seen << key->text() + QLatin1Char('|') + device()->text();
                          handled = key->key() == Qt::Key_X;
@@ -138,7 +138,7 @@ TEST_P(IncompleteRegistration, IsRefusedWithoutARequest) {
                              "als auch das Händlerkennwort eingeben werden."));
     EXPECT_EQ(prompt.boxes[0].icon, platform::Prompt::Icon::Error);
     EXPECT_TRUE(journal().empty());
-    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameRegister")});
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("RegistrationPanel")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, IncompleteRegistration,
@@ -156,7 +156,7 @@ TEST_F(RegistrationTest, RefusalKeepsThePanelAndTheInputAndEmptiesSystem) {
     ASSERT_FALSE(prompt.boxes.isEmpty());
     EXPECT_EQ(prompt.boxes.last().title, QStringLiteral("Eingabe unvollständig"));
     EXPECT_EQ(requestCount("POST", "devices/register"), 1u);
-    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameRegister")});
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("RegistrationPanel")});
     EXPECT_EQ(device()->text(), kDeviceCode);
     EXPECT_EQ(password()->text(), QStringLiteral("falsch"));
     EXPECT_EQ(setting(Key::system), QString());
@@ -195,7 +195,7 @@ protected:
         QTest::keyClicks(device(), kDeviceCode);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTest::keyClicks(QApplication::focusWidget(), typedPassword);
-        ASSERT_EQ(focusName(), QStringLiteral("TextRegisterPassword"));
+        ASSERT_EQ(focusName(), QStringLiteral("passwordBox"));
     }
 };
 
@@ -205,14 +205,14 @@ TEST_P(EnterInThePasswordBox, PressesWeiter) {
     releaseEnter();
     EXPECT_TRUE(prompt.boxes.isEmpty());
     EXPECT_EQ(requestCount("POST", "devices/register"), 1u);
-    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
 }
 
 TEST_P(EnterInThePasswordBox, HeldDoesNotRegisterAgainAfterARefusal) {
     typeCodeAndPassword(QStringLiteral("falsch"));
     pressEnter();
     ASSERT_EQ(requestCount("POST", "devices/register"), 1u);
-    ASSERT_EQ(focusName(), QStringLiteral("TextRegisterPassword"));
+    ASSERT_EQ(focusName(), QStringLiteral("passwordBox"));
     for (int i = 0; i < 3; ++i) {
         pressEnter(true);
     }
@@ -232,9 +232,9 @@ TEST_F(RegistrationTest, AbbrechenAfterRegistrationEndsWithoutRequest) {
     typeInto(device(), kDeviceCode);
     typeInto(password(), kPassword);
     clickWeiter();
-    ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+    ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
     const auto requests = journal().size();
-    QTest::mouseClick(window->frameScan->roCommand5, Qt::LeftButton);
+    QTest::mouseClick(window->cardNumberPanel->cancelButton, Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(journal().size(), requests) << "no session was open";
 }
@@ -242,10 +242,10 @@ TEST_F(RegistrationTest, AbbrechenAfterRegistrationEndsWithoutRequest) {
 TEST_F(ShellTest, AbbrechenLogsTheSessionOutAndEndsTheProgram) {
     enrol();
     startWindow();
-    ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
-    api().OpenSession();  // as the first card check does
+    ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
+    api().openSession();  // as the first card check does
     ASSERT_EQ(simulator().openSessions().size(), 1u);
-    QTest::mouseClick(window->frameScan->roCommand5, Qt::LeftButton);
+    QTest::mouseClick(window->cardNumberPanel->cancelButton, Qt::LeftButton);
     EXPECT_TRUE(simulator().openSessions().empty());
     EXPECT_EQ(journal().back().method, "DELETE");
     EXPECT_FALSE(window->isVisible());
@@ -256,27 +256,27 @@ class SignOffTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        for (const QString& key : settings::EnrolmentKeys()) {
+        for (const QString& key : settings::enrolmentKeys()) {
             setting(key, key == Key::token ? demoDeviceToken() : QStringLiteral("1"));
         }
         setting(Key::apikey, QStringLiteral("eigener-schluessel"));
-        GVUtilities::WriteRegValue(locations(), GVUtilities::RegRoot::LocalMachine,
-                                   settings::kMachineKeyPath, Key::token, demoDeviceToken());
+        MachineSettings::writeValue(locations(), MachineSettings::Scope::LocalMachine,
+                                    settings::kMachineKeyPath, Key::token, demoDeviceToken());
         createWindow();
         window->show();
     }
 
     QString machineToken() const {
-        return GVUtilities::ReadRegValue(locations(), GVUtilities::RegRoot::LocalMachine,
-                                         settings::kMachineKeyPath, Key::token,
-                                         QStringLiteral("-"));
+        return MachineSettings::readValue(locations(), MachineSettings::Scope::LocalMachine,
+                                          settings::kMachineKeyPath, Key::token,
+                                          QStringLiteral("-"));
     }
 };
 
 TEST_F(SignOffTest, QuestionHasItsTitleTextAndButtons) {
     prompt.answers = {true, false};
-    EXPECT_TRUE(shell::AskSignOff(prompt));
-    EXPECT_FALSE(shell::AskSignOff(prompt));
+    EXPECT_TRUE(shell::askSignOff(prompt));
+    EXPECT_FALSE(shell::askSignOff(prompt));
     ASSERT_EQ(prompt.boxes.size(), 2);
     EXPECT_EQ(prompt.boxes[0].title, QStringLiteral("Gerät abmelden?"));
     EXPECT_EQ(prompt.boxes[0].text,
@@ -290,8 +290,8 @@ TEST_F(SignOffTest, QuestionHasItsTitleTextAndButtons) {
 
 TEST_F(SignOffTest, YesForgetsTheDeviceAndEndsTheProgram) {
     prompt.answers = {true};
-    shell::SignOffDevice(prompt, locations(), *window);
-    for (const QString& key : settings::EnrolmentKeys()) {
+    shell::signOffDevice(prompt, locations(), *window);
+    for (const QString& key : settings::enrolmentKeys()) {
         EXPECT_EQ(setting(key), settings::UserSettings(locations()).defaultOf(key))
             << key.toStdString();
     }
@@ -307,7 +307,7 @@ QStringList storedNames(const platform::SettingsLocations& where) {
     QSettings user(settings::UserSettings(where).filePath(), QSettings::IniFormat);
     user.beginGroup(QStringLiteral("RetailerApp"));
     QStringList names = user.childKeys();
-    const QSettings machine(GVUtilities::RegStoreFile(where, GVUtilities::RegRoot::LocalMachine),
+    const QSettings machine(MachineSettings::storeFile(where, MachineSettings::Scope::LocalMachine),
                             QSettings::IniFormat);
     if (!machine.allKeys()
              .filter(QRegularExpression(QStringLiteral("^Software/Vendaria/")))
@@ -320,7 +320,7 @@ QStringList storedNames(const platform::SettingsLocations& where) {
 TEST_F(SignOffTest, DeletesOneSettingAtATimeInTheSignOffOrder) {
     QStringList before = storedNames(locations());
     QStringList deletedPerStep;
-    for (const auto& step : shell::SignOffSteps(locations())) {
+    for (const auto& step : shell::signOffSteps(locations())) {
         step();
         const QStringList after = storedNames(locations());
         QStringList gone;
@@ -342,7 +342,7 @@ TEST_F(SignOffTest, DeletesOneSettingAtATimeInTheSignOffOrder) {
 
 TEST_F(SignOffTest, NoChangesNothingAndEndsTheProgram) {
     prompt.answers = {false};
-    shell::SignOffDevice(prompt, locations(), *window);
+    shell::signOffDevice(prompt, locations(), *window);
     EXPECT_EQ(setting(Key::token), demoDeviceToken());
     EXPECT_EQ(setting(Key::touch), QStringLiteral("1"));
     EXPECT_EQ(machineToken(), demoDeviceToken());
@@ -353,10 +353,10 @@ TEST_F(ShellTest, SignedOffTerminalStartsWithRegistration) {
     enrol();
     createWindow();
     prompt.answers = {true};
-    shell::SignOffDevice(prompt, locations(), *window);
+    shell::signOffDevice(prompt, locations(), *window);
     prompt.boxes.clear();
     startWindow();
-    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameRegister")});
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("RegistrationPanel")});
     EXPECT_TRUE(journal().empty());
 }
 
@@ -386,13 +386,13 @@ TEST_F(ShellTest, AboutBoxLeavesOutTheHintWhenConfighelpIsOne) {
 TEST_F(ShellTest, InstructionTextOpensTheAboutBoxOnlyOnACompactScreen) {
     enrol();
     startWindow(1080);
-    QTest::mouseDClick(window->frameScan->Label5, Qt::LeftButton);
+    QTest::mouseDClick(window->cardNumberPanel->instructionLabel, Qt::LeftButton);
     EXPECT_TRUE(prompt.boxes.isEmpty());
     window.reset();
 
     startWindow(768);
-    ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
-    QTest::mouseDClick(window->frameScan->Label5, Qt::LeftButton);
+    ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
+    QTest::mouseDClick(window->cardNumberPanel->instructionLabel, Qt::LeftButton);
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes[0].title, QStringLiteral("Info"));
 }

@@ -6,18 +6,18 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-#include "settings/GVUtilities.h"
-#include "settings/dialog/Einstellungen.h"
-#include "shell/FrameRegister.h"
+#include "settings/MachineSettings.h"
+#include "settings/dialog/SettingsDialog.h"
+#include "shell/RegistrationPanel.h"
 #include "shell/tests/ShellFixture.h"
-#include "ui/roCommand.h"
-#include "ui/roLabel.h"
-#include "workflows/FrameScan.h"
+#include "ui/Button.h"
+#include "ui/ClickableLabel.h"
+#include "workflows/CardNumberPanel.h"
 
 namespace shelltest {
 namespace {
 
-using settings::Einstellungen;
+using settings::SettingsDialog;
 
 // Records the key presses other than the modifier keys themselves that reach one control.
 class KeyRecorder : public QObject {
@@ -46,12 +46,12 @@ protected:
     // Presses keys; when they open the settings dialog modally, runs whileOpen in it (and
     // closes it if whileOpen leaves it open). True when the dialog was opened.
     bool withDialog(const std::function<void()>& press,
-                    const std::function<void(Einstellungen&)>& whileOpen = {}) {
+                    const std::function<void(SettingsDialog&)>& whileOpen = {}) {
         bool opened = false;
         QTimer poll;
         poll.setSingleShot(true);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<Einstellungen*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
             if (dialog == nullptr) {
                 poll.start();
                 return;
@@ -76,8 +76,8 @@ protected:
     }
 
     QString machine(const QString& key) const {
-        return GVUtilities::ReadRegValue(locations(), GVUtilities::RegRoot::LocalMachine,
-                                         settings::kMachineKeyPath, key, QStringLiteral("-"));
+        return MachineSettings::readValue(locations(), MachineSettings::Scope::LocalMachine,
+                                          settings::kMachineKeyPath, key, QStringLiteral("-"));
     }
 
     QWidget* modalOwner = nullptr;
@@ -98,8 +98,8 @@ class SettingsKey : public SettingsKeyTest, public ::testing::WithParamInterface
 
 TEST_P(SettingsKey, OpensTheDialogOnlyWithCtrlAndIsNotConsumed) {
     startWindow();
-    QLineEdit* box = window->frameRegister->TextRegisterDevice;
-    ASSERT_EQ(focusName(), QStringLiteral("TextRegisterDevice"));
+    QLineEdit* box = window->registrationPanel->deviceCodeBox;
+    ASSERT_EQ(focusName(), QStringLiteral("deviceCodeBox"));
     KeyRecorder seen(box);
 
     const bool opened = withDialog([&] { pressIn(box, GetParam().modifiers, GetParam().key); });
@@ -130,15 +130,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsKeyTest, AbbrechenReturnsToTheWindowWithNothingSaved) {
     enrol();
     startWindow();
-    ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+    ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
     const auto requests = journal().size();
-    ASSERT_TRUE(
-        withDialog([&] { pressIn(window->frameScan->TextScanCode[0], Qt::ControlModifier); },
-                   [](Einstellungen& dialog) {
-                       QTest::mouseClick(dialog.CheckTouch, Qt::LeftButton);
-                       QTest::mouseClick(dialog.roCommandCancel, Qt::LeftButton);
-                       EXPECT_FALSE(dialog.isVisible());
-                   }));
+    ASSERT_TRUE(withDialog(
+        [&] { pressIn(window->cardNumberPanel->cardNumberBoxes[0], Qt::ControlModifier); },
+        [](SettingsDialog& dialog) {
+            QTest::mouseClick(dialog.touchBox, Qt::LeftButton);
+            QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+            EXPECT_FALSE(dialog.isVisible());
+        }));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->activated());
     EXPECT_EQ(setting(Key::touch), QStringLiteral("0"));
@@ -150,12 +150,12 @@ TEST_F(SettingsKeyTest, SpeichernEndsTheProgramAtOnceAndTheNextStartReadsTheSett
     enrol();
     startWindow();
     const auto requests = journal().size();
-    ASSERT_TRUE(
-        withDialog([&] { pressIn(window->frameScan->TextScanCode[0], Qt::ControlModifier); },
-                   [](Einstellungen& dialog) {
-                       QTest::mouseClick(dialog.Label1, Qt::LeftButton);
-                       QTest::mouseClick(dialog.roCommandSave, Qt::LeftButton);
-                   }));
+    ASSERT_TRUE(withDialog(
+        [&] { pressIn(window->cardNumberPanel->cardNumberBoxes[0], Qt::ControlModifier); },
+        [](SettingsDialog& dialog) {
+            QTest::mouseClick(dialog.printerLabel, Qt::LeftButton);
+            QTest::mouseClick(dialog.saveButton, Qt::LeftButton);
+        }));
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(window->activated()) << "the window's closing steps did not run";
     EXPECT_EQ(journal().size(), requests) << "no service call";
@@ -165,9 +165,9 @@ TEST_F(SettingsKeyTest, SpeichernEndsTheProgramAtOnceAndTheNextStartReadsTheSett
     window.reset();
     startWindow();
     QString selected;
-    ASSERT_TRUE(
-        withDialog([&] { pressIn(window->frameScan->TextScanCode[0], Qt::ControlModifier); },
-                   [&](Einstellungen& dialog) { selected = dialog.ComboPrinter->currentText(); }));
+    ASSERT_TRUE(withDialog(
+        [&] { pressIn(window->cardNumberPanel->cardNumberBoxes[0], Qt::ControlModifier); },
+        [&](SettingsDialog& dialog) { selected = dialog.printerBox->currentText(); }));
     EXPECT_EQ(selected, QStringLiteral("A"));
 }
 
@@ -177,22 +177,22 @@ protected:
         SettingsKeyTest::SetUp();
         enrol();
         setting(Key::touch, QStringLiteral("1"));
-        GVUtilities::WriteRegValue(locations(), GVUtilities::RegRoot::LocalMachine,
-                                   settings::kMachineKeyPath, Key::token, demoDeviceToken());
+        MachineSettings::writeValue(locations(), MachineSettings::Scope::LocalMachine,
+                                    settings::kMachineKeyPath, Key::token, demoDeviceToken());
         startWindow();
         requestsAtStart = journal().size();
     }
 
     // Ticks "Gerät abmelden", answering the question with Yes, changes a box and saves.
     void signOffThroughTheDialog() {
-        ASSERT_TRUE(
-            withDialog([&] { pressIn(window->frameScan->TextScanCode[0], Qt::ControlModifier); },
-                       [](Einstellungen& dialog) {
-                           QTest::mouseClick(dialog.CheckTouch, Qt::LeftButton);
-                           QTest::mouseClick(dialog.CheckDelete, Qt::LeftButton);
-                           EXPECT_TRUE(dialog.CheckDelete->isChecked());
-                           QTest::mouseClick(dialog.roCommandSave, Qt::LeftButton);
-                       }));
+        ASSERT_TRUE(withDialog(
+            [&] { pressIn(window->cardNumberPanel->cardNumberBoxes[0], Qt::ControlModifier); },
+            [](SettingsDialog& dialog) {
+                QTest::mouseClick(dialog.touchBox, Qt::LeftButton);
+                QTest::mouseClick(dialog.signOffBox, Qt::LeftButton);
+                EXPECT_TRUE(dialog.signOffBox->isChecked());
+                QTest::mouseClick(dialog.saveButton, Qt::LeftButton);
+            }));
     }
 
     std::size_t requestsAtStart = 0;

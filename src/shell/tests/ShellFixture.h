@@ -12,9 +12,9 @@
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "service/ServiceStack.h"
 #include "settings/SettingsKeys.h"
-#include "settings/dialog/Einstellungen.h"
-#include "settings/dialog/EinstellungenHost.h"
-#include "shell/GutscheinBrakfeldAktiv.h"
+#include "settings/dialog/SettingsDialog.h"
+#include "settings/dialog/SettingsDialogHost.h"
+#include "shell/MainWindow.h"
 #include "shell/tests/RecordingPrinterSystem.h"
 #include "support/ApiTestProfile.h"
 #include "support/RecordingPrompt.h"
@@ -89,18 +89,18 @@ protected:
         m_profile.mapSerialPort(port, device);
     }
     const platform::SettingsLocations& locations() const { return m_profile.locations(); }
-    service::VendariaApi& api() const { return m_stack->api(); }
+    service::VoucherService& api() const { return m_stack->api(); }
 
     // Creates the window on a screen of this height (pixels); does not show it.
-    shell::GutscheinBrakfeldAktiv& createWindow(int screenHeight = 1080) {
+    shell::MainWindow& createWindow(int screenHeight = 1080) {
         m_screen.height = screenHeight;
-        window = std::make_unique<shell::GutscheinBrakfeldAktiv>(shell::ShellServices{
+        window = std::make_unique<shell::MainWindow>(shell::ShellServices{
             prompt, printers, m_screen, m_profile.locations(), api(), serialPorts, receiptPrinter});
         return *window;
     }
 
     // Creates the window, shows it and waits until its first activation has run.
-    shell::GutscheinBrakfeldAktiv& startWindow(int screenHeight = 1080) {
+    shell::MainWindow& startWindow(int screenHeight = 1080) {
         createWindow(screenHeight);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -111,9 +111,9 @@ protected:
     // The panel that is shown (exactly one is visible once the window is up).
     QStringList visiblePanels() const {
         QStringList names;
-        for (auto frame : kAllFrames) {
+        for (auto frame : kAllPanels) {
             if (window->panel(frame)->isVisible()) {
-                names.append(workflows::frameName(frame));
+                names.append(workflows::panelName(frame));
             }
         }
         return names;
@@ -124,12 +124,12 @@ protected:
         return focus ? focus->objectName() : QString();
     }
 
-    static constexpr workflows::Frame kAllFrames[] = {
-        workflows::Frame::FrameRegister, workflows::Frame::FrameConnect,
-        workflows::Frame::FrameScan,     workflows::Frame::FrameProcessing,
-        workflows::Frame::FrameCreate,   workflows::Frame::FrameCardDetailsFix,
-        workflows::Frame::FrameUser,     workflows::Frame::FrameCommit,
-        workflows::Frame::FrameKeyboard};
+    static constexpr workflows::PanelId kAllPanels[] = {
+        workflows::PanelId::RegistrationPanel, workflows::PanelId::ConnectPanel,
+        workflows::PanelId::CardNumberPanel,   workflows::PanelId::ProcessingPanel,
+        workflows::PanelId::SalePanel,         workflows::PanelId::RedeemPanel,
+        workflows::PanelId::EmployeeCodePanel, workflows::PanelId::CommitPanel,
+        workflows::PanelId::KeypadPanel};
 
     ScriptedPrompt prompt;
     testsupport::RecordingPrinterSystem printers;
@@ -139,19 +139,19 @@ protected:
     // another before it creates the window.
     std::function<workflows::ReceiptPrinter&(std::function<void()>)> receiptPrinter =
         [this](const std::function<void()>&) -> workflows::ReceiptPrinter& { return receipts; };
-    std::unique_ptr<shell::GutscheinBrakfeldAktiv> window;
+    std::unique_ptr<shell::MainWindow> window;
 
     // What the settings dialog needs, for tests that look at it without signing off.
-    settings::EinstellungenServices dialogServices() {
+    settings::SettingsDialogServices dialogServices() {
         return {printers, serialPorts, locations(), m_dialogHost};
     }
 
 private:
     // The shell's part of the settings dialog: never asked in these tests.
-    class IdleDialogHost : public settings::EinstellungenHost {
+    class IdleDialogHost : public settings::SettingsDialogHost {
     public:
-        bool AskSignOff() override { return false; }
-        void SignOffDevice() override {}
+        bool askSignOff() override { return false; }
+        void signOffDevice() override {}
         void endProgramAtOnce() override {}
     };
 

@@ -72,16 +72,16 @@ TEST(KeepAlive, PingsOnTheTwoHundredFortyFirstTickAndCountsAgain) {
     EXPECT_EQ(pings, 2);
 }
 
-TEST(AboutText, FirstLineCarriesNameBlanksAndVersion) {
-    const QStringList lines = AboutText({1, 5, 0}, true).split(QStringLiteral("\r\n"));
+TEST(aboutText, FirstLineCarriesNameBlanksAndVersion) {
+    const QStringList lines = aboutText({1, 5, 0}, true).split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines.first(), QStringLiteral("Vendaria Retailer App") +
                                  QString(39, QLatin1Char(' ')) + QStringLiteral("Ver. 1.5.0"));
-    EXPECT_EQ(AboutText({2, 10, 7}, true).split(QStringLiteral("\r\n")).first().right(13),
+    EXPECT_EQ(aboutText({2, 10, 7}, true).split(QStringLiteral("\r\n")).first().right(13),
               QStringLiteral("  Ver. 2.10.7"));
 }
 
-TEST(AboutText, LinesInOrderWithTheSettingsHintLast) {
-    const QStringList lines = AboutText({1, 5, 0}, true).split(QStringLiteral("\r\n"));
+TEST(aboutText, LinesInOrderWithTheSettingsHintLast) {
+    const QStringList lines = aboutText({1, 5, 0}, true).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 10);
     EXPECT_TRUE(lines[1].isEmpty());
     EXPECT_FALSE(lines[2].isEmpty());
@@ -94,8 +94,8 @@ TEST(AboutText, LinesInOrderWithTheSettingsHintLast) {
     EXPECT_EQ(lines[9], QStringLiteral("Für das Einstellungsfenster [Strg] + [E] drücken."));
 }
 
-TEST(AboutText, WithoutHintEndsWithTheLineBreakAfterTheMailLine) {
-    const QString text = AboutText({1, 5, 0}, false);
+TEST(aboutText, WithoutHintEndsWithTheLineBreakAfterTheMailLine) {
+    const QString text = aboutText({1, 5, 0}, false);
     EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
     const QStringList lines = text.split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 9);

@@ -8,24 +8,24 @@
 #include <QFileInfo>
 #include <thread>
 
-#include "settings/GVUtilities.h"
+#include "settings/MachineSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
 #include "shell/SignOff.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempSettingsLocations.h"
 #include "support/linux/FileOverride.h"
-#include "workflows/FrameHost.h"
+#include "workflows/PanelHost.h"
 
 namespace {
 
 namespace Key = settings::Key;
-using GVUtilities::RegRoot;
+using MachineSettings::Scope;
 
 // The main window as far as the sign-off uses it: it only ends the program.
-class EndingHost : public workflows::FrameHost {
+class EndingHost : public workflows::PanelHost {
 public:
-    void ShowFrame(workflows::Frame) override {}
+    void showPanel(workflows::PanelId) override {}
     void processPendingEvents() override {}
     bool compactScreen() const override { return false; }
     QSize windowSizeTwips() const override { return {}; }
@@ -45,14 +45,14 @@ protected:
         settings::UserSettings user(m_locations.where());
         user.write(Key::system, QStringLiteral("11"));
         user.write(Key::token, QStringLiteral("geraetetoken"));
-        GVUtilities::WriteRegValue(m_locations.where(), RegRoot::LocalMachine,
-                                   settings::kMachineKeyPath, Key::system, QStringLiteral("11"));
-        GVUtilities::WriteRegValue(m_locations.where(), RegRoot::LocalMachine,
-                                   settings::kMachineKeyPath, Key::token,
-                                   QStringLiteral("geraetetoken"));
+        MachineSettings::writeValue(m_locations.where(), Scope::LocalMachine,
+                                    settings::kMachineKeyPath, Key::system, QStringLiteral("11"));
+        MachineSettings::writeValue(m_locations.where(), Scope::LocalMachine,
+                                    settings::kMachineKeyPath, Key::token,
+                                    QStringLiteral("geraetetoken"));
         // As the package leaves it: another owner (root on a till, "nobody" here, since the
         // test runs as root), the group may read; the till user is in the group.
-        const QString file = GVUtilities::RegStoreFile(m_locations.where(), RegRoot::LocalMachine);
+        const QString file = MachineSettings::storeFile(m_locations.where(), Scope::LocalMachine);
         for (const QString& path : {QFileInfo(file).absolutePath(), file}) {
             ASSERT_TRUE(testsupport::giveToAnotherOwner(path)) << path.toStdString();
         }
@@ -66,14 +66,14 @@ protected:
             if (GetParam().tillUser) {
                 dropped = testsupport::dropFileOverride();
             }
-            shell::SignOffDevice(m_prompt, m_locations.where(), m_host);
+            shell::signOffDevice(m_prompt, m_locations.where(), m_host);
         });
         user.join();
         return dropped;
     }
     bool machineEnrolmentStays() const {
-        return GVUtilities::RegKeyHasValues(m_locations.where(), RegRoot::LocalMachine,
-                                            settings::kMachineKeyPath);
+        return MachineSettings::hasValues(m_locations.where(), Scope::LocalMachine,
+                                          settings::kMachineKeyPath);
     }
 
     TempSettingsLocations m_locations;

@@ -1,14 +1,14 @@
 // The start-up at the first activation: enrolment decision, printer check, title, text and
 // logo by system code, the device check, and the steps of every later activation.
 
-#include "settings/GVUtilities.h"
-#include "shell/FrameConnect.h"
-#include "shell/FrameRegister.h"
+#include "settings/MachineSettings.h"
 #include "shell/LogoArea.h"
+#include "shell/RegistrationPanel.h"
 #include "shell/StartUp.h"
+#include "shell/StatusPanels.h"
 #include "shell/tests/ShellFixture.h"
-#include "ui/roLabel.h"
-#include "workflows/FrameScan.h"
+#include "ui/ClickableLabel.h"
+#include "workflows/CardNumberPanel.h"
 
 namespace shelltest {
 namespace {
@@ -45,7 +45,7 @@ TEST_P(StartUpBySystem, AdaptsTitleTextAndLogoAndChecksTheDevice) {
     startWindow();
 
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.title));
-    EXPECT_EQ(firstLine(window->frameConnect->LabelConnectLabel->text()),
+    EXPECT_EQ(firstLine(window->connectPanel->connectingLabel->text()),
               QString::fromUtf8(c.connectLine));
     for (int index : window->logos().indices()) {
         EXPECT_EQ(window->logos().logo(index)->isVisible(), index == c.logo) << "logo " << index;
@@ -55,23 +55,26 @@ TEST_P(StartUpBySystem, AdaptsTitleTextAndLogoAndChecksTheDevice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, StartUpBySystem,
-    ::testing::Values(
-        SystemCase{"11", "Vendaria Gutschein",
-                   "Verbindung zum Vendaria Portal wird hergestellt.\r\n", 11, "FrameScan"},
-        SystemCase{"12", "Brakfeld-Aktiv Gutschein",
-                   "Verbindung zum Brakfeld Aktiv Portal wird hergestellt.\r\n", 12, "FrameScan"},
-        SystemCase{"14", "waLDERSCHATZ Gutschein",
-                   "Verbindung zum waLDERSCHATZ  Portal wird hergestellt.\r\n", 14, "FrameScan"},
-        // No logo and no service address of its own: the device check cannot succeed.
-        SystemCase{"13", "Vendaria Gutscheinsystem Verion  2018/11/22",
-                   "Verbindung zum Vendaria Portal wird hergestellt.\r\n", -1, "FrameRegister"}),
+    ::testing::Values(SystemCase{"11", "Vendaria Gutschein",
+                                 "Verbindung zum Vendaria Portal wird hergestellt.\r\n", 11,
+                                 "CardNumberPanel"},
+                      SystemCase{"12", "Brakfeld-Aktiv Gutschein",
+                                 "Verbindung zum Brakfeld Aktiv Portal wird hergestellt.\r\n", 12,
+                                 "CardNumberPanel"},
+                      SystemCase{"14", "waLDERSCHATZ Gutschein",
+                                 "Verbindung zum waLDERSCHATZ  Portal wird hergestellt.\r\n", 14,
+                                 "CardNumberPanel"},
+                      // No logo and no service address of its own: the device check cannot succeed.
+                      SystemCase{"13", "Vendaria Gutscheinsystem Verion  2018/11/22",
+                                 "Verbindung zum Vendaria Portal wird hergestellt.\r\n", -1,
+                                 "RegistrationPanel"}),
     [](const auto& info) { return std::string("system") + info.param.system; });
 
 TEST_F(ShellTest, StartUpAsksTheServiceAboutTheDevice) {
     enrol();
     startWindow();
     EXPECT_EQ(requestCount("GET", "devices/me"), 1u);
-    EXPECT_EQ(focusName(), QStringLiteral("TextScanCode_0"));
+    EXPECT_EQ(focusName(), QStringLiteral("cardNumberBoxes_0"));
 }
 
 TEST_F(ShellTest, WithoutTokenTheRegistrationPanelComesAtOnce) {
@@ -80,30 +83,30 @@ TEST_F(ShellTest, WithoutTokenTheRegistrationPanelComesAtOnce) {
     printers.readerPresent = false;
     startWindow();
 
-    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameRegister")});
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("RegistrationPanel")});
     EXPECT_TRUE(journal().empty()) << "no device check";
     EXPECT_EQ(printers.readerQueries + printers.printerQueries, 0) << "no printer check";
     EXPECT_TRUE(prompt.boxes.isEmpty());
-    EXPECT_EQ(window->windowTitle(), shell::GutscheinBrakfeldAktiv::initialTitle());
-    EXPECT_EQ(focusName(), QStringLiteral("TextRegisterDevice"));
+    EXPECT_EQ(window->windowTitle(), shell::MainWindow::initialTitle());
+    EXPECT_EQ(focusName(), QStringLiteral("deviceCodeBox"));
 }
 
 TEST_F(ShellTest, BlankTokenCountsAsNoToken) {
     setting(Key::token, QStringLiteral("   "));
     startWindow();
-    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameRegister")});
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("RegistrationPanel")});
     EXPECT_TRUE(journal().empty());
 }
 
 TEST_F(ShellTest, MachineWideEnrolmentIsTakenOverByANewUser) {
     const auto& where = locations();
-    GVUtilities::WriteRegValue(where, GVUtilities::RegRoot::LocalMachine, settings::kMachineKeyPath,
-                               Key::token, demoDeviceToken());
-    GVUtilities::WriteRegValue(where, GVUtilities::RegRoot::LocalMachine, settings::kMachineKeyPath,
-                               Key::system, QStringLiteral("11"));
+    MachineSettings::writeValue(where, MachineSettings::Scope::LocalMachine,
+                                settings::kMachineKeyPath, Key::token, demoDeviceToken());
+    MachineSettings::writeValue(where, MachineSettings::Scope::LocalMachine,
+                                settings::kMachineKeyPath, Key::system, QStringLiteral("11"));
     startWindow();
     EXPECT_EQ(setting(Key::token), demoDeviceToken());
-    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
 }
 
 TEST_F(ShellTest, RefusedDeviceCheckLeadsToRegistration) {
@@ -111,15 +114,15 @@ TEST_F(ShellTest, RefusedDeviceCheckLeadsToRegistration) {
     setting(Key::token, QStringLiteral("unknown-device-token"));
     startWindow();
     EXPECT_EQ(requestCount("GET", "devices/me"), 1u);
-    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameRegister")});
-    EXPECT_EQ(focusName(), QStringLiteral("TextRegisterDevice"));
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("RegistrationPanel")});
+    EXPECT_EQ(focusName(), QStringLiteral("deviceCodeBox"));
 }
 
 TEST_F(ShellTest, UnreachableServiceLeadsToRegistrationWithoutMessage) {
     enrol();
     simulator().stop();
     startWindow();
-    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameRegister")});
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("RegistrationPanel")});
     EXPECT_TRUE(prompt.boxes.isEmpty());
 }
 
@@ -149,7 +152,7 @@ TEST_P(PrinterCheck, ShowsOnlyTheMessagesThatApplyAndGoesOn) {
         EXPECT_EQ(box.icon, platform::Prompt::Icon::Error);
         EXPECT_FALSE(box.yesNo);
     }
-    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
     EXPECT_EQ(setting(Key::printer), QString::fromUtf8(c.printer)) << "the setting stays";
 }
 
@@ -198,7 +201,7 @@ TEST_F(ShellTest, FirstShowStartsUpEvenWithoutActivation) {
     window->installEventFilter(&swallow);
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([this] { return window->activated(); }, 10000));
-    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
     EXPECT_EQ(requestCount("GET", "devices/me"), 1u);
 }
 
@@ -223,7 +226,7 @@ TEST_F(ShellTest, BoxClosedDuringStartUpDoesNotStartItAgain) {
     startWindow();
     EXPECT_EQ(boxTitles(prompt), QStringList{kPrinter});
     EXPECT_EQ(requestCount("GET", "devices/me"), 1u);
-    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("FrameScan")});
+    EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
 }
 
 TEST_F(ShellTest, LaterActivationsDoNotStartAgainButPlaceTheFocus) {
@@ -235,11 +238,11 @@ TEST_F(ShellTest, LaterActivationsDoNotStartAgainButPlaceTheFocus) {
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    window->frameScan->TextScanCode[2]->setFocus();
+    window->cardNumberPanel->cardNumberBoxes[2]->setFocus();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_TRUE(
-        QTest::qWaitFor([this] { return focusName() == QStringLiteral("TextScanCode_0"); }));
+        QTest::qWaitFor([this] { return focusName() == QStringLiteral("cardNumberBoxes_0"); }));
     EXPECT_EQ(requestCount("GET", "devices/me"), 1u);
 }
 

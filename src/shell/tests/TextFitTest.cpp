@@ -15,7 +15,7 @@
 #include <iostream>
 
 #include "settings/SystemCodes.h"
-#include "settings/dialog/Einstellungen.h"
+#include "settings/dialog/SettingsDialog.h"
 #include "shell/AboutBox.h"
 #include "shell/tests/ShellFixture.h"
 #include "ui/DesignFont.h"
@@ -140,7 +140,7 @@ QString qs(const char* utf8Text) {
 QStringList connectingTexts() {
     const QString text = qs("Verbindung zum Vendaria Portal wird hergestellt.\r\n    .");
     QStringList texts{text};
-    for (const settings::SystemCode& system : settings::SystemCodes()) {
+    for (const settings::SystemCode& system : settings::systemCodes()) {
         if (!system.connectBrand.isEmpty()) {
             texts.append(QString(text).replace(qs("Vendaria"), system.connectBrand));
         }
@@ -164,75 +164,75 @@ std::vector<FitCase> windowCases() {
              "Nutzung ist erst nach erfolgreicher Aktivierung möglich. Bitte geben Sie die "
              "Gerätekennung und ihr Portal-Kennwort aus dem Anschreiben ein.")}},
         {"Label2", {qs("Gerätekennung")}},
-        {"TextRegisterDevice", {qs("11 4711 0815 4711 0815")}},
+        {"deviceCodeBox", {qs("11 4711 0815 4711 0815")}},
         {"Label3", {qs("Portal-Kennwort")}},
-        {"TextRegisterPassword", {qs("Portal-Kennwort-24-Zeichen")}},
-        {"roCommandRegisterDevice", {qs("Weiter")}},
+        {"passwordBox", {qs("Portal-Kennwort-24-Zeichen")}},
+        {"registerButton", {qs("Weiter")}},
         // connecting and processing
-        {"LabelConnectLabel", connectingTexts()},
-        {"LabelProccessingLabel", {qs("Daten werden verarbeitet\r\n    .")}},
+        {"connectingLabel", connectingTexts()},
+        {"processingLabel", {qs("Daten werden verarbeitet\r\n    .")}},
         // card number
-        {"Label5",
+        {"instructionLabel",
          {qs("Bitte geben Sie die Nummer des Gutscheins ein. Oder Scannen Sie den Barcode auf "
              "dem Gutschein. ")}},
-        {"Label6", {qs("Gutschein-Code")}},
-        {"TextScanCode_4", {kScannedAddress}},
-        {"roCommandShowKeyboard_0", {QString()}},
-        {"roCommand5", {qs("Abbrechen")}},
-        {"roCommandScanNext", {qs("Weiter")}},
+        {"cardNumberCaption", {qs("Gutschein-Code")}},
+        {"cardNumberBoxes_4", {kScannedAddress}},
+        {"keypadButton_0", {QString()}},
+        {"cancelButton", {qs("Abbrechen")}},
+        {"nextButton", {qs("Weiter")}},
         // sale
-        {"Label7", {qs("Gutschein VERKAUF")}},
-        {"LabelIsTest_1", {qs("T E S T K A R T E")}},
-        {"Label25", {qs("Code")}},
-        {"LabelCreateCode", {kWidestCard}},
-        {"Label24", {qs("Typ")}},
-        {"LabelCreateType", kTypeTexts},
-        {"Label22", {qs("Betrag")}},
-        {"TextCreateAmount", {kWidestAmount}},
-        {"Label21", {qs("Euro")}},
-        {"roCommandCreateBack", {qs("Zurück")}},
-        {"roCommandShowKeyboard_2", {QString()}},
-        {"roCommandCreateNext", {qs("Verkaufen")}},
+        {"titleLabel", {qs("Gutschein VERKAUF")}},
+        {"testCardLabel_1", {qs("T E S T K A R T E")}},
+        {"codeCaption", {qs("Code")}},
+        {"cardCodeLabel", {kWidestCard}},
+        {"typeCaption", {qs("Typ")}},
+        {"cardTypeLabel", kTypeTexts},
+        {"amountCaption", {qs("Betrag")}},
+        {"saleAmountBox", {kWidestAmount}},
+        {"currencyLabel", {qs("Euro")}},
+        {"backButton", {qs("Zurück")}},
+        {"keypadButton_2", {QString()}},
+        {"sellButton", {qs("Verkaufen")}},
         // redemption
-        {"Label14", {qs("Gutschein EINLÖSEN")}},
-        {"LabelIsTest_0", {qs("T E S T K A R T E")}},
-        {"Label10", {qs("Code")}},
-        {"LabelCardDetailsFixCode", {kWidestCard}},
-        {"Label12", {qs("Typ")}},
-        {"Label13", kTypeTexts},
-        {"Label11", {qs("Verfügbarer Betrag")}},
-        {"LabelCardDetailsFixAmount", {kWidestBalance}},
-        {"Label26", {qs("Einlöse-Betrag")}},
-        {"TextCardDetailsFixAmount", {kWidestAmount}},
-        {"Label27", {qs("Euro")}},
-        {"roCommandDetailBack", {qs("Zurück")}},
-        {"roCommandShowKeyboard_3", {QString()}},
-        {"roCommandCardDetailsFixNext", {qs("Einlösen")}},
+        {"titleLabel", {qs("Gutschein EINLÖSEN")}},
+        {"testCardLabel_0", {qs("T E S T K A R T E")}},
+        {"codeCaption", {qs("Code")}},
+        {"cardCodeLabel", {kWidestCard}},
+        {"typeCaption", {qs("Typ")}},
+        {"cardTypeLabel", kTypeTexts},
+        {"balanceCaption", {qs("Verfügbarer Betrag")}},
+        {"balanceLabel", {kWidestBalance}},
+        {"redeemAmountCaption", {qs("Einlöse-Betrag")}},
+        {"redeemAmountBox", {kWidestAmount}},
+        {"currencyLabel", {qs("Euro")}},
+        {"backButton", {qs("Zurück")}},
+        {"keypadButton_3", {QString()}},
+        {"redeemButton", {qs("Einlösen")}},
         // employee code
-        {"Label8", {qs("Mitarbeiter Code")}},
-        {"Label9",
+        {"titleLabel", {qs("Mitarbeiter Code")}},
+        {"instructionLabel",
          {qs("Bitte geben Sie Ihren Mitarbeiter- Code zur Bestätigung der Buchung ein.")}},
-        {"TextScanUser_4", {qs("12345")}},
-        {"roCommandUserBack", {qs("Zurück")}},
-        {"roCommandShowKeyboard_1", {QString()}},
-        {"roCommandUserNext", {qs("Weiter")}},
+        {"employeeCodeBoxes_4", {qs("12345")}},
+        {"backButton", {qs("Zurück")}},
+        {"keypadButton_1", {QString()}},
+        {"nextButton", {qs("Weiter")}},
         // commit
-        {"Label17", {qs("Code")}},
-        {"LabelCommitCard", {kWidestCard}},
-        {"LabelComitAction", {qs("Betrag"), qs("Verkaufen"), qs("Einlösen")}},
-        {"LabelCommitAmount", {kWidestBalance}},
-        {"roCommandCommitBack", {qs("Zurück")}},
-        {"roCommandCommitFinish", {qs("Verkaufen"), qs("Einlösen"), qs("Drucken")}},
+        {"codeCaption", {qs("Code")}},
+        {"cardCodeLabel", {kWidestCard}},
+        {"actionCaption", {qs("Betrag"), qs("Verkaufen"), qs("Einlösen")}},
+        {"amountLabel", {kWidestBalance}},
+        {"backButton", {qs("Zurück")}},
+        {"commitButton", {qs("Verkaufen"), qs("Einlösen"), qs("Drucken")}},
     };
     // The code boxes hold a group of four characters; the employee code boxes mask theirs.
-    for (const char* box :
-         {"TextScanCode_0", "TextScanCode_1", "TextScanCode_2", "TextScanCode_3", "TextScanUser_0",
-          "TextScanUser_1", "TextScanUser_2", "TextScanUser_3"}) {
+    for (const char* box : {"cardNumberBoxes_0", "cardNumberBoxes_1", "cardNumberBoxes_2",
+                            "cardNumberBoxes_3", "employeeCodeBoxes_0", "employeeCodeBoxes_1",
+                            "employeeCodeBoxes_2", "employeeCodeBoxes_3"}) {
         cases.push_back({box, {qs("8888")}});
     }
-    for (const char* key :
-         {"numtouch_0", "numtouch_1", "numtouch_2", "numtouch_3", "numtouch_4", "numtouch_5",
-          "numtouch_6", "numtouch_7", "numtouch_8", "numtouch_9", "numtouch_10", "numtouch_11"}) {
+    for (const char* key : {"keypadKeys_0", "keypadKeys_1", "keypadKeys_2", "keypadKeys_3",
+                            "keypadKeys_4", "keypadKeys_5", "keypadKeys_6", "keypadKeys_7",
+                            "keypadKeys_8", "keypadKeys_9", "keypadKeys_10", "keypadKeys_11"}) {
         cases.push_back({key, {QString()}});
     }
     return cases;
@@ -278,7 +278,8 @@ TEST_F(WindowTest, EveryControlWithTextIsMeasured) {
 
 TEST_F(WindowTest, TextIsSetInTheDesignFaceOrItsStandIn) {
     createWindow();
-    const QString family = QFontInfo(window->panel(workflows::Frame::FrameCommit)->font()).family();
+    const QString family =
+        QFontInfo(window->panel(workflows::PanelId::CommitPanel)->font()).family();
     EXPECT_TRUE(family == qs("Segoe UI") || family == qs("Open Sans"))
         << family.toStdString() << " (scripts/install-deps.sh installs fonts-open-sans)";
     EXPECT_EQ(window->font().pointSize(), 9);
@@ -289,7 +290,7 @@ class DialogTexts : public WindowTest, public ::testing::WithParamInterface<FitC
 TEST_P(DialogTexts, FitTheirControlWhole) {
     createWindow();
     printers.printers = {qs("Bondrucker an der Kasse 1")};
-    settings::Einstellungen dialog(dialogServices(), window.get());
+    settings::SettingsDialog dialog(dialogServices(), window.get());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     auto* control = dialog.findChild<QWidget*>(qs(GetParam().control));
@@ -301,14 +302,13 @@ INSTANTIATE_TEST_SUITE_P(
     Controls, DialogTexts,
     ::testing::Values(
         FitCase{"Label2", {qs("Einstellungen bitte nur in Rücksprache mit Vendaria ändern.")}},
-        FitCase{"CheckTouch", {qs("Touch-Bildschirm (Ziffernblock)")}},
-        FitCase{"CheckClose", {qs("Programm beenden")}},
-        FitCase{"CheckConfigHelp", {qs("Kein Hinweis zu diesem Dialog")}},
-        FitCase{"CheckLog", {qs("Protokolldatei schreiben")}},
-        FitCase{"Label1", {qs("Bon drucken")}},
-        FitCase{"ComboPrinter", {qs("< Kein Ausdruck >"), qs("Bondrucker an der Kasse 1")}},
-        FitCase{"CheckDelete", {qs("Gerät abmelden")}},
-        FitCase{"roCommandCancel", {qs("Abbrechen")}}, FitCase{"roCommandSave", {qs("Speichern")}}),
+        FitCase{"touchBox", {qs("Touch-Bildschirm (Ziffernblock)")}},
+        FitCase{"closeBox", {qs("Programm beenden")}},
+        FitCase{"configHelpBox", {qs("Kein Hinweis zu diesem Dialog")}},
+        FitCase{"logBox", {qs("Protokolldatei schreiben")}}, FitCase{"Label1", {qs("Bon drucken")}},
+        FitCase{"printerBox", {qs("< Kein Ausdruck >"), qs("Bondrucker an der Kasse 1")}},
+        FitCase{"signOffBox", {qs("Gerät abmelden")}}, FitCase{"cancelButton", {qs("Abbrechen")}},
+        FitCase{"saveButton", {qs("Speichern")}}),
     [](const auto& info) { return std::string(info.param.control); });
 
 TEST(AboutBoxText, FitsTheMessageBoxWhole) {
@@ -324,7 +324,7 @@ TEST(AboutBoxText, FitsTheMessageBoxWhole) {
         expectWholeTexts(*label, {"qt_msgbox_label", {label->text()}});
         box->accept();
     });
-    prompt.information(shell::AboutText({1, 5, 0}, true), qs("Info"));
+    prompt.information(shell::aboutText({1, 5, 0}, true), qs("Info"));
     EXPECT_TRUE(seen);
 }
 

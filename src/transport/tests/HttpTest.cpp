@@ -37,7 +37,7 @@ class UrlEncodeTest : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(UrlEncodeTest, EncodesEverythingButLettersAndDigits) {
     const EncodeCase& c = GetParam();
-    EXPECT_EQ(utf8(Http::UrlEncode(QString::fromUtf16(c.value))), c.encoded);
+    EXPECT_EQ(utf8(Http::urlEncode(QString::fromUtf16(c.value))), c.encoded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodeCase{u"\u4e2d", "%3F"}, EncodeCase{u"x\U0001F600y", "x%3Fy"}));
 
 TEST(EncodeParamsTest, EmptyListGivesEmptyText) {
-    EXPECT_EQ(Http::EncodeParams(JsonObject()), QString());
+    EXPECT_EQ(Http::encodeParams(JsonObject()), QString());
 }
 
 TEST(EncodeParamsTest, JoinsMembersInOrderOfAdditionWithNamesUnencoded) {
@@ -61,7 +61,7 @@ TEST(EncodeParamsTest, JoinsMembersInOrderOfAdditionWithNamesUnencoded) {
     params.add(QStringLiteral("user"), QStringLiteral("a/b$c"));
     params.add(QStringLiteral("odd name/x"), QStringLiteral(""));
     params.add(QStringLiteral("amount"), *Decimal::parse(u"12.50"));
-    EXPECT_EQ(utf8(Http::EncodeParams(params)),
+    EXPECT_EQ(utf8(Http::encodeParams(params)),
               "state=reserve&user=a%2Fb%24c&odd name/x=&amount=12%2E5");
 }
 
@@ -131,7 +131,7 @@ TEST_P(HttpExchangeTest, EachVerbSendsTheFormBodyWithItsHeadersAndLogsTheRawAnsw
     for (const char* verb : {"POST", "PUT", "DELETE"}) {
         (*m_sim)->clearJournal();
         logged.clear();
-        const QString body = Http::EncodeParams(bookingParams());
+        const QString body = Http::encodeParams(bookingParams());
         const QString answer = Http::httpPostRequest(url("cards/" + kCard + "/activate"), body,
                                                      QString::fromLatin1(verb), options());
 

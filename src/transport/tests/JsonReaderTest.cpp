@@ -23,9 +23,9 @@ class JsonParse : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(JsonParse, GivesTreeAndErrorText) {
     const ReadCase& c = GetParam();
-    const JsonValue value = JSON::ParseJson(QString::fromUtf16(c.input));
-    EXPECT_EQ(JSON::GetParseErrors(), QString::fromUtf16(c.errors));
-    EXPECT_EQ(JSON::WriteJson(value), QString::fromUtf16(c.written));
+    const JsonValue value = JSON::parseJson(QString::fromUtf16(c.input));
+    EXPECT_EQ(JSON::parseErrors(), QString::fromUtf16(c.errors));
+    EXPECT_EQ(JSON::writeJson(value), QString::fromUtf16(c.written));
 }
 
 std::string caseName(const testing::TestParamInfo<ReadCase>& info) {
@@ -162,16 +162,16 @@ QString nestedArrays(int depth) {
 }
 
 TEST(JsonReaderNesting, AcceptsTheLimit) {
-    const JsonValue value = JSON::ParseJson(nestedArrays(JSON::kMaxNesting));
-    EXPECT_EQ(JSON::GetParseErrors(), QString());
-    EXPECT_EQ(JSON::WriteJson(value), nestedArrays(JSON::kMaxNesting));
+    const JsonValue value = JSON::parseJson(nestedArrays(JSON::kMaxNesting));
+    EXPECT_EQ(JSON::parseErrors(), QString());
+    EXPECT_EQ(JSON::writeJson(value), nestedArrays(JSON::kMaxNesting));
 }
 
 TEST(JsonReaderNesting, OneLevelMoreEndsReadWithOneLine) {
     const QString text = nestedArrays(JSON::kMaxNesting + 1);
-    JSON::ParseJson(text);
+    JSON::parseJson(text);
     EXPECT_EQ(
-        JSON::GetParseErrors(),
+        JSON::parseErrors(),
         QString("Nesting deeper than 256 levels at position 257: [%1\r\n").arg(QString(19, u']')));
 }
 
@@ -180,18 +180,17 @@ TEST(JsonReaderNesting, DeepObjectsNameTheKey) {
     for (int i = 0; i <= JSON::kMaxNesting; ++i) {
         text += "{\"k\":";
     }
-    JSON::ParseJson(text);
-    EXPECT_EQ(JSON::GetParseErrors(),
+    JSON::parseJson(text);
+    EXPECT_EQ(JSON::parseErrors(),
               QString("Nesting deeper than 256 levels at position %1: k\r\n").arg(256 * 5 + 1));
 }
 
 TEST(JsonReaderNesting, HundredThousandOpeningBracketsDoNotExhaustStack) {
     const QString text(100000, u'[');
-    const JsonValue value = JSON::ParseJson(text);
+    const JsonValue value = JSON::parseJson(text);
     EXPECT_TRUE(value.isArray());
-    EXPECT_TRUE(
-        JSON::GetParseErrors().startsWith("Nesting deeper than 256 levels at position 257: "));
-    EXPECT_EQ(JSON::GetParseErrors().count("\r\n"), 1);
+    EXPECT_TRUE(JSON::parseErrors().startsWith("Nesting deeper than 256 levels at position 257: "));
+    EXPECT_EQ(JSON::parseErrors().count("\r\n"), 1);
 }
 
 // `{k0:t,k1:t,...}`: every member adds a line holding the rest of the text.
@@ -207,8 +206,8 @@ const QString kCutOffLines = "\r\n" + JSON::kErrorTextCutOff.toString() + "\r\n"
 
 TEST(JsonReaderErrorBound, SmallErrorTextKeepsEveryLine) {
     const QString text = membersWithBadLiterals(3);
-    JSON::ParseJson(text);
-    const QString errors = JSON::GetParseErrors();
+    JSON::parseJson(text);
+    const QString errors = JSON::parseErrors();
     EXPECT_TRUE(errors.startsWith("Invalid Boolean at position 5 : " + text.mid(4) + "\r\n"));
     EXPECT_EQ(errors.count("Invalid Boolean"), 3);
     EXPECT_TRUE(errors.endsWith("Missing '}': " + text.right(20) + "\r\n"));
@@ -217,8 +216,8 @@ TEST(JsonReaderErrorBound, SmallErrorTextKeepsEveryLine) {
 
 TEST(JsonReaderErrorBound, ManyLinesEndWithTheClosingLineAtTheBound) {
     const QString text = membersWithBadLiterals(300);
-    JSON::ParseJson(text);
-    const QString errors = JSON::GetParseErrors();
+    JSON::parseJson(text);
+    const QString errors = JSON::parseErrors();
     EXPECT_LE(errors.size(), JSON::kMaxParseErrorText);
     ASSERT_TRUE(errors.endsWith(kCutOffLines));
     // Everything before the cut is the exact start of the lines.
@@ -237,18 +236,18 @@ TEST(JsonReaderErrorBound, ManyLinesEndWithTheClosingLineAtTheBound) {
 
 TEST(JsonReaderErrorBound, OneLongLineIsCutAtTheBound) {
     const QString text = membersWithBadLiterals(40000);
-    JSON::ParseJson(text);
-    const QString errors = JSON::GetParseErrors();
+    JSON::parseJson(text);
+    const QString errors = JSON::parseErrors();
     const qsizetype room = JSON::kMaxParseErrorText - kCutOffLines.size();
     EXPECT_EQ(errors, ("Invalid Boolean at position 5 : " + text.mid(4)).left(room) + kCutOffLines);
     EXPECT_EQ(errors.size(), JSON::kMaxParseErrorText);
 }
 
 TEST(JsonReader, ErrorTextIsEmptiedByNextParse) {
-    JSON::ParseJson("{\"a\":tru}");
-    ASSERT_FALSE(JSON::GetParseErrors().isEmpty());
-    JSON::ParseJson("{\"a\":true}");
-    EXPECT_EQ(JSON::GetParseErrors(), QString());
+    JSON::parseJson("{\"a\":tru}");
+    ASSERT_FALSE(JSON::parseErrors().isEmpty());
+    JSON::parseJson("{\"a\":true}");
+    EXPECT_EQ(JSON::parseErrors(), QString());
 }
 
 TEST(JsonReader, LongTextIsReadInOnePiece) {
@@ -259,10 +258,10 @@ TEST(JsonReader, LongTextIsReadInOnePiece) {
     ASSERT_EQ(receipt.size(), 30000);
     QString escaped = receipt;
     escaped.replace("\n", "\\n");
-    const JsonValue plain = JSON::ParseJson("{\"text\":\"" + QString(30000, u'x') + "\"}");
+    const JsonValue plain = JSON::parseJson("{\"text\":\"" + QString(30000, u'x') + "\"}");
     EXPECT_EQ(plain.asObject()->value("text").toText(), QString(30000, u'x'));
-    const JsonValue withEscapes = JSON::ParseJson("{\"receipt\":\"" + escaped + "\"}");
-    EXPECT_EQ(JSON::GetParseErrors(), QString());
+    const JsonValue withEscapes = JSON::parseJson("{\"receipt\":\"" + escaped + "\"}");
+    EXPECT_EQ(JSON::parseErrors(), QString());
     EXPECT_EQ(withEscapes.asObject()->value("receipt").toText(), receipt);
 }
 
@@ -272,8 +271,8 @@ TEST(JsonReader, LargeObjectKeepsEveryMemberInOrder) {
         text += QString("\"m%1\":%1 ").arg(i);
     }
     text += "}";
-    const JsonValue value = JSON::ParseJson(text);
-    ASSERT_EQ(JSON::GetParseErrors(), QString());
+    const JsonValue value = JSON::parseJson(text);
+    ASSERT_EQ(JSON::parseErrors(), QString());
     const JsonObject* object = value.asObject();
     ASSERT_EQ(object->count(), 20000);
     EXPECT_EQ(object->keyAt(19999), QString("m19999"));
@@ -290,8 +289,8 @@ TEST_P(JsonReaderDuplicateInLargeObject, FindsTheDuplicateOnEitherSide) {
         text += QString("\"m%1\":%1,").arg(i);
     }
     text += QString("\"m%1\":-1,\"after\":1}").arg(members / 2);
-    const JsonValue value = JSON::ParseJson(text);
-    EXPECT_EQ(JSON::GetParseErrors(), QString("Duplicate key: m%1\r\n").arg(members / 2));
+    const JsonValue value = JSON::parseJson(text);
+    EXPECT_EQ(JSON::parseErrors(), QString("Duplicate key: m%1\r\n").arg(members / 2));
     const JsonObject* object = value.asObject();
     ASSERT_EQ(object->count(), members);
     EXPECT_EQ(object->value(QString("m%1").arg(members / 2)).toText(),
@@ -303,10 +302,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, JsonReaderDuplicateInLargeObject,
                          testing::Values(2, 32, 33, 40, 1000));
 
 TEST(JsonReader, ReadsAServiceAnswer) {
-    const JsonValue answer = JSON::ParseJson(QString::fromUtf8(
+    const JsonValue answer = JSON::parseJson(QString::fromUtf8(
         R"({"status":"ok","message":"Karte gültig","code":"ok",)"
         R"("data":{"is_vario":1,"is_perso":"0","is_test":"true","balance":"25.00","items":[1,2]}})"));
-    ASSERT_EQ(JSON::GetParseErrors(), QString());
+    ASSERT_EQ(JSON::parseErrors(), QString());
     const JsonObject* data = answer.asObject()->value("data").asObject();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(answer.asObject()->value("message").toText(), QString::fromUtf8("Karte gültig"));
@@ -337,8 +336,8 @@ TEST_P(JsonReadReport, NamesEveryQuoteAndWatchedValue) {
     const QString text = QString::fromUtf16(c.input);
     JSON::ReadReport report;
     report.watchedKey = "token";
-    JSON::ParseJson(text, report);
-    EXPECT_EQ(report.errors, JSON::GetParseErrors());
+    JSON::parseJson(text, report);
+    EXPECT_EQ(report.errors, JSON::parseErrors());
     ASSERT_EQ(int(report.quotes.size()), c.quotes);
     for (const auto& quote : report.quotes) {
         EXPECT_EQ(report.errors.mid(quote.errorOffset, quote.length),
@@ -384,7 +383,7 @@ TEST(JsonReadReport, ValueCutOffInAnEscapeEndsWithTheText) {
         const QString text = QString::fromUtf16(input);
         JSON::ReadReport report;
         report.watchedKey = "token";
-        JSON::ParseJson(text, report);
+        JSON::parseJson(text, report);
         ASSERT_EQ(report.watched.size(), 1u) << text.toStdString();
         EXPECT_EQ(report.watched[0].from, 10) << text.toStdString();
         EXPECT_EQ(report.watched[0].to, text.size() + 1) << text.toStdString();
@@ -394,7 +393,7 @@ TEST(JsonReadReport, ValueCutOffInAnEscapeEndsWithTheText) {
 TEST(JsonReadReport, QuotesStopAtTheBound) {
     const QString text = membersWithBadLiterals(40000);
     JSON::ReadReport report;
-    JSON::ParseJson(text, report);
+    JSON::parseJson(text, report);
     ASSERT_EQ(report.quotes.size(), 1u);
     EXPECT_EQ(report.quotes[0].errorOffset, 32);
     EXPECT_EQ(report.quotes[0].inputPos, 5);
@@ -413,7 +412,7 @@ class JsonSkipFiller : public testing::TestWithParam<FillerCase> {};
 
 TEST_P(JsonSkipFiller, StopsAtFirstCharacterOutsideFiller) {
     int pos = GetParam().start;
-    JSON::SkipFiller(QString::fromUtf16(GetParam().text), pos);
+    JSON::skipFiller(QString::fromUtf16(GetParam().text), pos);
     EXPECT_EQ(pos, GetParam().end);
 }
 
@@ -435,90 +434,90 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonReadingRoutines, ReadObjectNotAtBraceGivesRestOfText) {
-    JSON::ParseJson("{}");
+    JSON::parseJson("{}");
     int pos = 1;
-    const JsonObject o = JSON::ReadObject("  x{\"a\":1}", pos);
+    const JsonObject o = JSON::readObject("  x{\"a\":1}", pos);
     EXPECT_TRUE(o.isEmpty());
     EXPECT_EQ(pos, 3);
-    EXPECT_EQ(JSON::GetParseErrors(), QString("Invalid Object at position 3 : x{\"a\":1}\r\n"));
+    EXPECT_EQ(JSON::parseErrors(), QString("Invalid Object at position 3 : x{\"a\":1}\r\n"));
 }
 
 TEST(JsonReadingRoutines, ReadArrayNotAtBracketGivesNextTwenty) {
-    JSON::ParseJson("{}");
+    JSON::parseJson("{}");
     int pos = 2;
     const QString text = " abcdefghijklmnopqrstuvwxyz";
-    const JsonArray a = JSON::ReadArray(text, pos);
+    const JsonArray a = JSON::readArray(text, pos);
     EXPECT_EQ(a.count(), 0);
-    EXPECT_EQ(JSON::GetParseErrors(),
+    EXPECT_EQ(JSON::parseErrors(),
               QString("Invalid Array at position 2 : abcdefghijklmnopqrst\r\n"));
 }
 
 TEST(JsonReadingRoutines, ReadStringAdvancesPastClosingQuote) {
     int pos = 1;
-    EXPECT_EQ(JSON::ReadString("'a\"b' rest", pos), QString("a\"b"));
+    EXPECT_EQ(JSON::readString("'a\"b' rest", pos), QString("a\"b"));
     EXPECT_EQ(pos, 6);
     pos = 1;
-    EXPECT_EQ(JSON::ReadString("\"a\\nb\"x", pos), QString("a\nb"));
+    EXPECT_EQ(JSON::readString("\"a\\nb\"x", pos), QString("a\nb"));
     EXPECT_EQ(pos, 7);
 }
 
 TEST(JsonReadingRoutines, ReadBooleanAndReadNull) {
-    JSON::ParseJson("{}");
+    JSON::parseJson("{}");
     int pos = 1;
-    EXPECT_FALSE(JSON::ReadBoolean("false,", pos));
+    EXPECT_FALSE(JSON::readBoolean("false,", pos));
     EXPECT_EQ(pos, 6);
     pos = 1;
-    EXPECT_TRUE(JSON::ReadBoolean(" true", pos));
+    EXPECT_TRUE(JSON::readBoolean(" true", pos));
     EXPECT_EQ(pos, 6);
     pos = 1;
-    EXPECT_TRUE(JSON::ReadNull("null", pos).isNull());
+    EXPECT_TRUE(JSON::readNull("null", pos).isNull());
     EXPECT_EQ(pos, 5);
-    EXPECT_EQ(JSON::GetParseErrors(), QString());
+    EXPECT_EQ(JSON::parseErrors(), QString());
     pos = 1;
-    EXPECT_TRUE(JSON::ReadNull("nil", pos).isUnset());
+    EXPECT_TRUE(JSON::readNull("nil", pos).isUnset());
     EXPECT_EQ(pos, 1);
-    EXPECT_EQ(JSON::GetParseErrors(), QString("Invalid null value at position 1 : nil\r\n"));
+    EXPECT_EQ(JSON::parseErrors(), QString("Invalid null value at position 1 : nil\r\n"));
 }
 
 TEST(JsonReadingRoutines, ReadNumberStopsOutsideNumberCharactersAndThrowsOnFailure) {
     int pos = 1;
-    EXPECT_EQ(JSON::ReadNumber("-12.50e1,", pos).toText(), QString("-125"));
+    EXPECT_EQ(JSON::readNumber("-12.50e1,", pos).toText(), QString("-125"));
     EXPECT_EQ(pos, 9);
     pos = 1;
-    EXPECT_TRUE(JSON::ReadNumber("123", pos).isUnset());
+    EXPECT_TRUE(JSON::readNumber("123", pos).isUnset());
     EXPECT_EQ(pos, 4);
     pos = 1;
     try {
-        JSON::ReadNumber(" x", pos);
+        JSON::readNumber(" x", pos);
         ADD_FAILURE() << "no failure";
     } catch (const JSON::JsonReadError& e) {
         EXPECT_STREQ(e.what(), "Invalid number at position 2");
     }
-    EXPECT_THROW(JSON::ReadValue("1e99]", pos = 1), JSON::JsonReadError);
+    EXPECT_THROW(JSON::readValue("1e99]", pos = 1), JSON::JsonReadError);
 }
 
 TEST(JsonReadingRoutines, ReadKeyStopsAfterColon) {
     int pos = 1;
-    EXPECT_EQ(JSON::ReadKey(" 'a b' : 1", pos), QString("ab"));
+    EXPECT_EQ(JSON::readKey(" 'a b' : 1", pos), QString("ab"));
     EXPECT_EQ(pos, 9);
     pos = 1;
-    EXPECT_EQ(JSON::ReadKey("key:1", pos), QString("key"));
+    EXPECT_EQ(JSON::readKey("key:1", pos), QString("key"));
     EXPECT_EQ(pos, 5);
 }
 
 TEST(JsonReadingRoutines, ReadValueDispatchesOnFirstCharacter) {
     int pos = 1;
-    EXPECT_TRUE(JSON::ReadValue(" {}", pos).isObject());
+    EXPECT_TRUE(JSON::readValue(" {}", pos).isObject());
     pos = 1;
-    EXPECT_TRUE(JSON::ReadValue("[]", pos).isArray());
+    EXPECT_TRUE(JSON::readValue("[]", pos).isArray());
     pos = 1;
-    EXPECT_TRUE(JSON::ReadValue("'x'", pos).isText());
+    EXPECT_TRUE(JSON::readValue("'x'", pos).isText());
     pos = 1;
-    EXPECT_TRUE(JSON::ReadValue("false", pos).isBool());
+    EXPECT_TRUE(JSON::readValue("false", pos).isBool());
     pos = 1;
-    EXPECT_TRUE(JSON::ReadValue("null", pos).isNull());
+    EXPECT_TRUE(JSON::readValue("null", pos).isNull());
     pos = 1;
-    EXPECT_TRUE(JSON::ReadValue("5 ", pos).isNumber());
+    EXPECT_TRUE(JSON::readValue("5 ", pos).isNumber());
 }
 
 }  // namespace

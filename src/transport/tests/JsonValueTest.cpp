@@ -106,7 +106,7 @@ TEST(JsonValue, CopiesAreDeepAndIndependent) {
     EXPECT_EQ(copy, original);
     copy.asObject()->find("data")->asObject()->add("extra", 1);
     EXPECT_FALSE(copy == original);
-    EXPECT_EQ(JSON::WriteJson(original),
+    EXPECT_EQ(JSON::writeJson(original),
               QString("{\"status\":\"ok\",\"data\":{\"list\":[true,null,0]}}"));
 }
 
@@ -121,7 +121,7 @@ TEST(JsonValue, MoveAssignFromOwnDescendantKeepsIt) {
     JsonValue root = sampleTree();
     JsonValue* data = root.asObject()->find("data");
     root = std::move(*data);
-    EXPECT_EQ(JSON::WriteJson(root), QString("{\"list\":[true,null,0]}"));
+    EXPECT_EQ(JSON::writeJson(root), QString("{\"list\":[true,null,0]}"));
 }
 
 TEST(JsonValue, EqualityComparesNumbersByValueAndKindsStrictly) {
@@ -148,7 +148,7 @@ TEST(JsonValue, VeryDeepTreesCopyCompareWriteAndDestroyWithoutRecursion) {
         JsonValue copy = deep;
         EXPECT_EQ(copy, deep);
     }
-    const QString written = JSON::WriteJson(deep);
+    const QString written = JSON::writeJson(deep);
     EXPECT_EQ(written.size(), 2 * kDepth);
     EXPECT_TRUE(written.startsWith("[[[") && written.endsWith("]]]"));
 }

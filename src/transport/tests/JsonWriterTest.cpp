@@ -23,7 +23,7 @@ void PrintTo(const WriteCase& c, std::ostream* os) {
 class JsonWrite : public testing::TestWithParam<WriteCase> {};
 
 TEST_P(JsonWrite, WritesWithoutWhiteSpace) {
-    EXPECT_EQ(JSON::WriteJson(GetParam().value), GetParam().expected);
+    EXPECT_EQ(JSON::writeJson(GetParam().value), GetParam().expected);
 }
 
 JsonObject objectOf(std::initializer_list<std::pair<const char*, JsonValue>> members) {
@@ -113,19 +113,19 @@ TEST(JsonEscape, EveryCodeUnit) {
                                                                 .toUpper()
                                                                 .replace("\\U", "\\u");
         }
-        ASSERT_EQ(JSON::EscapeJsonText(text), expected) << "code " << code;
+        ASSERT_EQ(JSON::escapeJsonText(text), expected) << "code " << code;
     }
 }
 
 TEST(JsonEscape, ExamplesAndSurrogatePairs) {
-    EXPECT_EQ(JSON::EscapeJsonText(QString(QChar(0x00))), QString("\\u0000"));
-    EXPECT_EQ(JSON::EscapeJsonText(QString(QChar(0x7F))), QString("\\u007F"));
-    EXPECT_EQ(JSON::EscapeJsonText(QString(QChar(0x01))), QString("\\u0001"));
-    EXPECT_EQ(JSON::EscapeJsonText(QString(QChar(0xFFFD))), QString("\\uFFFD"));
-    EXPECT_EQ(JSON::EscapeJsonText(QString::fromUtf8("\xF0\x9F\x98\x80")),
+    EXPECT_EQ(JSON::escapeJsonText(QString(QChar(0x00))), QString("\\u0000"));
+    EXPECT_EQ(JSON::escapeJsonText(QString(QChar(0x7F))), QString("\\u007F"));
+    EXPECT_EQ(JSON::escapeJsonText(QString(QChar(0x01))), QString("\\u0001"));
+    EXPECT_EQ(JSON::escapeJsonText(QString(QChar(0xFFFD))), QString("\\uFFFD"));
+    EXPECT_EQ(JSON::escapeJsonText(QString::fromUtf8("\xF0\x9F\x98\x80")),
               QString("\\uD83D\\uDE00"));
-    EXPECT_EQ(JSON::EscapeJsonText("a/b c"), QString("a\\/b c"));
-    EXPECT_EQ(JSON::EscapeJsonText(""), QString(""));
+    EXPECT_EQ(JSON::escapeJsonText("a/b c"), QString("a\\/b c"));
+    EXPECT_EQ(JSON::escapeJsonText(""), QString(""));
 }
 
 TEST(JsonEscape, LongTextKeepsEveryCharacter) {
@@ -135,7 +135,7 @@ TEST(JsonEscape, LongTextKeepsEveryCharacter) {
         text += (i % 40 == 39) ? QChar(u'\n') : QChar(u'a' + i % 26);
         expected += (i % 40 == 39) ? QString("\\n") : QString(QChar(u'a' + i % 26));
     }
-    EXPECT_EQ(JSON::EscapeJsonText(text), expected);
+    EXPECT_EQ(JSON::escapeJsonText(text), expected);
 }
 
 // The point stays the decimal separator whatever the process's locale says.
@@ -143,8 +143,8 @@ TEST(JsonWriterLocale, NumbersIgnoreGermanLocale) {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const char* cLocale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    const QString written = JSON::WriteJson(JsonValue(*Decimal::parse(u"-3.5")));
-    const JsonValue read = JSON::ParseJson("{\"a\":12.5}");
+    const QString written = JSON::writeJson(JsonValue(*Decimal::parse(u"-3.5")));
+    const JsonValue read = JSON::parseJson("{\"a\":12.5}");
     QLocale::setDefault(previous);
     if (cLocale != nullptr) {
         std::setlocale(LC_NUMERIC, "C");
@@ -157,13 +157,13 @@ TEST(JsonWriter, ReadingWrittenTextGivesSameTree) {
     const QString text = QString::fromUtf8(
         R"({"status":"ok","data":{"name":"Bäckerei Süß","amount":-12.5,"ok":true,)"
         R"("none":null,"list":[1,"a\/b",{"x":[]}],"quote":"\"\\\n\u0001"}})");
-    const JsonValue first = JSON::ParseJson(text);
-    ASSERT_EQ(JSON::GetParseErrors(), QString());
-    const QString written = JSON::WriteJson(first);
-    const JsonValue second = JSON::ParseJson(written);
-    ASSERT_EQ(JSON::GetParseErrors(), QString());
+    const JsonValue first = JSON::parseJson(text);
+    ASSERT_EQ(JSON::parseErrors(), QString());
+    const QString written = JSON::writeJson(first);
+    const JsonValue second = JSON::parseJson(written);
+    ASSERT_EQ(JSON::parseErrors(), QString());
     EXPECT_EQ(second, first);
-    EXPECT_EQ(JSON::WriteJson(second), written);
+    EXPECT_EQ(JSON::writeJson(second), written);
 }
 
 }  // namespace

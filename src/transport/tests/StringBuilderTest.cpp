@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "transport/cStringBuilder.h"
+#include "transport/StringBuilder.h"
 
 namespace {
 
@@ -22,10 +22,10 @@ void expectError(int number, const std::function<void()>& operation) {
 }
 
 TEST(StringBuilder, NewInstanceIsEmptyWithDefaultChunk) {
-    cStringBuilder b;
-    EXPECT_EQ(b.Length(), 0);
-    EXPECT_EQ(b.Capacity(), 0);
-    EXPECT_EQ(b.ChunkSize(), 8192);
+    StringBuilder b;
+    EXPECT_EQ(b.length(), 0);
+    EXPECT_EQ(b.capacity(), 0);
+    EXPECT_EQ(b.chunkSize(), 8192);
     EXPECT_EQ(b.toString(), QString());
     EXPECT_TRUE(b.toString().isEmpty());
 }
@@ -40,16 +40,16 @@ struct GrowthCase {
 class StringBuilderGrowth : public testing::TestWithParam<GrowthCase> {};
 
 TEST_P(StringBuilderGrowth, RaisesCapacityByWholeChunks) {
-    cStringBuilder b;
+    StringBuilder b;
     QString expected;
     char16_t next = u'a';
     for (int n : GetParam().appendLengths) {
         const QString piece = repeated(QChar(next++), n);
-        b.Append(piece);
+        b.append(piece);
         expected += piece;
     }
-    EXPECT_EQ(b.Length(), GetParam().length);
-    EXPECT_EQ(b.Capacity(), GetParam().capacity);
+    EXPECT_EQ(b.length(), GetParam().length);
+    EXPECT_EQ(b.capacity(), GetParam().capacity);
     EXPECT_EQ(b.toString(), expected);
 }
 
@@ -65,28 +65,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StringBuilder, AppendNLAddsCarriageReturnAndLineFeed) {
-    cStringBuilder b;
-    b.AppendNL(u"ab");
-    EXPECT_EQ(b.Length(), 4);
+    StringBuilder b;
+    b.appendLine(u"ab");
+    EXPECT_EQ(b.length(), 4);
     EXPECT_EQ(b.toString(), QString("ab\r\n"));
 }
 
 TEST(StringBuilder, AppendByValAndSingleCharactersAppendLikeAppend) {
-    cStringBuilder b;
-    b.AppendByVal(QStringLiteral("x"));
-    b.Append(QChar(u'y'));
-    b.Append(u"z");
+    StringBuilder b;
+    b.appendString(QStringLiteral("x"));
+    b.append(QChar(u'y'));
+    b.append(u"z");
     EXPECT_EQ(b.toString(), QString("xyz"));
 }
 
 TEST(StringBuilder, CharacterAppendsGrowAcrossChunkBoundaries) {
-    cStringBuilder b;
-    b.ChunkSize(3);
+    StringBuilder b;
+    b.chunkSize(3);
     for (char c : std::string("abcdefgh")) {
-        b.Append(QChar(c));
+        b.append(QChar(c));
     }
     EXPECT_EQ(b.toString(), QString("abcdefgh"));
-    EXPECT_EQ(b.Capacity(), 9);
+    EXPECT_EQ(b.capacity(), 9);
 }
 
 struct InsertCase {
@@ -101,20 +101,20 @@ class StringBuilderInsert : public testing::TestWithParam<InsertCase> {};
 TEST_P(StringBuilderInsert, InsertsBeforeZeroBasedPositionOrFailsWithNine) {
     const InsertCase& c = GetParam();
     for (bool byVal : {false, true}) {
-        cStringBuilder b;
-        b.Append(u"bc");
+        StringBuilder b;
+        b.append(u"bc");
         auto insert = [&] {
             if (byVal) {
-                b.InsertByVal(c.index, QString::fromUtf16(c.text));
+                b.insertString(c.index, QString::fromUtf16(c.text));
             } else {
-                b.Insert(c.index, QStringView(c.text));
+                b.insert(c.index, QStringView(c.text));
             }
         };
         if (c.expected == nullptr) {
             expectError(9, insert);
             EXPECT_EQ(b.toString(), QString("bc"));
-            EXPECT_EQ(b.Length(), 2);
-            EXPECT_EQ(b.Capacity(), 8192);
+            EXPECT_EQ(b.length(), 2);
+            EXPECT_EQ(b.capacity(), 8192);
         } else {
             insert();
             EXPECT_EQ(b.toString(), QString::fromUtf16(c.expected));
@@ -133,26 +133,26 @@ INSTANTIATE_TEST_SUITE_P(Positions, StringBuilderInsert,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StringBuilder, InsertLongerThanSpareRoomGrowsByAsManyChunksAsNeeded) {
-    cStringBuilder b;
+    StringBuilder b;
     const QString head = repeated(u'a', 4000);
     const QString tail = repeated(u'b', 4000);
-    b.Append(head + tail);
-    ASSERT_EQ(b.Capacity(), 8192);
+    b.append(head + tail);
+    ASSERT_EQ(b.capacity(), 8192);
     const QString middle = repeated(u'm', 20000);
-    b.Insert(4000, middle);
-    EXPECT_EQ(b.Length(), 28000);
-    EXPECT_EQ(b.Capacity(), 32768);
+    b.insert(4000, middle);
+    EXPECT_EQ(b.length(), 28000);
+    EXPECT_EQ(b.capacity(), 32768);
     EXPECT_EQ(b.toString(), head + middle + tail);
 }
 
 TEST(StringBuilder, InsertMovesOverlappingContentIntact) {
-    cStringBuilder b;
+    StringBuilder b;
     QString content;
     for (int i = 0; i < 1000; ++i) {
         content += QChar(u'A' + i % 26);
     }
-    b.Append(content);
-    b.Insert(1, u"12345");
+    b.append(content);
+    b.insert(1, u"12345");
     content.insert(1, u"12345");
     EXPECT_EQ(b.toString(), content);
 }
@@ -168,17 +168,17 @@ class StringBuilderRemove : public testing::TestWithParam<RemoveCase> {};
 
 TEST_P(StringBuilderRemove, RemovesRangeOrFailsWithNine) {
     const RemoveCase& c = GetParam();
-    cStringBuilder b;
-    b.Append(u"abc");
+    StringBuilder b;
+    b.append(u"abc");
     if (c.expected == nullptr) {
-        expectError(9, [&] { b.Remove(c.index, c.length); });
+        expectError(9, [&] { b.remove(c.index, c.length); });
         EXPECT_EQ(b.toString(), QString("abc"));
     } else {
-        b.Remove(c.index, c.length);
+        b.remove(c.index, c.length);
         EXPECT_EQ(b.toString(), QString::fromUtf16(c.expected));
-        EXPECT_EQ(b.Length(), QString::fromUtf16(c.expected).size());
+        EXPECT_EQ(b.length(), QString::fromUtf16(c.expected).size());
     }
-    EXPECT_EQ(b.Capacity(), 8192);
+    EXPECT_EQ(b.capacity(), 8192);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,7 +195,7 @@ struct FindCase {
     const char16_t* content;
     const char16_t* toFind;
     int start;
-    cStringBuilder::CompareMode mode;
+    StringBuilder::CompareMode mode;
     int expected;
 };
 
@@ -203,12 +203,12 @@ class StringBuilderFind : public testing::TestWithParam<FindCase> {};
 
 TEST_P(StringBuilderFind, GivesOneBasedPositionInContentOnly) {
     const FindCase& c = GetParam();
-    cStringBuilder b;
-    b.Append(QStringView(c.content));
-    EXPECT_EQ(b.Find(QStringView(c.toFind), c.start, c.mode), c.expected);
+    StringBuilder b;
+    b.append(QStringView(c.content));
+    EXPECT_EQ(b.find(QStringView(c.toFind), c.start, c.mode), c.expected);
 }
 
-using Mode = cStringBuilder::CompareMode;
+using Mode = StringBuilder::CompareMode;
 INSTANTIATE_TEST_SUITE_P(
     Searches, StringBuilderFind,
     testing::Values(FindCase{"LastCharacter", u"abc", u"c", 1, Mode::Binary, 3},
@@ -226,103 +226,103 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StringBuilder, RemovingNothingFromNewInstanceIsFine) {
-    cStringBuilder b;
-    b.Remove(0, 0);
-    b.Insert(0, u"");
-    EXPECT_EQ(b.Length(), 0);
-    EXPECT_EQ(b.Capacity(), 0);
-    expectError(9, [&] { b.Remove(0, 1); });
+    StringBuilder b;
+    b.remove(0, 0);
+    b.insert(0, u"");
+    EXPECT_EQ(b.length(), 0);
+    EXPECT_EQ(b.capacity(), 0);
+    expectError(9, [&] { b.remove(0, 1); });
 }
 
 TEST(StringBuilder, FindIgnoresCharactersLeftBehindByRemove) {
-    cStringBuilder b;
-    b.Append(u"abc");
-    b.Remove(1, 2);
-    EXPECT_EQ(b.Find(u"b"), 0);
-    EXPECT_EQ(b.Find(u"a"), 1);
+    StringBuilder b;
+    b.append(u"abc");
+    b.remove(1, 2);
+    EXPECT_EQ(b.find(u"b"), 0);
+    EXPECT_EQ(b.find(u"a"), 1);
 }
 
 TEST(StringBuilder, HeapMinimizeLeavesAtMostOneSpareChunk) {
-    cStringBuilder b;
-    b.Append(repeated(u'x', 40960));
-    ASSERT_EQ(b.Capacity(), 40960);
-    b.Remove(100, 40860);
-    b.HeapMinimize();
-    EXPECT_EQ(b.Capacity(), 8192);
+    StringBuilder b;
+    b.append(repeated(u'x', 40960));
+    ASSERT_EQ(b.capacity(), 40960);
+    b.remove(100, 40860);
+    b.squeeze();
+    EXPECT_EQ(b.capacity(), 8192);
     EXPECT_EQ(b.toString(), repeated(u'x', 100));
 }
 
 TEST(StringBuilder, HeapMinimizeKeepsExactlyOneSpareChunk) {
-    cStringBuilder b;
-    b.Append(repeated(u'x', 8192));
-    b.Append(u"y");
-    b.Remove(8192, 1);
-    b.HeapMinimize();
-    EXPECT_EQ(b.Capacity(), 16384);
-    b.Remove(0, 1);
-    b.HeapMinimize();
-    EXPECT_EQ(b.Capacity(), 8192);
-    EXPECT_EQ(b.Length(), 8191);
+    StringBuilder b;
+    b.append(repeated(u'x', 8192));
+    b.append(u"y");
+    b.remove(8192, 1);
+    b.squeeze();
+    EXPECT_EQ(b.capacity(), 16384);
+    b.remove(0, 1);
+    b.squeeze();
+    EXPECT_EQ(b.capacity(), 8192);
+    EXPECT_EQ(b.length(), 8191);
 }
 
 TEST(StringBuilder, HeapMinimizeOfEmptyContentKeepsOneChunk) {
-    cStringBuilder b;
-    b.Append(QString(20000, u'x'));
-    b.Remove(0, 20000);
-    b.HeapMinimize();
-    EXPECT_EQ(b.Capacity(), 8192);
-    b.Append(u"d");
+    StringBuilder b;
+    b.append(QString(20000, u'x'));
+    b.remove(0, 20000);
+    b.squeeze();
+    EXPECT_EQ(b.capacity(), 8192);
+    b.append(u"d");
     EXPECT_EQ(b.toString(), QString("d"));
 }
 
 TEST(StringBuilder, TheStringReplacesContentWithoutLoweringCapacity) {
-    cStringBuilder b;
-    b.Append(repeated(u'x', 10000));
-    b.TheString(u"xyz");
+    StringBuilder b;
+    b.append(repeated(u'x', 10000));
+    b.setText(u"xyz");
     EXPECT_EQ(b.toString(), QString("xyz"));
-    EXPECT_EQ(b.Length(), 3);
-    EXPECT_EQ(b.Capacity(), 16384);
+    EXPECT_EQ(b.length(), 3);
+    EXPECT_EQ(b.capacity(), 16384);
 }
 
 TEST(StringBuilder, TheStringOfNewInstanceGrowsToOneChunk) {
-    cStringBuilder b;
-    b.TheString(u"abc");
-    EXPECT_EQ(b.Capacity(), 8192);
+    StringBuilder b;
+    b.setText(u"abc");
+    EXPECT_EQ(b.capacity(), 8192);
     EXPECT_EQ(b.toString(), QString("abc"));
 }
 
 TEST(StringBuilder, EmptyTheStringReleasesBuffer) {
-    cStringBuilder b;
-    b.Append(u"abc");
-    b.TheString(u"");
-    EXPECT_EQ(b.Capacity(), 0);
-    EXPECT_EQ(b.Length(), 0);
+    StringBuilder b;
+    b.append(u"abc");
+    b.setText(u"");
+    EXPECT_EQ(b.capacity(), 0);
+    EXPECT_EQ(b.length(), 0);
     EXPECT_TRUE(b.toString().isEmpty());
 }
 
 TEST(StringBuilder, ClearReleasesBufferAndKeepsChunkSize) {
-    cStringBuilder b;
-    b.ChunkSize(100);
-    b.Append(u"abc");
-    b.Clear();
-    EXPECT_EQ(b.Length(), 0);
-    EXPECT_EQ(b.Capacity(), 0);
-    EXPECT_EQ(b.ChunkSize(), 100);
-    b.Append(u"d");
-    EXPECT_EQ(b.Capacity(), 100);
+    StringBuilder b;
+    b.chunkSize(100);
+    b.append(u"abc");
+    b.clear();
+    EXPECT_EQ(b.length(), 0);
+    EXPECT_EQ(b.capacity(), 0);
+    EXPECT_EQ(b.chunkSize(), 100);
+    b.append(u"d");
+    EXPECT_EQ(b.capacity(), 100);
 }
 
 TEST(StringBuilder, ChunkSizeChangesLaterGrowthOnly) {
-    cStringBuilder b;
-    b.Append(u"abc");
-    b.ChunkSize(4);
-    EXPECT_EQ(b.Capacity(), 8192);
+    StringBuilder b;
+    b.append(u"abc");
+    b.chunkSize(4);
+    EXPECT_EQ(b.capacity(), 8192);
     EXPECT_EQ(b.toString(), QString("abc"));
 
-    cStringBuilder small;
-    small.ChunkSize(4);
-    small.Append(u"abcde");
-    EXPECT_EQ(small.Capacity(), 8);
+    StringBuilder small;
+    small.chunkSize(4);
+    small.append(u"abcde");
+    EXPECT_EQ(small.capacity(), 8);
 }
 
 struct ChunkSizeCase {
@@ -334,17 +334,17 @@ struct ChunkSizeCase {
 class StringBuilderChunkSize : public testing::TestWithParam<ChunkSizeCase> {};
 
 TEST_P(StringBuilderChunkSize, AcceptsOneToMaximumOnly) {
-    cStringBuilder b;
-    b.Append(u"abc");
+    StringBuilder b;
+    b.append(u"abc");
     if (GetParam().error == 0) {
-        b.ChunkSize(GetParam().value);
-        EXPECT_EQ(b.ChunkSize(), GetParam().value);
+        b.chunkSize(GetParam().value);
+        EXPECT_EQ(b.chunkSize(), GetParam().value);
     } else {
-        expectError(GetParam().error, [&] { b.ChunkSize(GetParam().value); });
-        EXPECT_EQ(b.ChunkSize(), 8192);
+        expectError(GetParam().error, [&] { b.chunkSize(GetParam().value); });
+        EXPECT_EQ(b.chunkSize(), 8192);
     }
     EXPECT_EQ(b.toString(), QString("abc"));
-    EXPECT_EQ(b.Capacity(), 8192);
+    EXPECT_EQ(b.capacity(), 8192);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, StringBuilderChunkSize,
@@ -369,9 +369,9 @@ class StringBuilderCapacity : public testing::TestWithParam<CapacityCase> {};
 TEST_P(StringBuilderCapacity, GrowsByWholeChunksUpToTheByteLimit) {
     const CapacityCase& c = GetParam();
     if (c.expected < 0) {
-        expectError(6, [&] { cStringBuilder::grownCapacity(c.needed, c.capacity, c.chunk); });
+        expectError(6, [&] { StringBuilder::grownCapacity(c.needed, c.capacity, c.chunk); });
     } else {
-        EXPECT_EQ(cStringBuilder::grownCapacity(c.needed, c.capacity, c.chunk), c.expected);
+        EXPECT_EQ(StringBuilder::grownCapacity(c.needed, c.capacity, c.chunk), c.expected);
     }
 }
 
@@ -393,15 +393,15 @@ TEST(StringBuilder, ErrorCarriesNumberAndDescription) {
 }
 
 TEST(StringBuilder, CopiesAreIndependent) {
-    cStringBuilder a;
-    a.ChunkSize(16);
-    a.Append(u"abc");
-    cStringBuilder b = a;
-    b.Append(u"d");
+    StringBuilder a;
+    a.chunkSize(16);
+    a.append(u"abc");
+    StringBuilder b = a;
+    b.append(u"d");
     EXPECT_EQ(a.toString(), QString("abc"));
     EXPECT_EQ(b.toString(), QString("abcd"));
-    EXPECT_EQ(b.ChunkSize(), 16);
-    cStringBuilder c = std::move(b);
+    EXPECT_EQ(b.chunkSize(), 16);
+    StringBuilder c = std::move(b);
     EXPECT_EQ(c.toString(), QString("abcd"));
     a = c;
     EXPECT_EQ(a.toString(), QString("abcd"));

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "ui/roCommand.h"
-#include "ui/roLabel.h"
+#include "ui/Button.h"
+#include "ui/ClickableLabel.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ class Controls : public ::testing::Test {
 protected:
     void SetUp() override {
         auto* layout = new QVBoxLayout(&m_window);
-        button = new ui::roCommand(QStringLiteral("roCommandTest"), QStringLiteral("Weiter"));
-        label = new ui::roLabel(QStringLiteral("LabelTest"), QStringLiteral("<b>7</b>"));
+        button = new ui::Button(QStringLiteral("roCommandTest"), QStringLiteral("Weiter"));
+        label = new ui::ClickableLabel(QStringLiteral("LabelTest"), QStringLiteral("<b>7</b>"));
         layout->addWidget(button);
         layout->addWidget(label);
         m_window.show();
@@ -26,8 +26,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
     }
 
-    ui::roCommand* button = nullptr;
-    ui::roLabel* label = nullptr;
+    ui::Button* button = nullptr;
+    ui::ClickableLabel* label = nullptr;
 
 private:
     QWidget m_window;
@@ -43,7 +43,7 @@ TEST_F(Controls, ButtonKeepsNameCaptionAndTag) {
 }
 
 TEST_F(Controls, ButtonClicksByMouseAndByEnterReturnAndSpace) {
-    QSignalSpy clicks(button, &ui::roCommand::Click);
+    QSignalSpy clicks(button, &ui::Button::activated);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1);
     button->setFocus();
@@ -73,7 +73,7 @@ class ButtonEnter : public Controls, public ::testing::WithParamInterface<EnterC
 
 TEST_P(ButtonEnter, ClicksOnlyForAFreshPlainPress) {
     const EnterCase& c = GetParam();
-    QSignalSpy clicks(button, &ui::roCommand::Click);
+    QSignalSpy clicks(button, &ui::Button::activated);
     button->setFocus();
     QTest::simulateEvent(button, true, c.key, c.modifiers, QStringLiteral("\r"), c.autoRepeat);
     QTest::simulateEvent(button, false, c.key, c.modifiers, QStringLiteral("\r"), c.autoRepeat);
@@ -93,14 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 Qt::ShiftModifier | Qt::KeypadModifier, false, 0}));
 
 TEST_F(Controls, DisabledButtonDoesNotClick) {
-    QSignalSpy clicks(button, &ui::roCommand::Click);
+    QSignalSpy clicks(button, &ui::Button::activated);
     button->setEnabled(false);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 0);
 }
 
 TEST_F(Controls, ButtonReportsDoubleClicks) {
-    QSignalSpy doubleClicks(button, &ui::roCommand::DblClick);
+    QSignalSpy doubleClicks(button, &ui::Button::doubleClicked);
     QTest::mouseDClick(button, Qt::LeftButton);
     EXPECT_EQ(doubleClicks.count(), 1);
 }
@@ -114,8 +114,8 @@ TEST_F(Controls, LabelShowsItsTextAsPlainText) {
 
 TEST_F(Controls, LabelClicksWithoutTakingTheFocus) {
     button->setFocus();
-    QSignalSpy clicks(label, &ui::roLabel::Click);
-    QSignalSpy doubleClicks(label, &ui::roLabel::DblClick);
+    QSignalSpy clicks(label, &ui::ClickableLabel::activated);
+    QSignalSpy doubleClicks(label, &ui::ClickableLabel::doubleClicked);
     QTest::mouseClick(label, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1);
     QTest::mouseDClick(label, Qt::LeftButton);
@@ -124,7 +124,7 @@ TEST_F(Controls, LabelClicksWithoutTakingTheFocus) {
 }
 
 TEST_F(Controls, LabelClickNeedsPressAndReleaseInside) {
-    QSignalSpy clicks(label, &ui::roLabel::Click);
+    QSignalSpy clicks(label, &ui::ClickableLabel::activated);
     QTest::mousePress(label, Qt::LeftButton);
     QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(-5, -5));
     EXPECT_EQ(clicks.count(), 0);

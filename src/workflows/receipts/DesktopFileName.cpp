@@ -38,7 +38,7 @@ QString cutToBytes(const QString& name, qsizetype maxBytes) {
 
 }  // namespace
 
-QString DesktopFileName(const QString& reference) {
+QString desktopFileName(const QString& reference) {
     QString name = cutToBytes(withoutUnsafeCharacters(reference), kMaxNameBytes);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
         name = QStringLiteral("Beleg");

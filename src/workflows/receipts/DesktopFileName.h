@@ -7,6 +7,6 @@ namespace workflows {
 // The booking reference as the name of a file in one folder, extension ".pdf" added: "/",
 // "\" and control characters become "_", an empty name, "." and ".." become "Beleg", and a
 // long name is cut to at most 200 UTF-8 bytes (a whole character stays whole).
-QString DesktopFileName(const QString& reference);
+QString desktopFileName(const QString& reference);
 
 }  // namespace workflows

@@ -1,6 +1,6 @@
 #include "workflows/receipts/ReceiptDownload.h"
 
-#include "service/VendariaApi.h"
+#include "service/VoucherService.h"
 #include "transport/Http.h"
 #include "transport/JsonReader.h"
 #include "transport/Windows1252.h"
@@ -14,7 +14,7 @@ QString refusalOf(const QString& body) {
     if (!body.startsWith(QLatin1Char('{'))) {
         return {};
     }
-    const JsonValue parsed = JSON::ParseJson(body);
+    const JsonValue parsed = JSON::parseJson(body);
     const JsonObject* answer = parsed.asObject();
     if (answer == nullptr) {
         return {};
@@ -24,32 +24,32 @@ QString refusalOf(const QString& body) {
         return {};
     }
     return QStringLiteral("Der Vendaria Dienst liefert den Beleg nicht: ") +
-           TextOf(answer->value(QStringLiteral("message")));
+           textOf(answer->value(QStringLiteral("message")));
 }
 
 }  // namespace
 
-QString TextOf(const JsonValue& value) {
+QString textOf(const JsonValue& value) {
     return value.isNull() || value.isObject() || value.isArray() ? QString() : value.toText();
 }
 
-QString ReceiptAddress(const QString& baseUrl, const QString& transactionId,
+QString receiptAddress(const QString& baseUrl, const QString& transactionId,
                        const QString& sessionToken, ReceiptForm form) {
     QString address = baseUrl + QStringLiteral("transactions/") +
-                      service::VendariaApi::pathSegment(transactionId) +
-                      QStringLiteral("/print?token=") + Http::UrlEncode(sessionToken);
+                      service::VoucherService::pathSegment(transactionId) +
+                      QStringLiteral("/print?token=") + Http::urlEncode(sessionToken);
     if (form == ReceiptForm::MarkedUpText) {
         address += QStringLiteral("&type=text");
     }
     return address;
 }
 
-ReceiptDocument DownloadReceipt(const service::VendariaApi& api, const QString& transactionId,
+ReceiptDocument downloadReceipt(const service::VoucherService& api, const QString& transactionId,
                                 ReceiptForm form) {
     QString body;
     try {
         body = Http::httpGetRequest(
-            ReceiptAddress(api.GetBaseUrl(), transactionId, api.getToken(), form),
+            receiptAddress(api.baseUrl(), transactionId, api.sessionToken(), form),
             api.transportOptions());
     } catch (const Http::TransferFailure& failure) {
         // Refused address, deadline or size limit: a printing failure, never the program's end.

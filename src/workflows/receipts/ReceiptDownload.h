@@ -6,7 +6,7 @@
 class JsonValue;
 
 namespace service {
-class VendariaApi;
+class VoucherService;
 }
 
 namespace workflows {
@@ -25,16 +25,16 @@ struct ReceiptDocument {
 // The receipt's address below the service's base URL: "transactions/" + id (one path
 // segment) + "/print?token=" + session token, and "&type=text" for the marked-up text.
 // It carries the session token: it is never logged or shown.
-QString ReceiptAddress(const QString& baseUrl, const QString& transactionId,
+QString receiptAddress(const QString& baseUrl, const QString& transactionId,
                        const QString& sessionToken, ReceiptForm form);
 
 // Downloads the receipt with the service client's trust and limits and its open session.
 // Nothing at all, or the service's refusal (a JSON answer whose status is not "ok") in place
 // of the document, is a failure.
-ReceiptDocument DownloadReceipt(const service::VendariaApi& api, const QString& transactionId,
+ReceiptDocument downloadReceipt(const service::VoucherService& api, const QString& transactionId,
                                 ReceiptForm form);
 
 // The text form of an answer's member, or "" for one without (null, an object or an array).
-QString TextOf(const JsonValue& value);
+QString textOf(const JsonValue& value);
 
 }  // namespace workflows

@@ -28,7 +28,7 @@ constexpr ToggleSign kToggles[] = {
 
 }  // namespace
 
-QString ReceiptMarkup::PrintableText(QStringView text) {
+QString ReceiptMarkup::printableText(QStringView text) {
     QString printable;
     printable.reserve(text.size());
     for (const QChar c : text) {
@@ -41,11 +41,11 @@ QString ReceiptMarkup::PrintableText(QStringView text) {
     return printable;
 }
 
-bool ReceiptMarkup::Send(QStringView markedUp, const Sink& sink) {
+bool ReceiptMarkup::send(QStringView markedUp, const Sink& sink) {
     if (!sink(kReset)) {
         return false;
     }
-    const QString text = PrintableText(markedUp);
+    const QString text = printableText(markedUp);
     ReceiptMarkup walk;
     qsizetype position = 0;
     while (position < text.size()) {
@@ -57,9 +57,9 @@ bool ReceiptMarkup::Send(QStringView markedUp, const Sink& sink) {
     return closing.isEmpty() || sink(closing);
 }
 
-QByteArray ReceiptMarkup::Bytes(QStringView text) {
+QByteArray ReceiptMarkup::bytes(QStringView text) {
     QByteArray all;
-    Send(text, [&all](const QByteArray& piece) {
+    send(text, [&all](const QByteArray& piece) {
         all += piece;
         return true;
     });

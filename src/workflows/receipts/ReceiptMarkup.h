@@ -22,11 +22,11 @@ public:
     // Resets the printer (ESC "!" 0), then sends one piece per sign or character, in order, and
     // last switches white on black off when the text left it on, as the next reset does not.
     // False when the sink stopped the walk.
-    static bool Send(QStringView text, const Sink& sink);
-    // Everything Send would send, in one.
-    static QByteArray Bytes(QStringView text);
+    static bool send(QStringView text, const Sink& sink);
+    // Everything send would send, in one.
+    static QByteArray bytes(QStringView text);
     // The text without the control characters that are dropped.
-    static QString PrintableText(QStringView text);
+    static QString printableText(QStringView text);
 
 private:
     enum class Size { Normal, DoubleWidth, DoubleWidthAndHeight };

@@ -42,11 +42,11 @@ QString writeNewFile(const QString& path, const QByteArray& bytes) {
     return {};
 }
 
-// The downloaded PDF in a private file of the temporary folder: the name of a GetTempFile
+// The downloaded PDF in a private file of the temporary folder: the name of a tempFile
 // reservation with ".pdf" appended. The reservation is removed with this object.
 class TemporaryPdf {
 public:
-    explicit TemporaryPdf(const QByteArray& bytes) : m_reservation(service::GetTempFile()) {
+    explicit TemporaryPdf(const QByteArray& bytes) : m_reservation(service::tempFile()) {
         if (m_reservation.isEmpty()) {
             m_error = QStringLiteral("Im temporären Ordner %1 kann keine Datei angelegt werden.")
                           .arg(QDir::tempPath());
@@ -81,7 +81,7 @@ QString whereItStays(const QString& pdfFile) {
 ServiceReceiptPrinter::ServiceReceiptPrinter(ReceiptServices services)
     : m_services(std::move(services)) {}
 
-void ServiceReceiptPrinter::PrintReceipt(const JsonObject& commitAnswer,
+void ServiceReceiptPrinter::printReceipt(const JsonObject& commitAnswer,
                                          const QString& transactionId) {
     deliverReceipt(commitAnswer, transactionId);
 }
@@ -89,28 +89,28 @@ void ServiceReceiptPrinter::PrintReceipt(const JsonObject& commitAnswer,
 bool ServiceReceiptPrinter::deliverReceipt(const JsonObject& commitAnswer,
                                            const QString& transactionId) {
     const QString printer = printerSetting();
-    if (settings::TrimSpaces(printer).isEmpty()) {
+    if (settings::trimSpaces(printer).isEmpty()) {
         return reportFailure(QStringLiteral("Es ist kein Drucker für Belege eingestellt."));
     }
-    if (settings::IsSerialPrinter(printer)) {
+    if (settings::isSerialPrinter(printer)) {
         return serialRoad(transactionId);
     }
     const JsonObject* data = commitAnswer.value(QStringLiteral("data")).asObject();
-    return pdfRoad(data != nullptr ? TextOf(data->value(QStringLiteral("code"))) : QString(),
+    return pdfRoad(data != nullptr ? textOf(data->value(QStringLiteral("code"))) : QString(),
                    transactionId);
 }
 
 bool ServiceReceiptPrinter::serialRoad(const QString& transactionId) {
     const ReceiptDocument text =
-        DownloadReceipt(m_services.api, transactionId, ReceiptForm::MarkedUpText);
+        downloadReceipt(m_services.api, transactionId, ReceiptForm::MarkedUpText);
     if (!text.ok()) {
         return reportFailure(text.failure);
     }
-    const QString failure = PrintSerialReceipt(Windows1252::decode(text.bytes));
+    const QString failure = printSerialReceipt(Windows1252::decode(text.bytes));
     return failure.isEmpty() || reportFailure(failure);
 }
 
-QString ServiceReceiptPrinter::PrintSerialReceipt(const QString& text) {
+QString ServiceReceiptPrinter::printSerialReceipt(const QString& text) {
     if (text.size() > kMaxSerialText) {
         return QStringLiteral(
                    "Der Beleg ist mit %1 Zeichen zu lang für den Belegdrucker "
@@ -118,7 +118,7 @@ QString ServiceReceiptPrinter::PrintSerialReceipt(const QString& text) {
             .arg(text.size())
             .arg(kMaxSerialText);
     }
-    const int port = settings::SerialPortNumber(printerSetting());
+    const int port = settings::serialPortNumber(printerSetting());
     const QString device = settings::InstallationConfig(m_services.locations).serialDevice(port);
     if (device.isEmpty()) {
         return QStringLiteral("Die serielle Schnittstelle COM%1 gibt es nicht.").arg(port);
@@ -128,7 +128,7 @@ QString ServiceReceiptPrinter::PrintSerialReceipt(const QString& text) {
         return line.errorText();
     }
     const bool sent =
-        ReceiptMarkup::Send(text, [&line](const QByteArray& piece) { return line.write(piece); });
+        ReceiptMarkup::send(text, [&line](const QByteArray& piece) { return line.write(piece); });
     const QString writeError = sent ? QString() : line.errorText();
     const bool drained = line.close();
     if (!sent) {
@@ -141,7 +141,7 @@ bool ServiceReceiptPrinter::pdfRoad(const QString& reference, const QString& tra
     if (m_services.announcePrinting) {
         m_services.announcePrinting();
     }
-    const ReceiptDocument pdf = DownloadReceipt(m_services.api, transactionId, ReceiptForm::Pdf);
+    const ReceiptDocument pdf = downloadReceipt(m_services.api, transactionId, ReceiptForm::Pdf);
     if (!pdf.ok()) {
         return reportFailure(pdf.failure);
     }
@@ -175,7 +175,7 @@ bool ServiceReceiptPrinter::saveOnDesktop(const QByteArray& bytes, const QString
         return reportFailure(QStringLiteral("Der Desktop-Ordner ist nicht verfügbar. ") +
                              whereItStays(pdfFile));
     }
-    const QString target = QDir(folder).filePath(DesktopFileName(reference));
+    const QString target = QDir(folder).filePath(desktopFileName(reference));
     if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
         return reportFailure(
             QStringLiteral("Auf dem Desktop gibt es schon die Datei %1; sie bleibt unverändert. ")

@@ -13,7 +13,7 @@ class SerialPort;
 }  // namespace platform
 
 namespace service {
-class VendariaApi;
+class VoucherService;
 }
 
 namespace workflows {
@@ -21,7 +21,7 @@ namespace workflows {
 // What the receipt printing works with. Everything referred to must outlive the printer.
 struct ReceiptServices {
     // The service client whose open session downloads the receipt.
-    const service::VendariaApi& api;
+    const service::VoucherService& api;
     platform::Prompt& prompt;
     platform::PrinterSystem& printers;
     platform::SerialPort& serialPort;
@@ -46,14 +46,14 @@ public:
 
     explicit ServiceReceiptPrinter(ReceiptServices services);
 
-    void PrintReceipt(const JsonObject& commitAnswer, const QString& transactionId) override;
+    void printReceipt(const JsonObject& commitAnswer, const QString& transactionId) override;
     // The same, telling whether the receipt came out (or was saved on the desktop) without
     // a failure.
     bool deliverReceipt(const JsonObject& commitAnswer, const QString& transactionId);
     // Sends the marked-up text to the serial printer of the "printer" setting; "" when every
     // byte reached the printer, else a German description. A text longer than kMaxSerialText
     // is refused before the port is opened.
-    QString PrintSerialReceipt(const QString& text);
+    QString printSerialReceipt(const QString& text);
 
     static QString printFailedText() { return QStringLiteral("Drucken fehlgeschlagen"); }
 

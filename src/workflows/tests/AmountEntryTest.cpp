@@ -35,14 +35,14 @@ protected:
     void SetUp() override {
         BookingTest::SetUp();
         checkCard(Demo::variableInactive);
-        ASSERT_EQ(shown(), qs("FrameCreate"));
-        clickInto(create().TextCreateAmount);
+        ASSERT_EQ(shown(), qs("SalePanel"));
+        clickInto(create().saleAmountBox);
     }
 };
 
 TEST_P(MoneyEntry, ShiftsDigitsInFromTheRight) {
     const MoneyCase& c = GetParam();
-    workflows::AmountBox* box = create().TextCreateAmount;
+    workflows::AmountBox* box = create().saleAmountBox;
     ASSERT_EQ(c.strokes.size(), c.texts.size());
     for (std::size_t i = 0; i < c.strokes.size(); ++i) {
         if (c.strokes[i].character != 0) {
@@ -73,15 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MoneyEntry, PastedTextKeepsItsDigits) {
     QGuiApplication::clipboard()->setText(qs("12,50 EUR"));
-    QTest::keyClick(create().TextCreateAmount, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(create().TextCreateAmount->text(), qs("12,50"));
+    QTest::keyClick(create().saleAmountBox, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(create().saleAmountBox->text(), qs("12,50"));
 }
 
 TEST_F(MoneyEntry, BoxStaysInTheEntryStateForTheNextVariableVoucher) {
     type("5");
-    click(create().roCommandCreateBack);
+    click(create().backButton);
     checkCard(Demo::variableInactive);
-    workflows::AmountBox* box = create().TextCreateAmount;
+    workflows::AmountBox* box = create().saleAmountBox;
     EXPECT_FALSE(box->isHint());
     EXPECT_EQ(box->text(), qs("0,00"));
     clickInto(box);
@@ -92,7 +92,7 @@ TEST_F(MoneyEntry, BoxStaysInTheEntryStateForTheNextVariableVoucher) {
 
 TEST_F(BookingTest, HintAndEntryStatesShowTheirColours) {
     checkCard(Demo::fixedActive);
-    workflows::AmountBox* box = redeem().TextCardDetailsFixAmount;
+    workflows::AmountBox* box = redeem().redeemAmountBox;
     const QColor windowText = QApplication::palette(box).color(QPalette::Active, QPalette::Text);
     ASSERT_NE(windowText, QColor(128, 128, 128));
     EXPECT_TRUE(box->isHint());
@@ -122,11 +122,11 @@ class LeavingTheRedeemBox : public BookingTest, public ::testing::WithParamInter
 
 TEST_P(LeavingTheRedeemBox, OffersTheCardsOfferAgainWhenEmptyOrZero) {
     checkCard(GetParam().number);
-    workflows::AmountBox* box = redeem().TextCardDetailsFixAmount;
+    workflows::AmountBox* box = redeem().redeemAmountBox;
     clickInto(box);
     type(GetParam().typed);
     press(Qt::Key_Tab);  // the focus moves on
-    EXPECT_NE(focusName(), qs("TextCardDetailsFixAmount"));
+    EXPECT_NE(focusName(), qs("redeemAmountBox"));
     EXPECT_EQ(box->text(), qs(GetParam().text));
     EXPECT_EQ(box->isHint(), GetParam().hint);
     EXPECT_EQ(state().redeemAmountText, qs(GetParam().redeemed));
@@ -144,16 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BookingTest, TypedRedeemAmountTakesTheFocusWhenThePanelReturns) {
     checkCard(Demo::fixedActive);
-    clickInto(redeem().TextCardDetailsFixAmount);
+    clickInto(redeem().redeemAmountBox);
     type("500");
     press(Qt::Key_Return);  // Enter in the box redeems
-    ASSERT_EQ(shown(), qs("FrameUser"));
+    ASSERT_EQ(shown(), qs("EmployeeCodePanel"));
     EXPECT_EQ(state().actionCode, qs("RedeemCardFix"));
     EXPECT_EQ(state().backTarget, qs("CardDetailsFix"));
-    click(user().roCommandUserBack);
-    EXPECT_EQ(shown(), qs("FrameCardDetailsFix"));
-    EXPECT_EQ(focusName(), qs("TextCardDetailsFixAmount"));
-    EXPECT_EQ(redeem().TextCardDetailsFixAmount->cursorPosition(), 4);
+    click(user().backButton);
+    EXPECT_EQ(shown(), qs("RedeemPanel"));
+    EXPECT_EQ(focusName(), qs("redeemAmountBox"));
+    EXPECT_EQ(redeem().redeemAmountBox->cursorPosition(), 4);
 }
 
 // What the service does with a redemption without an amount is nobody's promise, so the
@@ -161,17 +161,17 @@ TEST_F(BookingTest, TypedRedeemAmountTakesTheFocusWhenThePanelReturns) {
 TEST_F(BookingTest, RedeemingZeroAsksForAnAmount) {
     checkCard(Demo::variableActive);
     EXPECT_EQ(state().redeemAmountText, qs("0,00"));
-    click(redeem().roCommandCardDetailsFixNext);
+    click(redeem().redeemButton);
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes[0].icon, platform::Prompt::Icon::Error);
     EXPECT_EQ(prompt.boxes[0].title, qs("Eingabe unvollständig"));
     EXPECT_EQ(prompt.boxes[0].text, qs("Bitte geben Sie den Einlöse-Betrag ein."));
-    if (shown() == qs("FrameUser")) {
+    if (shown() == qs("EmployeeCodePanel")) {
         confirmWith("1234");
     }
     EXPECT_EQ(requests("POST", "cards/1000000000000004/redeem").size(), 0u);
-    ASSERT_EQ(shown(), qs("FrameCardDetailsFix"));
-    EXPECT_EQ(focusName(), qs("TextCardDetailsFixAmount")) << "ready for the amount";
+    ASSERT_EQ(shown(), qs("RedeemPanel"));
+    EXPECT_EQ(focusName(), qs("redeemAmountBox")) << "ready for the amount";
 
     type("300");
     press(Qt::Key_Return);
@@ -183,12 +183,12 @@ TEST_F(BookingTest, RedeemingZeroAsksForAnAmount) {
 
 TEST_F(BookingTest, TypedZeroAsksForAnAmountToo) {
     checkCard(Demo::fixedActive);
-    clickInto(redeem().TextCardDetailsFixAmount);
+    clickInto(redeem().redeemAmountBox);
     type("0");
     press(Qt::Key_Return);
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes[0].text, qs("Bitte geben Sie den Einlöse-Betrag ein."));
-    EXPECT_EQ(shown(), qs("FrameCardDetailsFix"));
+    EXPECT_EQ(shown(), qs("RedeemPanel"));
     EXPECT_EQ(requests("POST", "cards/1000000000000002/redeem").size(), 0u);
 }
 
@@ -212,13 +212,13 @@ protected:
     void SetUp() override {
         BookingTest::SetUp();
         checkCard(Demo::staffActive);
-        clickInto(redeem().TextCardDetailsFixAmount);
+        clickInto(redeem().redeemAmountBox);
         type("100");
-        click(redeem().roCommandCardDetailsFixNext);
+        click(redeem().redeemButton);
         confirmWith("1234");
-        ASSERT_EQ(shown(), qs("FrameCommit"));
-        click(commit().roCommandCommitFinish);
-        ASSERT_EQ(shown(), qs("FrameScan"));
+        ASSERT_EQ(shown(), qs("CommitPanel"));
+        click(commit().commitButton);
+        ASSERT_EQ(shown(), qs("CardNumberPanel"));
         prompt.boxes.clear();
     }
 };
@@ -226,16 +226,16 @@ protected:
 TEST_P(OfferAfterATypedRedemption, OffersTheAmountOfTheCardsKind) {
     const OfferCase& c = GetParam();
     checkCard(c.number);
-    ASSERT_EQ(shown(), qs("FrameCardDetailsFix"));
-    workflows::AmountBox* box = redeem().TextCardDetailsFixAmount;
+    ASSERT_EQ(shown(), qs("RedeemPanel"));
+    workflows::AmountBox* box = redeem().redeemAmountBox;
     EXPECT_EQ(box->text(), qs(c.offered));
     EXPECT_TRUE(box->isHint());
     EXPECT_EQ(state().redeemAmountText, qs(c.offered));
-    EXPECT_EQ(focusName(), qs("roCommandCardDetailsFixNext"));
+    EXPECT_EQ(focusName(), qs("redeemButton"));
 
     const std::size_t before = requests("POST", c.resource).size();
-    click(redeem().roCommandCardDetailsFixNext);
-    if (shown() == qs("FrameUser")) {
+    click(redeem().redeemButton);
+    if (shown() == qs("EmployeeCodePanel")) {
         confirmWith("1234");
     }
     auto redemptions = requests("POST", c.resource);
@@ -275,12 +275,12 @@ class FaceValueAfterAVariableSale : public BookingTest,
 
 TEST_P(FaceValueAfterAVariableSale, IsShownAsTheServiceGaveIt) {
     checkCard(Demo::variableInactive);
-    clickInto(create().TextCreateAmount);
+    clickInto(create().saleAmountBox);
     type("750");
-    click(create().roCommandCreateNext);
+    click(create().sellButton);
     confirmWith("1234");
-    click(commit().roCommandCommitFinish);
-    ASSERT_EQ(shown(), qs("FrameScan"));
+    click(commit().commitButton);
+    ASSERT_EQ(shown(), qs("CardNumberPanel"));
 
     sim::Fault answer;
     answer.kind = sim::FaultKind::CustomBody;
@@ -289,13 +289,13 @@ TEST_P(FaceValueAfterAVariableSale, IsShownAsTheServiceGaveIt) {
                   R"("amount_base":)" + GetParam().amountBase + "}}";
     injectFault("cards/1000000000000001", answer, "GET");
     checkCard(Demo::fixedInactive);
-    ASSERT_EQ(shown(), qs("FrameCreate"));
-    workflows::AmountBox* box = create().TextCreateAmount;
+    ASSERT_EQ(shown(), qs("SalePanel"));
+    workflows::AmountBox* box = create().saleAmountBox;
     EXPECT_EQ(box->text(), qs(GetParam().shown));
     EXPECT_TRUE(box->isHint());
     EXPECT_FALSE(box->isEnabled());
 
-    click(create().roCommandCreateNext);
+    click(create().sellButton);
     confirmWith("1234");
     const auto activations = requests("POST", "cards/1000000000000001/activate");
     ASSERT_EQ(activations.size(), 1u);
@@ -322,17 +322,15 @@ class BackFromTheAmount : public BookingTest, public ::testing::WithParamInterfa
 TEST_P(BackFromTheAmount, EmptiesTheCardNumberPanel) {
     checkCard(GetParam().number);
     ASSERT_EQ(shown(), qs(GetParam().panel));
-    click(shown() == qs("FrameCreate") ? create().roCommandCreateBack
-                                       : redeem().roCommandDetailBack);
-    EXPECT_EQ(shown(), qs("FrameScan"));
+    click(shown() == qs("SalePanel") ? create().backButton : redeem().backButton);
+    EXPECT_EQ(shown(), qs("CardNumberPanel"));
     EXPECT_EQ(cardBoxes(), QStringList(4, QString()));
-    EXPECT_EQ(focusName(), qs("TextScanCode_0"));
+    EXPECT_EQ(focusName(), qs("cardNumberBoxes_0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, BackFromTheAmount,
-                         ::testing::Values(BackCase{"Sale", Demo::fixedInactive, "FrameCreate"},
-                                           BackCase{"Redeem", Demo::fixedActive,
-                                                    "FrameCardDetailsFix"}));
+                         ::testing::Values(BackCase{"Sale", Demo::fixedInactive, "SalePanel"},
+                                           BackCase{"Redeem", Demo::fixedActive, "RedeemPanel"}));
 
 }  // namespace
 }  // namespace bookingtest

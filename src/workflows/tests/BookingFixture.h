@@ -12,15 +12,15 @@
 
 #include "shell/tests/KeyQueue.h"
 #include "shell/tests/ShellFixture.h"
-#include "ui/roCommand.h"
-#include "ui/roLabel.h"
+#include "ui/Button.h"
+#include "ui/ClickableLabel.h"
 #include "workflows/AmountBox.h"
 #include "workflows/BookingFlow.h"
-#include "workflows/FrameCardDetailsFix.h"
-#include "workflows/FrameCommit.h"
-#include "workflows/FrameCreate.h"
-#include "workflows/FrameScan.h"
-#include "workflows/FrameUser.h"
+#include "workflows/CardNumberPanel.h"
+#include "workflows/CommitPanel.h"
+#include "workflows/EmployeeCodePanel.h"
+#include "workflows/RedeemPanel.h"
+#include "workflows/SalePanel.h"
 
 namespace bookingtest {
 
@@ -39,14 +39,14 @@ protected:
         ShellTest::SetUp();
         enrol();
         startWindow();
-        ASSERT_EQ(shown(), qs("FrameScan"));
+        ASSERT_EQ(shown(), qs("CardNumberPanel"));
     }
 
-    workflows::FrameScan& scan() const { return *window->frameScan; }
-    workflows::FrameCreate& create() const { return *window->frameCreate; }
-    workflows::FrameCardDetailsFix& redeem() const { return *window->frameCardDetailsFix; }
-    workflows::FrameUser& user() const { return *window->frameUser; }
-    workflows::FrameCommit& commit() const { return *window->frameCommit; }
+    workflows::CardNumberPanel& scan() const { return *window->cardNumberPanel; }
+    workflows::SalePanel& create() const { return *window->salePanel; }
+    workflows::RedeemPanel& redeem() const { return *window->redeemPanel; }
+    workflows::EmployeeCodePanel& user() const { return *window->employeeCodePanel; }
+    workflows::CommitPanel& commit() const { return *window->commitPanel; }
     workflows::BookingState& state() const { return window->booking().state(); }
 
     QString shown() const { return visiblePanels().join(QLatin1Char(',')); }
@@ -65,7 +65,7 @@ protected:
     QStringList cardBoxes() const {
         QStringList texts;
         for (int i = 0; i < 4; ++i) {
-            texts.append(scan().TextScanCode[i]->text());
+            texts.append(scan().cardNumberBoxes[i]->text());
         }
         return texts;
     }
@@ -75,13 +75,13 @@ protected:
     // The card number typed into the boxes, then "Weiter" clicked.
     void checkCard(const char* number) {
         type(number);
-        click(scan().roCommandScanNext);
+        click(scan().nextButton);
     }
 
     // The employee code typed, then "Weiter" clicked.
     void confirmWith(const char* code) {
         type(code);
-        click(user().roCommandUserNext);
+        click(user().nextButton);
     }
 
     std::vector<sim::JournalEntry> requests(const std::string& method,

@@ -31,38 +31,38 @@ protected:
 
 TEST_F(WholeBooking, SellsAFixedVoucher) {
     checkCard(Demo::fixedInactive);
-    ASSERT_EQ(shown(), qs("FrameCreate"));
-    EXPECT_EQ(focusName(), qs("roCommandCreateNext"));
-    EXPECT_EQ(create().LabelCreateCode->caption(), qs("1000 0000 0000 0001 "));
-    EXPECT_EQ(create().TextCreateAmount->text(), qs("25,00"));
+    ASSERT_EQ(shown(), qs("SalePanel"));
+    EXPECT_EQ(focusName(), qs("sellButton"));
+    EXPECT_EQ(create().cardCodeLabel->caption(), qs("1000 0000 0000 0001 "));
+    EXPECT_EQ(create().saleAmountBox->text(), qs("25,00"));
 
-    click(create().roCommandCreateNext);
-    ASSERT_EQ(shown(), qs("FrameUser"));
-    EXPECT_EQ(focusName(), qs("TextScanUser_0"));
+    click(create().sellButton);
+    ASSERT_EQ(shown(), qs("EmployeeCodePanel"));
+    EXPECT_EQ(focusName(), qs("employeeCodeBoxes_0"));
     type("1234");
-    EXPECT_EQ(focusName(), qs("roCommandUserNext"));
-    click(user().roCommandUserNext);
+    EXPECT_EQ(focusName(), qs("nextButton"));
+    click(user().nextButton);
 
-    ASSERT_EQ(shown(), qs("FrameCommit"));
-    EXPECT_EQ(commit().LabelComitAction->caption(), qs("Verkaufen"));
-    EXPECT_EQ(commit().roCommandCommitFinish->caption(), qs("Verkaufen"));
-    EXPECT_EQ(commit().LabelCommitAmount->caption(), qs("25,00 Euro"));
-    EXPECT_EQ(commit().LabelCommitCard->caption(), qs("1000 0000 0000 0001 "));
-    EXPECT_EQ(focusName(), qs("roCommandCommitFinish"));
+    ASSERT_EQ(shown(), qs("CommitPanel"));
+    EXPECT_EQ(commit().actionCaption->caption(), qs("Verkaufen"));
+    EXPECT_EQ(commit().commitButton->caption(), qs("Verkaufen"));
+    EXPECT_EQ(commit().amountLabel->caption(), qs("25,00 Euro"));
+    EXPECT_EQ(commit().cardCodeLabel->caption(), qs("1000 0000 0000 0001 "));
+    EXPECT_EQ(focusName(), qs("commitButton"));
     const auto activations = requests("POST", "cards/1000000000000001/activate");
     ASSERT_EQ(activations.size(), 1u);
     EXPECT_EQ(activations[0].paramNames(), (std::vector<std::string>{"state", "user", "token"}))
         << "a fixed voucher is sold without an amount";
     EXPECT_EQ(activations[0].param("state"), "reserve");
 
-    click(commit().roCommandCommitFinish);
+    click(commit().commitButton);
     const sim::Transaction booked = lastTransaction();
     EXPECT_EQ(booked.state, sim::TransactionState::Stored);
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes[0].icon, platform::Prompt::Icon::Information);
     EXPECT_EQ(prompt.boxes[0].title, qs("Erfolgreich"));
     EXPECT_EQ(prompt.boxes[0].text, kSuccess + QString::fromStdString(booked.reference));
-    EXPECT_EQ(shown(), qs("FrameScan"));
+    EXPECT_EQ(shown(), qs("CardNumberPanel"));
     EXPECT_EQ(requests("PUT", "transactions/" + id()).size(), 1u);
     EXPECT_EQ(simulator().card(Demo::fixedInactive)->state, sim::CardState::Active);
     EXPECT_TRUE(receipts.prints.isEmpty()) << "no printer is set up";
@@ -70,63 +70,63 @@ TEST_F(WholeBooking, SellsAFixedVoucher) {
 
 TEST_F(WholeBooking, SellsAVariableVoucherAtATypedAmount) {
     checkCard(Demo::variableInactive);
-    ASSERT_EQ(shown(), qs("FrameCreate"));
-    clickInto(create().TextCreateAmount);
+    ASSERT_EQ(shown(), qs("SalePanel"));
+    clickInto(create().saleAmountBox);
     type("750");
-    EXPECT_EQ(create().TextCreateAmount->text(), qs("7,50"));
+    EXPECT_EQ(create().saleAmountBox->text(), qs("7,50"));
     press(Qt::Key_Return);  // Enter in the amount box sells
-    ASSERT_EQ(shown(), qs("FrameUser"));
+    ASSERT_EQ(shown(), qs("EmployeeCodePanel"));
     EXPECT_DOUBLE_EQ(state().saleAmount, 7.5);
     confirmWith("A7B9");
 
-    ASSERT_EQ(shown(), qs("FrameCommit"));
-    EXPECT_EQ(commit().LabelCommitAmount->caption(), qs("7,50 Euro"));
+    ASSERT_EQ(shown(), qs("CommitPanel"));
+    EXPECT_EQ(commit().amountLabel->caption(), qs("7,50 Euro"));
     const auto activations = requests("POST", "cards/1000000000000003/activate");
     ASSERT_EQ(activations.size(), 1u);
     EXPECT_EQ(activations[0].param("varioamount"), "7.5");
-    click(commit().roCommandCommitFinish);
-    EXPECT_EQ(shown(), qs("FrameScan"));
+    click(commit().commitButton);
+    EXPECT_EQ(shown(), qs("CardNumberPanel"));
     EXPECT_EQ(simulator().card(Demo::variableInactive)->balance, 750);
 }
 
 TEST_F(WholeBooking, RedeemsPartOfAnActiveCard) {
     checkCard(Demo::fixedActive);
-    ASSERT_EQ(shown(), qs("FrameCardDetailsFix"));
-    EXPECT_EQ(redeem().LabelCardDetailsFixAmount->caption(), qs("12,50 Euro"));
-    clickInto(redeem().TextCardDetailsFixAmount);
+    ASSERT_EQ(shown(), qs("RedeemPanel"));
+    EXPECT_EQ(redeem().balanceLabel->caption(), qs("12,50 Euro"));
+    clickInto(redeem().redeemAmountBox);
     type("500");
     EXPECT_EQ(state().redeemAmountText, qs("5,00"));
-    click(redeem().roCommandCardDetailsFixNext);
-    ASSERT_EQ(shown(), qs("FrameUser"));
+    click(redeem().redeemButton);
+    ASSERT_EQ(shown(), qs("EmployeeCodePanel"));
     confirmWith("1234");
 
-    ASSERT_EQ(shown(), qs("FrameCommit"));
-    EXPECT_EQ(commit().LabelComitAction->caption(), qs("Einlösen"));
-    EXPECT_EQ(commit().roCommandCommitFinish->caption(), qs("Einlösen"));
-    EXPECT_EQ(commit().LabelCommitAmount->caption(), qs("5,00 Euro"))
+    ASSERT_EQ(shown(), qs("CommitPanel"));
+    EXPECT_EQ(commit().actionCaption->caption(), qs("Einlösen"));
+    EXPECT_EQ(commit().commitButton->caption(), qs("Einlösen"));
+    EXPECT_EQ(commit().amountLabel->caption(), qs("5,00 Euro"))
         << "the service books -5.00; the minus sign is not shown";
     const auto redemptions = requests("POST", "cards/1000000000000002/redeem");
     ASSERT_EQ(redemptions.size(), 1u);
     EXPECT_EQ(redemptions[0].param("amount"), "5");
-    click(commit().roCommandCommitFinish);
-    EXPECT_EQ(shown(), qs("FrameScan"));
+    click(commit().commitButton);
+    EXPECT_EQ(shown(), qs("CardNumberPanel"));
     EXPECT_EQ(simulator().card(Demo::fixedActive)->balance, 750);
 }
 
 TEST_F(WholeBooking, RedeemsTheWholeBalanceOfferedInGrey) {
     checkCard(Demo::fixedActive);
-    click(redeem().roCommandCardDetailsFixNext);
+    click(redeem().redeemButton);
     confirmWith("1234");
     EXPECT_EQ(requests("POST", "cards/1000000000000002/redeem").at(0).param("amount"), "12.5");
-    EXPECT_EQ(commit().LabelCommitAmount->caption(), qs("12,50 Euro"));
+    EXPECT_EQ(commit().amountLabel->caption(), qs("12,50 Euro"));
 }
 
 TEST_F(WholeBooking, PrintsTheReceiptWhenAPrinterIsSetUp) {
     setting(Key::printer, qs("Bon"));
     checkCard(Demo::fixedInactive);
-    click(create().roCommandCreateNext);
+    click(create().sellButton);
     confirmWith("1234");
-    click(commit().roCommandCommitFinish);
+    click(commit().commitButton);
     ASSERT_EQ(receipts.prints.size(), 1);
     EXPECT_EQ(receipts.prints[0].transactionId, QString::fromStdString(id()));
     EXPECT_EQ(receipts.prints[0].commitAnswer.value(qs("status")).toText(), qs("ok"));
@@ -135,22 +135,23 @@ TEST_F(WholeBooking, PrintsTheReceiptWhenAPrinterIsSetUp) {
 
 TEST_F(WholeBooking, SecondBookingUsesTheSecondCard) {
     checkCard(Demo::fixedInactive);
-    click(create().roCommandCreateNext);
+    click(create().sellButton);
     confirmWith("1234");
-    click(commit().roCommandCommitFinish);
-    ASSERT_EQ(shown(), qs("FrameScan"));
+    click(commit().commitButton);
+    ASSERT_EQ(shown(), qs("CardNumberPanel"));
     EXPECT_EQ(cardBoxes(), QStringList(4, QString())) << "the complete number went on the focus";
 
     checkCard(Demo::variableActive);
-    ASSERT_EQ(shown(), qs("FrameCardDetailsFix"));
-    clickInto(redeem().TextCardDetailsFixAmount);
+    ASSERT_EQ(shown(), qs("RedeemPanel"));
+    clickInto(redeem().redeemAmountBox);
     type("100");
     press(Qt::Key_Return);
-    ASSERT_EQ(shown(), qs("FrameUser"));
-    EXPECT_EQ(user().TextScanUser[0]->text(), QString()) << "the last code is not offered again";
+    ASSERT_EQ(shown(), qs("EmployeeCodePanel"));
+    EXPECT_EQ(user().employeeCodeBoxes[0]->text(), QString())
+        << "the last code is not offered again";
     confirmWith("1234");
     EXPECT_EQ(requests("POST", "cards/1000000000000004/redeem").size(), 1u);
-    EXPECT_EQ(commit().LabelCommitCard->caption(), qs("1000 0000 0000 0004 "));
+    EXPECT_EQ(commit().cardCodeLabel->caption(), qs("1000 0000 0000 0004 "));
 }
 
 struct CloseCase {
@@ -163,18 +164,18 @@ class CloseAfterBooking : public WholeBooking, public ::testing::WithParamInterf
 TEST_P(CloseAfterBooking, EndsTheProgramOnlyForOne) {
     setting(Key::close, qs(GetParam().close));
     checkCard(Demo::fixedInactive);
-    click(create().roCommandCreateNext);
+    click(create().sellButton);
     confirmWith("1234");
     QStringList visibleAtBox;
     prompt.onBox = [&] { visibleAtBox.append(window->isVisible() ? qs("open") : qs("closed")); };
-    click(commit().roCommandCommitFinish);
+    click(commit().commitButton);
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(visibleAtBox, QStringList{qs("open")}) << "the message comes first";
     EXPECT_EQ(window->isVisible(), !GetParam().ends);
     EXPECT_EQ(requests("DELETE", "sessions").size(), GetParam().ends ? 1u : 0u);
     EXPECT_EQ(simulator().openSessions().empty(), GetParam().ends);
     if (!GetParam().ends) {
-        EXPECT_EQ(shown(), qs("FrameScan"));
+        EXPECT_EQ(shown(), qs("CardNumberPanel"));
     }
 }
 
@@ -193,14 +194,14 @@ protected:
 
 TEST_F(Refusal, RedemptionAboveTheBalanceReturnsToTheRedeemPanelBeforeTheMessage) {
     checkCard(Demo::fixedActive);
-    clickInto(redeem().TextCardDetailsFixAmount);
+    clickInto(redeem().redeemAmountBox);
     type("9999");
-    click(redeem().roCommandCardDetailsFixNext);
+    click(redeem().redeemButton);
     confirmWith("1234");
 
     // The dispatcher reports the service's error while the request runs, then the booking's
     // own message follows on the panel the booking came from.
-    EXPECT_EQ(panelsAtBox, (QStringList{qs("FrameUser"), qs("FrameCardDetailsFix")}));
+    EXPECT_EQ(panelsAtBox, (QStringList{qs("EmployeeCodePanel"), qs("RedeemPanel")}));
     ASSERT_EQ(prompt.boxes.size(), 2);
     const auto& box = prompt.boxes.last();
     EXPECT_EQ(box.icon, platform::Prompt::Icon::Error);
@@ -210,28 +211,28 @@ TEST_F(Refusal, RedemptionAboveTheBalanceReturnsToTheRedeemPanelBeforeTheMessage
     EXPECT_EQ(box.text, qs("Die Einlösung der Karte konnte NICHT erfolgreich abgeschlossen "
                            "werden.\r\n\r\n") +
                             serviceMessage(redemptions[0]));
-    EXPECT_EQ(redeem().TextCardDetailsFixAmount->text(), qs("99,99"));
-    EXPECT_FALSE(redeem().TextCardDetailsFixAmount->isHint());
+    EXPECT_EQ(redeem().redeemAmountBox->text(), qs("99,99"));
+    EXPECT_FALSE(redeem().redeemAmountBox->isHint());
     EXPECT_TRUE(simulator().transactions().empty());
 
     // Back on the code panel the refused code is gone.
-    click(redeem().roCommandCardDetailsFixNext);
-    EXPECT_EQ(shown(), qs("FrameUser"));
-    EXPECT_EQ(user().TextScanUser[3]->text(), QString());
+    click(redeem().redeemButton);
+    EXPECT_EQ(shown(), qs("EmployeeCodePanel"));
+    EXPECT_EQ(user().employeeCodeBoxes[3]->text(), QString());
 }
 
 TEST_F(Refusal, RefusedSaleReturnsToTheSalePanelBeforeTheMessage) {
     checkCard(Demo::fixedInactive);
-    click(create().roCommandCreateNext);
+    click(create().sellButton);
     confirmWith("9999");  // no such employee
-    EXPECT_EQ(panelsAtBox.last(), qs("FrameCreate"));
+    EXPECT_EQ(panelsAtBox.last(), qs("SalePanel"));
     ASSERT_FALSE(prompt.boxes.isEmpty());
     const auto activations = requests("POST", "cards/1000000000000001/activate");
     ASSERT_EQ(activations.size(), 1u);
     EXPECT_EQ(prompt.boxes.last().text,
               qs("Die Aufladung der Karte konnte NICHT erfolgreich abgeschlossen werden.\r\n\r\n") +
                   serviceMessage(activations[0]));
-    EXPECT_EQ(shown(), qs("FrameCreate"));
+    EXPECT_EQ(shown(), qs("SalePanel"));
     EXPECT_EQ(state().actionCode, qs("ChargeCard"));
 }
 
@@ -241,48 +242,48 @@ TEST_F(Refusal, BookingWithoutTransactionIdIsRefused) {
     fault.body = R"({"status":"ok","message":"vorgemerkt","data":{"id":null,"amount":"25.00"}})";
     injectFault("cards/1000000000000001/activate", fault);
     checkCard(Demo::fixedInactive);
-    click(create().roCommandCreateNext);
+    click(create().sellButton);
     confirmWith("1234");
-    EXPECT_EQ(panelsAtBox, QStringList{qs("FrameCreate")});
+    EXPECT_EQ(panelsAtBox, QStringList{qs("SalePanel")});
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes[0].title, qs("Nicht erfolgreich"));
     EXPECT_EQ(prompt.boxes[0].text,
               qs("Die Aufladung der Karte konnte NICHT erfolgreich abgeschlossen werden.\r\n\r\n"
                  "Das Gutscheinsystem hat keine Buchungsnummer geliefert; die Buchung kann nicht "
                  "abgeschlossen werden."));
-    EXPECT_EQ(shown(), qs("FrameCreate"));
+    EXPECT_EQ(shown(), qs("SalePanel"));
 }
 
 TEST_F(Refusal, FailedCommitShowsTheCardPanelBeforeTheMessage) {
     checkCard(Demo::fixedInactive);
-    click(create().roCommandCreateNext);
+    click(create().sellButton);
     confirmWith("1234");
     sim::Fault fault;
     fault.kind = sim::FaultKind::CustomBody;
     fault.body = R"({"status":"OK","message":"Buchung abgelehnt"})";
     injectFault("transactions/*", fault);
-    click(commit().roCommandCommitFinish);
+    click(commit().commitButton);
 
-    EXPECT_EQ(panelsAtBox, QStringList{qs("FrameScan")});
+    EXPECT_EQ(panelsAtBox, QStringList{qs("CardNumberPanel")});
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes[0].title, qs("Fehlgeschlagen"));
     EXPECT_EQ(prompt.boxes[0].text,
               qs("Die Buchung der Karte konnte NICHT erfolgreich abgeschlossen werden.\r\n\r\n"
                  "Buchung abgelehnt"));
-    EXPECT_FALSE(commit().roCommandCommitFinish->isEnabled());
+    EXPECT_FALSE(commit().commitButton->isEnabled());
     EXPECT_TRUE(receipts.prints.isEmpty());
 }
 
 TEST_F(WholeBooking, BackOnTheCommitPanelAsksForTheCodeAgainWithoutARequest) {
     checkCard(Demo::fixedInactive);
-    click(create().roCommandCreateNext);
+    click(create().sellButton);
     confirmWith("1234");
     const auto before = journal().size();
-    click(commit().roCommandCommitBack);
-    EXPECT_EQ(shown(), qs("FrameUser"));
-    EXPECT_EQ(focusName(), qs("TextScanUser_0"));
+    click(commit().backButton);
+    EXPECT_EQ(shown(), qs("EmployeeCodePanel"));
+    EXPECT_EQ(focusName(), qs("employeeCodeBoxes_0"));
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(user().TextScanUser[i]->text(), QString());
+        EXPECT_EQ(user().employeeCodeBoxes[i]->text(), QString());
     }
     EXPECT_EQ(journal().size(), before);
 }

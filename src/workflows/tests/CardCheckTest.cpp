@@ -28,48 +28,48 @@ TEST_P(CardKinds, LeadToTheirPanel) {
     checkCard(c.number);
     EXPECT_TRUE(prompt.boxes.isEmpty());
     ASSERT_EQ(shown(), qs(c.panel));
-    if (shown() == qs("FrameCreate")) {
-        EXPECT_EQ(create().LabelCreateType->caption(), qs(c.type));
-        EXPECT_EQ(create().TextCreateAmount->text(), qs(c.amount));
-        EXPECT_EQ(create().TextCreateAmount->isEnabled(), c.amountEnabled);
-        EXPECT_EQ(create().roCommandShowKeyboard->isEnabled(), c.amountEnabled);
-        EXPECT_EQ(create().LabelIsTest->isVisible(), c.testMarker);
-        EXPECT_EQ(focusName(), qs("roCommandCreateNext"));
-    } else if (shown() == qs("FrameCardDetailsFix")) {
-        EXPECT_EQ(redeem().Label13->caption(), qs(c.type));
-        EXPECT_EQ(redeem().TextCardDetailsFixAmount->text(), qs(c.amount));
-        EXPECT_TRUE(redeem().TextCardDetailsFixAmount->isHint());
-        EXPECT_EQ(redeem().LabelIsTest->isVisible(), c.testMarker);
-        EXPECT_EQ(redeem().LabelCardDetailsFixAmount->caption(), qs(c.balance));
+    if (shown() == qs("SalePanel")) {
+        EXPECT_EQ(create().cardTypeLabel->caption(), qs(c.type));
+        EXPECT_EQ(create().saleAmountBox->text(), qs(c.amount));
+        EXPECT_EQ(create().saleAmountBox->isEnabled(), c.amountEnabled);
+        EXPECT_EQ(create().keypadButton->isEnabled(), c.amountEnabled);
+        EXPECT_EQ(create().testCardLabel->isVisible(), c.testMarker);
+        EXPECT_EQ(focusName(), qs("sellButton"));
+    } else if (shown() == qs("RedeemPanel")) {
+        EXPECT_EQ(redeem().cardTypeLabel->caption(), qs(c.type));
+        EXPECT_EQ(redeem().redeemAmountBox->text(), qs(c.amount));
+        EXPECT_TRUE(redeem().redeemAmountBox->isHint());
+        EXPECT_EQ(redeem().testCardLabel->isVisible(), c.testMarker);
+        EXPECT_EQ(redeem().balanceLabel->caption(), qs(c.balance));
         EXPECT_EQ(state().redeemAmountText, qs(c.amount));
-        EXPECT_EQ(focusName(), qs("roCommandCardDetailsFixNext"));
+        EXPECT_EQ(focusName(), qs("redeemButton"));
     } else {
         EXPECT_EQ(cardBoxes(), QStringList(4, QString()));
-        EXPECT_EQ(focusName(), qs("TextScanCode_0"));
+        EXPECT_EQ(focusName(), qs("cardNumberBoxes_0"));
     }
     // A card that cannot be booked ends the booking: nothing of it is kept.
-    EXPECT_EQ(state().cardCode, shown() == qs("FrameScan") ? QString() : qs(c.number));
+    EXPECT_EQ(state().cardCode, shown() == qs("CardNumberPanel") ? QString() : qs(c.number));
     EXPECT_EQ(cardRequests(c.number), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DemoCards, CardKinds,
-    ::testing::Values(CardCase{"FixedInactive", Demo::fixedInactive, "FrameCreate",
+    ::testing::Values(CardCase{"FixedInactive", Demo::fixedInactive, "SalePanel",
                                "Fester Gutschein", "25,00", false, false, ""},
-                      CardCase{"VariableInactive", Demo::variableInactive, "FrameCreate",
+                      CardCase{"VariableInactive", Demo::variableInactive, "SalePanel",
                                "Variabler Gutschein", "0,00", true, false, ""},
-                      CardCase{"TestInactive", Demo::testInactive, "FrameCreate",
-                               "Fester Gutschein", "10,00", false, true, ""},
-                      CardCase{"StaffInactive", Demo::staffInactive, "FrameScan", "", "", false,
-                               false, ""},
-                      CardCase{"FixedActive", Demo::fixedActive, "FrameCardDetailsFix",
-                               "Fester Gutschein", "12,50", false, false, "12,50 Euro"},
-                      CardCase{"VariableActive", Demo::variableActive, "FrameCardDetailsFix",
+                      CardCase{"TestInactive", Demo::testInactive, "SalePanel", "Fester Gutschein",
+                               "10,00", false, true, ""},
+                      CardCase{"StaffInactive", Demo::staffInactive, "CardNumberPanel", "", "",
+                               false, false, ""},
+                      CardCase{"FixedActive", Demo::fixedActive, "RedeemPanel", "Fester Gutschein",
+                               "12,50", false, false, "12,50 Euro"},
+                      CardCase{"VariableActive", Demo::variableActive, "RedeemPanel",
                                "variable Gutscheinkarte", "0,00", false, false, "40,00 Euro"},
-                      CardCase{"StaffActive", Demo::staffActive, "FrameCardDetailsFix",
-                               "Personalkarte", "0,00", false, false, "100,00 Euro"},
-                      CardCase{"TestActive", Demo::testActive, "FrameCardDetailsFix",
-                               "Fester Gutschein", "10,00", false, true, "10,00 Euro"}));
+                      CardCase{"StaffActive", Demo::staffActive, "RedeemPanel", "Personalkarte",
+                               "0,00", false, false, "100,00 Euro"},
+                      CardCase{"TestActive", Demo::testActive, "RedeemPanel", "Fester Gutschein",
+                               "10,00", false, true, "10,00 Euro"}));
 
 struct RefusedCase {
     const char* name;
@@ -91,8 +91,8 @@ TEST_P(RefusedCard, ReturnsToAnEmptyNumberPanelAfterTheMessage) {
     EXPECT_EQ(box.title, qs("Kartennummer ungültig"));
     EXPECT_EQ(box.text,
               qs("Die eingegeben Kartennummer ist ungültig oder die Karte wurde gesperrt."));
-    EXPECT_EQ(panelsAtBox.last(), qs("FrameProcessing"));
-    EXPECT_EQ(shown(), qs("FrameScan"));
+    EXPECT_EQ(panelsAtBox.last(), qs("ProcessingPanel"));
+    EXPECT_EQ(shown(), qs("CardNumberPanel"));
     EXPECT_EQ(cardBoxes(), QStringList(4, QString()));
 }
 
@@ -103,11 +103,11 @@ INSTANTIATE_TEST_SUITE_P(Cards, RefusedCard,
 
 TEST_F(BookingTest, TestMarkerIsHiddenAgainByTheNextCheck) {
     checkCard(Demo::testInactive);
-    ASSERT_TRUE(create().LabelIsTest->isVisible());
-    click(create().roCommandCreateBack);
+    ASSERT_TRUE(create().testCardLabel->isVisible());
+    click(create().backButton);
     checkCard(Demo::fixedInactive);
-    EXPECT_FALSE(create().LabelIsTest->isVisible());
-    EXPECT_FALSE(redeem().LabelIsTest->isVisibleTo(&redeem()));
+    EXPECT_FALSE(create().testCardLabel->isVisible());
+    EXPECT_FALSE(redeem().testCardLabel->isVisibleTo(&redeem()));
 }
 
 struct OddCase {
@@ -130,12 +130,12 @@ TEST_P(OddAnswer, NeverLeavesTheProcessingPanelOnScreen) {
     injectFault("cards/*", fault);
     checkCard(Demo::fixedInactive);
     ASSERT_EQ(shown(), qs(GetParam().panel));
-    if (shown() == qs("FrameScan")) {
+    if (shown() == qs("CardNumberPanel")) {
         ASSERT_FALSE(prompt.boxes.isEmpty());
         EXPECT_EQ(prompt.boxes.last().title, qs("Kartenprüfung fehlgeschlagen"));
         EXPECT_EQ(cardBoxes(), QStringList(4, QString()));
     } else {
-        EXPECT_EQ(create().LabelCreateType->caption(), qs(GetParam().type));
+        EXPECT_EQ(create().cardTypeLabel->caption(), qs(GetParam().type));
     }
 }
 
@@ -144,28 +144,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OddCase{"UnknownState",
                 R"({"status":"ok","data":{"state":"reserved","code":"1000000000000001"}})",
-                "FrameScan", ""},
-        OddCase{"NoData", R"({"status":"ok","message":"Karte"})", "FrameScan", ""},
+                "CardNumberPanel", ""},
+        OddCase{"NoData", R"({"status":"ok","message":"Karte"})", "CardNumberPanel", ""},
         OddCase{"NullCode",
                 R"({"status":"ok","data":{"state":"inactive","type":"fix","code":null,)"
                 R"("amount_base":"25.00"}})",
-                "FrameScan", ""},
+                "CardNumberPanel", ""},
         OddCase{"NullAmountBase",
                 R"({"status":"ok","data":{"state":"inactive","type":"fix",)"
                 R"("code":"1000000000000001","amount_base":null}})",
-                "FrameScan", ""},
+                "CardNumberPanel", ""},
         OddCase{"NullBalance",
                 R"({"status":"ok","data":{"state":"active","type":"fix",)"
                 R"("code":"1000000000000001","amount":null}})",
-                "FrameScan", ""},
+                "CardNumberPanel", ""},
         OddCase{"VarioAsText",
                 R"({"status":"ok","data":{"state":"inactive","type":"fix","is_vario":"1",)"
                 R"("code":"1000000000000001","amount_base":"0.00"}})",
-                "FrameCreate", "Variabler Gutschein"},
+                "SalePanel", "Variabler Gutschein"},
         OddCase{"VarioAsBoolean",
                 R"({"status":"ok","data":{"state":"inactive","type":"fix","is_vario":true,)"
                 R"("code":"1000000000000001","amount_base":"25.00"}})",
-                "FrameCreate", "Fester Gutschein"}));
+                "SalePanel", "Fester Gutschein"}));
 
 }  // namespace
 }  // namespace bookingtest

@@ -28,8 +28,8 @@ TEST_P(CardNumberKeys, FillTheBoxesAndMoveTheFocus) {
     EXPECT_EQ(cardBoxes(),
               (QStringList{qs(c.boxes[0]), qs(c.boxes[1]), qs(c.boxes[2]), qs(c.boxes[3])}));
     EXPECT_EQ(focusName(), qs(c.focus));
-    EXPECT_EQ(scan().TextScanCode[4]->isVisible(), c.captureVisible);
-    EXPECT_EQ(shown(), qs("FrameScan"));
+    EXPECT_EQ(scan().cardNumberBoxes[4]->isVisible(), c.captureVisible);
+    EXPECT_EQ(shown(), qs("CardNumberPanel"));
     EXPECT_EQ(requests("GET", "cards/" + std::string(Demo::fixedInactive)).size(), 0u);
 }
 
@@ -39,27 +39,29 @@ INSTANTIATE_TEST_SUITE_P(
         KeysCase{"SixteenStraightThrough",
                  "1000000000000001",
                  {"1000", "0000", "0000", "0001"},
-                 "roCommandScanNext",
+                 "nextButton",
                  false},
         KeysCase{"FifteenStayInTheLastBox",
                  "100000000000000",
                  {"1000", "0000", "0000", "000"},
-                 "TextScanCode_3",
+                 "cardNumberBoxes_3",
                  false},
-        KeysCase{"CapitalHttpIsACardNumber", "HTTP", {"HTTP", "", "", ""}, "TextScanCode_1", false},
-        KeysCase{"LeadingBlankDisappears", " 123", {"123", "", "", ""}, "TextScanCode_0", false},
+        KeysCase{
+            "CapitalHttpIsACardNumber", "HTTP", {"HTTP", "", "", ""}, "cardNumberBoxes_1", false},
+        KeysCase{"LeadingBlankDisappears", " 123", {"123", "", "", ""}, "cardNumberBoxes_0", false},
         // Typed one after the other, every blank is at the end when its key is released.
-        KeysCase{"TrailingBlankDisappears", "12 3", {"123", "", "", ""}, "TextScanCode_0", false},
-        KeysCase{"HttpStartsTheCapture", "http", {"", "", "", ""}, "TextScanCode_4", true},
+        KeysCase{
+            "TrailingBlankDisappears", "12 3", {"123", "", "", ""}, "cardNumberBoxes_0", false},
+        KeysCase{"HttpStartsTheCapture", "http", {"", "", "", ""}, "cardNumberBoxes_4", true},
         KeysCase{"ShortAddressStaysInTheCapture",
                  "https://x/1",
                  {"", "", "", ""},
-                 "TextScanCode_4",
+                 "cardNumberBoxes_4",
                  true},
         KeysCase{"HttpInTheSecondBoxIsText",
                  "1234http",
                  {"1234", "http", "", ""},
-                 "TextScanCode_2",
+                 "cardNumberBoxes_2",
                  false}));
 
 // Keys as the window system delivers a scanner's burst: a release followed at once by a press
@@ -79,35 +81,35 @@ void typeAsBurst(const QString& text) {
 TEST_F(BookingTest, ABurstOfTheSameKeyReportedAsAutoRepeatStillMovesOn) {
     typeAsBurst(qs("1000000000000001"));
     EXPECT_EQ(cardBoxes(), (QStringList{qs("1000"), qs("0000"), qs("0000"), qs("0001")}));
-    EXPECT_EQ(focusName(), qs("roCommandScanNext"));
+    EXPECT_EQ(focusName(), qs("nextButton"));
 }
 
 TEST_F(BookingTest, BlankInsideABoxStaysAndCounts) {
     type("123");
-    scan().TextScanCode[0]->setCursorPosition(1);
+    scan().cardNumberBoxes[0]->setCursorPosition(1);
     type(" ");
-    EXPECT_EQ(scan().TextScanCode[0]->text(), qs("1 23"));
-    EXPECT_EQ(focusName(), qs("TextScanCode_1"));
+    EXPECT_EQ(scan().cardNumberBoxes[0]->text(), qs("1 23"));
+    EXPECT_EQ(focusName(), qs("cardNumberBoxes_1"));
 }
 
 TEST_F(BookingTest, HttpTypedIntoTheCaptureKeepsTheAddress) {
     type("https://x/1");
-    EXPECT_EQ(scan().TextScanCode[4]->text(), qs("https://x/1"));
+    EXPECT_EQ(scan().cardNumberBoxes[4]->text(), qs("https://x/1"));
 }
 
 TEST_F(BookingTest, FiveCharactersInABoxDoNotMoveOnAndAreRefused) {
     type("1234");
-    clickInto(scan().TextScanCode[0]);
-    scan().TextScanCode[0]->end(false);
+    clickInto(scan().cardNumberBoxes[0]);
+    scan().cardNumberBoxes[0]->end(false);
     type("5");
-    EXPECT_EQ(scan().TextScanCode[0]->text(), qs("12345"));
-    EXPECT_EQ(focusName(), qs("TextScanCode_0"));
-    click(scan().roCommandScanNext);
+    EXPECT_EQ(scan().cardNumberBoxes[0]->text(), qs("12345"));
+    EXPECT_EQ(focusName(), qs("cardNumberBoxes_0"));
+    click(scan().nextButton);
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes[0].title, qs("Eingabe unvollständig"));
     EXPECT_EQ(prompt.boxes[0].text, qs("Die Gutscheinnummer wurde nicht vollständig eingegeben."));
     EXPECT_EQ(cardBoxes(), QStringList(4, QString()));
-    EXPECT_EQ(focusName(), qs("TextScanCode_0"));
+    EXPECT_EQ(focusName(), qs("cardNumberBoxes_0"));
     EXPECT_EQ(journalFor("cards/12345").size(), 0u);
 }
 
@@ -124,22 +126,22 @@ TEST_F(BookingTest, FifteenCharactersNeverReachTheService) {
 TEST_F(BookingTest, EnterInTheLastBoxChecksTheCard) {
     type("100000000000");
     type("0001");
-    ASSERT_EQ(focusName(), qs("roCommandScanNext"));
-    clickInto(scan().TextScanCode[3]);
+    ASSERT_EQ(focusName(), qs("nextButton"));
+    clickInto(scan().cardNumberBoxes[3]);
     press(Qt::Key_Return);
-    EXPECT_EQ(shown(), qs("FrameCreate"));
+    EXPECT_EQ(shown(), qs("SalePanel"));
     EXPECT_EQ(cardRequests(Demo::fixedInactive), 1u);
 }
 
 TEST_F(BookingTest, ReturningToACompleteNumberClearsIt) {
     type("1000000000000001");
-    clickInto(scan().TextScanCode[0]);
+    clickInto(scan().cardNumberBoxes[0]);
     EXPECT_EQ(cardBoxes(), QStringList(4, QString()));
 }
 
 TEST_F(BookingTest, ReturningToAnIncompleteNumberKeepsIt) {
     type("100000000000000");
-    clickInto(scan().TextScanCode[0]);
+    clickInto(scan().cardNumberBoxes[0]);
     EXPECT_EQ(joinedBoxes(), qs("100000000000000"));
 }
 
@@ -149,15 +151,15 @@ TEST_F(BookingTest, ScannedAddressTypedKeyByKeyGivesOneCheck) {
     press(Qt::Key_Return);  // the scanner's suffix
     EXPECT_EQ(cardRequests(Demo::fixedInactive), 1u);
     EXPECT_EQ(journalFor("cards/" + std::string(Demo::fixedInactive)).size(), 1u);
-    EXPECT_EQ(shown(), qs("FrameCreate")) << "the suffix must not press \"Verkaufen\"";
-    EXPECT_EQ(focusName(), qs("roCommandCreateNext"));
-    EXPECT_TRUE(scan().TextScanCode[4]->isHidden());
-    EXPECT_EQ(scan().TextScanCode[4]->text(), QString());
+    EXPECT_EQ(shown(), qs("SalePanel")) << "the suffix must not press \"Verkaufen\"";
+    EXPECT_EQ(focusName(), qs("sellButton"));
+    EXPECT_TRUE(scan().cardNumberBoxes[4]->isHidden());
+    EXPECT_EQ(scan().cardNumberBoxes[4]->text(), QString());
     EXPECT_EQ(joinedBoxes(), qs(Demo::fixedInactive));
 
     // A key pressed on purpose afterwards acts again.
     press(Qt::Key_Return);
-    EXPECT_EQ(shown(), qs("FrameUser"));
+    EXPECT_EQ(shown(), qs("EmployeeCodePanel"));
 }
 
 struct SuffixCase {
@@ -177,11 +179,11 @@ TEST_P(QueuedScan, GivesOneCheckAndLeavesTheSalePanelAlone) {
     KeyQueue scanner;
     scanner.queue(kScan, GetParam().suffix);
     QTest::qWait(0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return shown() == qs("FrameCreate"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return shown() == qs("SalePanel"); }, 10000));
     QCoreApplication::processEvents();
     EXPECT_EQ(cardRequests(Demo::fixedInactive), 1u);
-    EXPECT_EQ(shown(), qs("FrameCreate"));
-    EXPECT_EQ(focusName(), qs("roCommandCreateNext"));
+    EXPECT_EQ(shown(), qs("SalePanel"));
+    EXPECT_EQ(focusName(), qs("sellButton"));
     EXPECT_TRUE(prompt.boxes.isEmpty());
 }
 
@@ -206,8 +208,8 @@ TEST_F(BookingTest, KeysArrivingDuringTheCheckAreDroppedButTheNextCardIsNot) {
 
     type("1000000000000002");  // the next card, typed after the check
     EXPECT_EQ(joinedBoxes(), qs(Demo::fixedActive));
-    click(scan().roCommandScanNext);
-    EXPECT_EQ(shown(), qs("FrameCardDetailsFix"));
+    click(scan().nextButton);
+    EXPECT_EQ(shown(), qs("RedeemPanel"));
 }
 
 // Pressed while a check runs (and dropped), released while its message box is open: the
@@ -269,7 +271,7 @@ TEST_P(ReleasedOnTheBox, LeavesTheSameKeyWorkingAfterTheCheck) {
     type(Demo::invalid);
     pressDuringTheCheck();
     releaseOnTheBox();
-    click(scan().roCommandScanNext);
+    click(scan().nextButton);
     ASSERT_EQ(prompt.boxes.size(), 1);
     ASSERT_EQ(prompt.boxes[0].title, qs("Kartennummer ungültig"));
     prompt.onBox = nullptr;
@@ -277,10 +279,10 @@ TEST_P(ReleasedOnTheBox, LeavesTheSameKeyWorkingAfterTheCheck) {
 
     type(Demo::fixedActive);  // its last key, 2, completes the fourth box
     EXPECT_EQ(joinedBoxes(), qs(Demo::fixedActive));
-    EXPECT_EQ(focusName(), qs("roCommandScanNext"));
-    click(scan().roCommandScanNext);
+    EXPECT_EQ(focusName(), qs("nextButton"));
+    click(scan().nextButton);
     EXPECT_EQ(cardRequests(Demo::fixedActive), 1u);
-    EXPECT_EQ(shown(), qs("FrameCardDetailsFix"));
+    EXPECT_EQ(shown(), qs("RedeemPanel"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Input, ReleasedOnTheBox,
@@ -294,20 +296,20 @@ TEST_F(BookingTest, SecondClickOnWeiterDuringTheCheckStartsNoSecondCheck) {
     injectFault("cards/*", slow);
     type(Demo::fixedInactive);
     // The second click is already queued when the first one is handled.
-    QTimer::singleShot(0, [this] { click(scan().roCommandScanNext); });
-    click(scan().roCommandScanNext);
+    QTimer::singleShot(0, [this] { click(scan().nextButton); });
+    click(scan().nextButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(cardRequests(Demo::fixedInactive), 1u);
-    EXPECT_EQ(shown(), qs("FrameCreate"));
+    EXPECT_EQ(shown(), qs("SalePanel"));
 }
 
 TEST_F(BookingTest, PastedAddressGivesTheSameCheckWithoutMovingTheFocus) {
     QGuiApplication::clipboard()->setText(kScan);
-    QTest::keyClick(scan().TextScanCode[0], Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(scan().cardNumberBoxes[0], Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(cardRequests(Demo::fixedInactive), 1u);
-    EXPECT_EQ(shown(), qs("FrameCreate"));
+    EXPECT_EQ(shown(), qs("SalePanel"));
     EXPECT_EQ(joinedBoxes(), qs(Demo::fixedInactive));
-    EXPECT_TRUE(scan().TextScanCode[4]->isHidden());
+    EXPECT_TRUE(scan().cardNumberBoxes[4]->isHidden());
 }
 
 }  // namespace

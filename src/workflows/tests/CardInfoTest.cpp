@@ -8,11 +8,11 @@
 namespace {
 
 using workflows::CardInfo;
-using workflows::FormatCardCode;
+using workflows::formatCardCode;
 using workflows::readCardInfo;
 
 JsonObject answerOf(const char* json) {
-    JsonValue parsed = JSON::ParseJson(QString::fromUtf8(json));
+    JsonValue parsed = JSON::parseJson(QString::fromUtf8(json));
     return parsed.isObject() ? *parsed.asObject() : JsonObject();
 }
 
@@ -28,7 +28,7 @@ void PrintTo(const FormatCase& c, std::ostream* out) {
 class FormatCardCodeTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatCardCodeTest, PutsABlankAfterEveryFourthCharacter) {
-    EXPECT_EQ(FormatCardCode(QString::fromUtf8(GetParam().code)),
+    EXPECT_EQ(formatCardCode(QString::fromUtf8(GetParam().code)),
               QString::fromUtf8(GetParam().formatted));
 }
 

@@ -12,14 +12,14 @@ protected:
     void SetUp() override {
         BookingTest::SetUp();
         checkCard(Demo::fixedInactive);
-        click(create().roCommandCreateNext);
-        ASSERT_EQ(shown(), qs("FrameUser"));
+        click(create().sellButton);
+        ASSERT_EQ(shown(), qs("EmployeeCodePanel"));
     }
 
     QStringList codeBoxes() const {
         QStringList texts;
         for (int i = 0; i < 4; ++i) {
-            texts.append(user().TextScanUser[i]->text());
+            texts.append(user().employeeCodeBoxes[i]->text());
         }
         return texts;
     }
@@ -28,52 +28,52 @@ protected:
 TEST_F(EmployeeCode, BoxesAreMaskedAndMoveOnAfterEachCharacter) {
     type("12");
     EXPECT_EQ(codeBoxes(), (QStringList{qs("1"), qs("2"), QString(), QString()}));
-    EXPECT_EQ(focusName(), qs("TextScanUser_2"));
-    EXPECT_EQ(user().TextScanUser[0]->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(user().TextScanUser[0]->displayText(), qs("#"));
+    EXPECT_EQ(focusName(), qs("employeeCodeBoxes_2"));
+    EXPECT_EQ(user().employeeCodeBoxes[0]->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(user().employeeCodeBoxes[0]->displayText(), qs("#"));
 }
 
 TEST_F(EmployeeCode, IncompleteCodeIsClearedAfterTheMessage) {
     type("123");
-    click(user().roCommandUserNext);
+    click(user().nextButton);
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes[0].icon, platform::Prompt::Icon::Error);
     EXPECT_EQ(prompt.boxes[0].title, qs("Eingabe unvollständig"));
     EXPECT_EQ(prompt.boxes[0].text, qs("Ihr Mitarbeiterkennwort ist unvollständig"));
     EXPECT_EQ(codeBoxes(), QStringList(4, QString()));
-    EXPECT_EQ(focusName(), qs("TextScanUser_0"));
-    EXPECT_EQ(shown(), qs("FrameUser"));
+    EXPECT_EQ(focusName(), qs("employeeCodeBoxes_0"));
+    EXPECT_EQ(shown(), qs("EmployeeCodePanel"));
     EXPECT_EQ(requests("POST", "cards/1000000000000001/activate").size(), 0u);
 }
 
 TEST_F(EmployeeCode, FourCharactersSpreadUnevenlyAreAccepted) {
     type("1");
-    clickInto(user().TextScanUser[0]);
-    user().TextScanUser[0]->end(false);
+    clickInto(user().employeeCodeBoxes[0]);
+    user().employeeCodeBoxes[0]->end(false);
     type("2");  // "12" in the first box: the focus stays
-    clickInto(user().TextScanUser[2]);
+    clickInto(user().employeeCodeBoxes[2]);
     type("34");
     EXPECT_EQ(codeBoxes(), (QStringList{qs("12"), QString(), qs("3"), qs("4")}));
-    click(user().roCommandUserNext);
-    EXPECT_EQ(shown(), qs("FrameCommit"));
+    click(user().nextButton);
+    EXPECT_EQ(shown(), qs("CommitPanel"));
 }
 
 TEST_F(EmployeeCode, KeysOnWeiterDoNotChangeTheBookedCode) {
     type("1234");
-    ASSERT_EQ(focusName(), qs("roCommandUserNext"));
+    ASSERT_EQ(focusName(), qs("nextButton"));
     type("5 x");
     EXPECT_EQ(codeBoxes(), (QStringList{qs("1"), qs("2"), qs("3"), qs("4")}));
-    EXPECT_TRUE(user().TextScanUser[4]->isHidden());
-    EXPECT_EQ(shown(), qs("FrameUser")) << "a typed blank does not book";
+    EXPECT_TRUE(user().employeeCodeBoxes[4]->isHidden());
+    EXPECT_EQ(shown(), qs("EmployeeCodePanel")) << "a typed blank does not book";
     press(Qt::Key_Return);
-    EXPECT_EQ(shown(), qs("FrameCommit")) << "the code 1234 is booked";
+    EXPECT_EQ(shown(), qs("CommitPanel")) << "the code 1234 is booked";
 }
 
 TEST_F(EmployeeCode, BackReturnsToTheSalePanelKeepingTheCode) {
     type("12");
-    click(user().roCommandUserBack);
-    EXPECT_EQ(shown(), qs("FrameCreate"));
-    click(create().roCommandCreateNext);
+    click(user().backButton);
+    EXPECT_EQ(shown(), qs("SalePanel"));
+    click(create().sellButton);
     EXPECT_EQ(codeBoxes(), (QStringList{qs("1"), qs("2"), QString(), QString()}))
         << "an incomplete code stays";
 }

@@ -49,19 +49,19 @@ protected:
 
     void sellUpToTheCommitPanel() {
         checkCard(Demo::fixedInactive);
-        click(create().roCommandCreateNext);
+        click(create().sellButton);
         confirmWith("1234");
-        ASSERT_EQ(shown(), qs("FrameCommit"));
+        ASSERT_EQ(shown(), qs("CommitPanel"));
     }
 
     // What is left of the booking: every non-empty box and field.
     QStringList leftBehind() const {
         QStringList left;
         for (int i = 0; i < 4; ++i) {
-            if (!scan().TextScanCode[i]->text().isEmpty()) {
+            if (!scan().cardNumberBoxes[i]->text().isEmpty()) {
                 left << qs("card number box %1").arg(i);
             }
-            if (!user().TextScanUser[i]->text().isEmpty()) {
+            if (!user().employeeCodeBoxes[i]->text().isEmpty()) {
                 left << qs("employee code box %1").arg(i);
             }
         }
@@ -95,7 +95,7 @@ TEST_F(HeldEnter, OnTheCommitButtonCommitsOnceAndBooksNothingElse) {
     };
     pressEnter();
     ASSERT_EQ(prompt.boxes.size(), 1);
-    ASSERT_EQ(shown(), qs("FrameScan"));
+    ASSERT_EQ(shown(), qs("CardNumberPanel"));
     repeatEnter(30);
     releaseEnter();
     QCoreApplication::processEvents();
@@ -105,7 +105,7 @@ TEST_F(HeldEnter, OnTheCommitButtonCommitsOnceAndBooksNothingElse) {
     EXPECT_EQ(commitRequests(), 1u);
     EXPECT_EQ(cardRequests(Demo::fixedInactive), 1u) << "the card was checked a second time";
     EXPECT_EQ(requests("POST", "cards/1000000000000001/activate").size(), 1u);
-    EXPECT_EQ(shown(), qs("FrameScan"));
+    EXPECT_EQ(shown(), qs("CardNumberPanel"));
     EXPECT_EQ(leftBehind(), QStringList());
 }
 
@@ -129,11 +129,11 @@ protected:
         if (name == "Weiter after the card number") {
             return;
         }
-        click(scan().roCommandScanNext);
+        click(scan().nextButton);
         if (name == "Verkaufen") {
             return;
         }
-        click(create().roCommandCreateNext);
+        click(create().sellButton);
         type("1234");  // the focus moves on to "Weiter"
     }
 };
@@ -154,27 +154,27 @@ TEST_P(HeldOnAButton, PressesItOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, HeldOnAButton,
-    ::testing::Values(HeldButtonCase{"Weiter after the card number", "FrameCreate", 1, 0},
-                      HeldButtonCase{"Verkaufen", "FrameUser", 1, 0},
-                      HeldButtonCase{"Weiter after the employee code", "FrameCommit", 1, 1}));
+    ::testing::Values(HeldButtonCase{"Weiter after the card number", "SalePanel", 1, 0},
+                      HeldButtonCase{"Verkaufen", "EmployeeCodePanel", 1, 0},
+                      HeldButtonCase{"Weiter after the employee code", "CommitPanel", 1, 1}));
 
 // Enter went down on the refusal box and is still held when the redeem panel is back with the
 // focus in its amount box: the repeats do not press "Einlösen", and the refused code is gone.
 TEST_F(HeldEnter, RepeatsAfterARefusedRedemptionStayOnTheRedeemPanel) {
     checkCard(Demo::fixedActive);
-    clickInto(redeem().TextCardDetailsFixAmount);
+    clickInto(redeem().redeemAmountBox);
     type("9999");
-    click(redeem().roCommandCardDetailsFixNext);
+    click(redeem().redeemButton);
     boxTakesTheActivation();
     confirmWith("1234");
-    ASSERT_EQ(shown(), qs("FrameCardDetailsFix"));
-    ASSERT_EQ(window->focusWidget(), redeem().TextCardDetailsFixAmount);
+    ASSERT_EQ(shown(), qs("RedeemPanel"));
+    ASSERT_EQ(window->focusWidget(), redeem().redeemAmountBox);
     repeatEnter(10);
     releaseEnter();
-    EXPECT_EQ(shown(), qs("FrameCardDetailsFix"));
+    EXPECT_EQ(shown(), qs("RedeemPanel"));
     EXPECT_EQ(requests("POST", "cards/1000000000000002/redeem").size(), 1u);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(user().TextScanUser[i]->text(), QString()) << "employee code box " << i;
+        EXPECT_EQ(user().employeeCodeBoxes[i]->text(), QString()) << "employee code box " << i;
     }
 }
 
@@ -196,7 +196,7 @@ protected:
         switch (GetParam().ending) {
             case Ending::Committed:
                 sellUpToTheCommitPanel();
-                click(commit().roCommandCommitFinish);
+                click(commit().commitButton);
                 break;
             case Ending::CommitFailed: {
                 sellUpToTheCommitPanel();
@@ -204,22 +204,22 @@ protected:
                 fault.kind = sim::FaultKind::CustomBody;
                 fault.body = R"({"status":"failed","message":"Buchung abgelehnt"})";
                 injectFault("transactions/*", fault);
-                click(commit().roCommandCommitFinish);
+                click(commit().commitButton);
                 break;
             }
             case Ending::BackOnTheSalePanel:
                 checkCard(Demo::fixedInactive);
-                click(create().roCommandCreateBack);
+                click(create().backButton);
                 break;
             case Ending::BackAfterARefusal:
                 checkCard(Demo::fixedActive);
-                click(redeem().roCommandCardDetailsFixNext);
+                click(redeem().redeemButton);
                 confirmWith("9999");  // no such employee
-                click(redeem().roCommandDetailBack);
+                click(redeem().backButton);
                 break;
             case Ending::InvalidCard:
                 sellUpToTheCommitPanel();
-                click(commit().roCommandCommitFinish);
+                click(commit().commitButton);
                 checkCard(Demo::invalid);
                 break;
         }
@@ -228,7 +228,7 @@ protected:
 
 TEST_P(BookingEnd, LeavesNothingBehind) {
     endTheBooking();
-    EXPECT_EQ(shown(), qs("FrameScan"));
+    EXPECT_EQ(shown(), qs("CardNumberPanel"));
     EXPECT_EQ(leftBehind(), QStringList());
 }
 

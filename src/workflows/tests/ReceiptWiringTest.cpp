@@ -34,15 +34,15 @@ protected:
                 std::move(announcePrinting)});
         };
         startWindow();
-        ASSERT_EQ(shown(), qs("FrameScan"));
+        ASSERT_EQ(shown(), qs("CardNumberPanel"));
     }
     // A fixed voucher sold up to the commit panel, then the commit button clicked.
     void sellAndCommit() {
         checkCard(Demo::fixedInactive);
-        click(create().roCommandCreateNext);
+        click(create().sellButton);
         confirmWith("1234");
-        ASSERT_EQ(shown(), qs("FrameCommit"));
-        click(commit().roCommandCommitFinish);
+        ASSERT_EQ(shown(), qs("CommitPanel"));
+        click(commit().commitButton);
     }
 
     sim::Transaction lastTransaction() const {
@@ -51,7 +51,7 @@ protected:
     }
     // The receipt's printer commands as the simulator's text for the last booking gives them.
     QByteArray expectedReceiptBytes() const {
-        return workflows::ReceiptMarkup::Bytes(Windows1252::decode(
+        return workflows::ReceiptMarkup::bytes(Windows1252::decode(
             QByteArray::fromStdString(simulator().receiptText(lastTransaction().id))));
     }
     QString successText() const {
@@ -88,15 +88,15 @@ TEST_F(ReceiptWiring, TheSerialPrinterGetsTheReceiptBeforeTheSuccessMessage) {
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(atSuccess, expected) << "every byte is on the line when the success box opens";
     EXPECT_EQ(lastTransaction().state, sim::TransactionState::Stored);
-    EXPECT_EQ(shown(), qs("FrameScan"));
-    EXPECT_EQ(commit().roCommandCommitFinish->caption(), qs("Verkaufen"))
+    EXPECT_EQ(shown(), qs("CardNumberPanel"));
+    EXPECT_EQ(commit().commitButton->caption(), qs("Verkaufen"))
         << "the serial road shows no printing sign";
 }
 
 TEST_F(ReceiptWiring, APdfReceiptBecomesAJobUnderTheReferenceWhileTheButtonSaysDrucken) {
     setting(Key::printer, qs("Bon"));
     QString captionAtSuccess;
-    prompt.onBox = [&] { captionAtSuccess = commit().roCommandCommitFinish->caption(); };
+    prompt.onBox = [&] { captionAtSuccess = commit().commitButton->caption(); };
 
     sellAndCommit();
 
@@ -132,7 +132,7 @@ TEST_P(ReceiptFailure, IsReportedAndTheSuccessMessageFollows) {
                                         qs("\r\n\r\n") + qs(GetParam().description));
     expectSuccessBox(prompt.boxes[1]);
     EXPECT_EQ(lastTransaction().state, sim::TransactionState::Stored);
-    EXPECT_EQ(shown(), qs("FrameScan"));
+    EXPECT_EQ(shown(), qs("CardNumberPanel"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

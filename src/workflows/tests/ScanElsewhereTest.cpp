@@ -64,29 +64,29 @@ protected:
         switch (GetParam().place) {
             case Place::CommitButton:
                 checkCard(Demo::fixedInactive);
-                click(create().roCommandCreateNext);
+                click(create().sellButton);
                 confirmWith("1234");
-                ASSERT_EQ(focusName(), qs("roCommandCommitFinish"));
+                ASSERT_EQ(focusName(), qs("commitButton"));
                 break;
             case Place::RedeemAmount:
                 checkCard(Demo::fixedActive);
-                clickInto(redeem().TextCardDetailsFixAmount);
-                ASSERT_EQ(focusName(), qs("TextCardDetailsFixAmount"));
+                clickInto(redeem().redeemAmountBox);
+                ASSERT_EQ(focusName(), qs("redeemAmountBox"));
                 break;
             case Place::EmployeeCode:
                 checkCard(Demo::fixedInactive);
-                click(create().roCommandCreateNext);
-                ASSERT_EQ(focusName(), qs("TextScanUser_0"));
+                click(create().sellButton);
+                ASSERT_EQ(focusName(), qs("employeeCodeBoxes_0"));
                 break;
         }
     }
 
     // Everything the booking shows or sends that a key could have changed.
     QStringList snapshot() const {
-        QStringList texts = {shown(), focusName(), redeem().TextCardDetailsFixAmount->text(),
+        QStringList texts = {shown(), focusName(), redeem().redeemAmountBox->text(),
                              state().redeemAmountText};
         for (int i = 0; i < 4; ++i) {
-            texts << user().TextScanUser[i]->text();
+            texts << user().employeeCodeBoxes[i]->text();
         }
         texts << QString::number(journal().size());
         return texts;
@@ -118,17 +118,17 @@ TEST_P(ScanElsewhere, LeavesAPersonsTypingThere) {
         case Place::CommitButton:
             typeAsAPerson(QString());
             EXPECT_EQ(commitRequests(), 1u);
-            EXPECT_EQ(shown(), qs("FrameScan"));
+            EXPECT_EQ(shown(), qs("CardNumberPanel"));
             break;
         case Place::RedeemAmount:
             typeAsAPerson(qs("500"));
-            EXPECT_EQ(shown(), qs("FrameUser"));
+            EXPECT_EQ(shown(), qs("EmployeeCodePanel"));
             EXPECT_EQ(state().redeemAmountText, qs("5,00"));
             break;
         case Place::EmployeeCode:
             typeAsAPerson(qs("1234"));
             EXPECT_EQ(requests("POST", "cards/1000000000000001/activate").size(), 1u);
-            EXPECT_EQ(shown(), qs("FrameCommit"));
+            EXPECT_EQ(shown(), qs("CommitPanel"));
             break;
     }
 }
@@ -150,7 +150,7 @@ TEST_F(BookingTest, ScanOnTheCardNumberPanelStillChecksTheCard) {
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(cardRequests(Demo::fixedActive), 1u);
-    EXPECT_EQ(shown(), qs("FrameCardDetailsFix"));
+    EXPECT_EQ(shown(), qs("RedeemPanel"));
 }
 
 }  // namespace

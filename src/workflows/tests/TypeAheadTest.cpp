@@ -51,9 +51,9 @@ protected:
 
     void sellUpToTheCommitPanel() {
         checkCard(Demo::fixedInactive);
-        click(create().roCommandCreateNext);
+        click(create().sellButton);
         confirmWith("1234");
-        ASSERT_EQ(shown(), qs("FrameCommit"));
+        ASSERT_EQ(shown(), qs("CommitPanel"));
     }
 
 private:
@@ -76,8 +76,8 @@ TEST_F(TypeAhead, EnterAsTheSalePanelShowsGoesOnToTheEmployeeCodeForThatCard) {
     typeAsSoonAsShown(create(), QString(), Qt::Key_Return);
     checkCard(Demo::fixedInactive);
     settle();
-    EXPECT_EQ(shown(), qs("FrameUser"));
-    EXPECT_EQ(focusName(), qs("TextScanUser_0"));
+    EXPECT_EQ(shown(), qs("EmployeeCodePanel"));
+    EXPECT_EQ(focusName(), qs("employeeCodeBoxes_0"));
     EXPECT_EQ(state().cardCode, qs(Demo::fixedInactive));
     EXPECT_EQ(state().actionCode, qs("ChargeCard"));
     EXPECT_EQ(state().saleAmount, 25.0);
@@ -87,41 +87,41 @@ TEST_F(TypeAhead, EnterAsTheRedeemPanelShowsRedeemsTheOfferedBalance) {
     typeAsSoonAsShown(redeem(), QString(), Qt::Key_Return);
     checkCard(Demo::fixedActive);
     settle();
-    EXPECT_EQ(shown(), qs("FrameUser"));
+    EXPECT_EQ(shown(), qs("EmployeeCodePanel"));
     EXPECT_EQ(state().cardCode, qs(Demo::fixedActive));
     EXPECT_EQ(state().actionCode, qs("RedeemCardFix"));
     EXPECT_EQ(state().redeemAmountText, state().balanceText);
 }
 
 TEST_F(TypeAhead, ClickIntoTheAmountAsTheRedeemPanelShowsTakesTheTypedAmount) {
-    typeAsSoonAsShown(redeem(), qs("500"), Qt::Key_Return, redeem().TextCardDetailsFixAmount);
+    typeAsSoonAsShown(redeem(), qs("500"), Qt::Key_Return, redeem().redeemAmountBox);
     checkCard(Demo::fixedActive);
     settle();
-    EXPECT_EQ(shown(), qs("FrameUser"));
+    EXPECT_EQ(shown(), qs("EmployeeCodePanel"));
     EXPECT_EQ(state().redeemAmountText, qs("5,00"));
 }
 
 TEST_F(TypeAhead, EnterAsTheCommitPanelShowsCommitsOnce) {
     typeAsSoonAsShown(commit(), QString(), Qt::Key_Return);
     checkCard(Demo::fixedInactive);
-    click(create().roCommandCreateNext);
+    click(create().sellButton);
     confirmWith("1234");
     settle();
     EXPECT_EQ(commitRequests(), 1u);
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes[0].title, qs("Erfolgreich"));
-    EXPECT_EQ(shown(), qs("FrameScan"));
+    EXPECT_EQ(shown(), qs("CardNumberPanel"));
 }
 
 TEST_F(TypeAhead, ScanAsTheCardPanelReturnsAfterTheBookingChecksTheNextCard) {
     sellUpToTheCommitPanel();
     typeAsSoonAsShown(scan(), qs(Demo::fixedActive), Qt::Key_Return);
-    click(commit().roCommandCommitFinish);
+    click(commit().commitButton);
     settle();
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes[0].title, qs("Erfolgreich"));
     EXPECT_EQ(cardRequests(Demo::fixedActive), 1u);
-    EXPECT_EQ(shown(), qs("FrameCardDetailsFix"));
+    EXPECT_EQ(shown(), qs("RedeemPanel"));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <iostream>
 
 #include "generated/Version.h"
-#include "settings/GVUtilities.h"
+#include "settings/MachineSettings.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
 #include "support/FileModes.h"
@@ -172,7 +172,7 @@ protected:
         std::cerr << "vendaria-ctl " << args.join(u' ').toStdString() << " -> " << run.exitCode
                   << "\n"
                   << run.out.toStdString() << run.err.toStdString();
-        const JsonValue parsed = JSON::ParseJson(run.out);
+        const JsonValue parsed = JSON::parseJson(run.out);
         if (const JsonObject* object = parsed.asObject()) {
             run.answer = *object;
         }
@@ -282,12 +282,12 @@ TEST_F(CtlRunTest, CheckWithoutDeviceTokenFailsWithoutARequest) {
 
 // A till user's first command finds the machine's enrolment, as the terminal's start does.
 TEST_F(CtlRunTest, ANewUserGetsTheMachinesEnrolment) {
-    using GVUtilities::RegRoot;
+    using MachineSettings::Scope;
     const auto& where = m_profile.locations();
-    GVUtilities::WriteRegValue(where, RegRoot::LocalMachine, settings::kMachineKeyPath, Key::system,
-                               QStringLiteral("11"));
-    GVUtilities::WriteRegValue(where, RegRoot::LocalMachine, settings::kMachineKeyPath, Key::token,
-                               demoDeviceToken());
+    MachineSettings::writeValue(where, Scope::LocalMachine, settings::kMachineKeyPath, Key::system,
+                                QStringLiteral("11"));
+    MachineSettings::writeValue(where, Scope::LocalMachine, settings::kMachineKeyPath, Key::token,
+                                demoDeviceToken());
     m_profile.settings().remove(Key::token);
     m_profile.settings().remove(Key::system);
 
@@ -319,11 +319,11 @@ class CtlSignOffTest : public CtlRunTest, public ::testing::WithParamInterface<S
 // The machine-wide enrolment as the package leaves it: owned by another user, readable by
 // the group (the test runs as root; "nobody" stands in for root as the owner).
 TEST_P(CtlSignOffTest, DeletesTheMachineWideEnrolmentOnlyWithTheRightToDoSo) {
-    using GVUtilities::RegRoot;
+    using MachineSettings::Scope;
     const auto& where = m_profile.locations();
-    GVUtilities::WriteRegValue(where, RegRoot::LocalMachine, settings::kMachineKeyPath, Key::token,
-                               demoDeviceToken());
-    const QString file = GVUtilities::RegStoreFile(where, RegRoot::LocalMachine);
+    MachineSettings::writeValue(where, Scope::LocalMachine, settings::kMachineKeyPath, Key::token,
+                                demoDeviceToken());
+    const QString file = MachineSettings::storeFile(where, Scope::LocalMachine);
     for (const QString& path : {QFileInfo(file).absolutePath(), file}) {
         ASSERT_TRUE(testsupport::giveToAnotherOwner(path)) << path.toStdString();
     }
@@ -334,7 +334,7 @@ TEST_P(CtlSignOffTest, DeletesTheMachineWideEnrolmentOnlyWithTheRightToDoSo) {
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_TRUE(run.answer.value(q("message")).toText().startsWith(q(c.message)))
         << run.out.toStdString();
-    EXPECT_EQ(GVUtilities::RegKeyHasValues(where, RegRoot::LocalMachine, settings::kMachineKeyPath),
+    EXPECT_EQ(MachineSettings::hasValues(where, Scope::LocalMachine, settings::kMachineKeyPath),
               c.machineEnrolmentStays);
     EXPECT_EQ(m_profile.settings().read(Key::token), QString()) << "the caller's own copy goes";
     EXPECT_EQ(run.err.contains(q("Gerät abmelden: ")), c.machineEnrolmentStays);
@@ -447,7 +447,7 @@ TEST_F(CtlReceiptTest, TheSavedFileIsReadableByItsOwnerOnly) {
     const mode_t umaskBefore = ::umask(022);
     const QString fresh = outputFile("beleg.pdf");
     const QString replaced = outputFile("bon.txt");
-    WriteFile(replaced, "alt");
+    writeFile(replaced, "alt");
     ASSERT_TRUE(QFile::setPermissions(replaced, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                     QFileDevice::ReadGroup |
                                                     QFileDevice::ReadOther));
@@ -502,7 +502,7 @@ TEST_F(CtlReceiptTest, PrintsOnTheSerialPrinterOfTheSetting) {
     EXPECT_EQ(run.answer.value(QStringLiteral("message")).toText(),
               QStringLiteral("Der Beleg wurde ausgegeben."));
     const QByteArray expected =
-        workflows::ReceiptMarkup::Bytes(Windows1252::decode(served(id, true)));
+        workflows::ReceiptMarkup::bytes(Windows1252::decode(served(id, true)));
     EXPECT_EQ(line.receiveAtLeast(expected.size()), expected);
 }
 

@@ -85,7 +85,7 @@ TEST_F(ReceiptTest, ThePdfIsAWellFormedDocument) {
         EXPECT_EQ(pdf.compare(offset, header.size(), header), 0) << object;
     }
     EXPECT_EQ(object, 6);
-    // The content stream's length is what /Length says.
+    // The content stream's length is what /length says.
     const std::smatch length = [&] {
         std::smatch m;
         std::regex_search(pdf, m, std::regex(R"(/Length (\d+) >>\nstream\n)"));

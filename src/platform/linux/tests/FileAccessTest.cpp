@@ -59,7 +59,7 @@ class SharingMode : public FileAccessTest, public ::testing::WithParamInterface<
 
 TEST_P(SharingMode, NewFileGetsTheRightsOfItsSharing) {
     const ScopedUmask mask(GetParam().umask);
-    ASSERT_TRUE(platform::MakeFile(file("new"), GetParam().sharing));
+    ASSERT_TRUE(platform::makeFile(file("new"), GetParam().sharing));
     EXPECT_EQ(modeOf(file("new")), GetParam().fileMode);
 }
 
@@ -67,20 +67,20 @@ TEST_P(SharingMode, ExistingFileGetsExactlyTheRightsOfItsSharing) {
     write(file("old"), "kept");
     ASSERT_EQ(::chmod(path(file("old")).constData(), 0666), 0);
     const ScopedUmask mask(GetParam().umask);
-    ASSERT_TRUE(platform::MakeFile(file("old"), GetParam().sharing));
+    ASSERT_TRUE(platform::makeFile(file("old"), GetParam().sharing));
     EXPECT_EQ(modeOf(file("old")), GetParam().fileMode);
     EXPECT_EQ(contentOf(file("old")), "kept");
 }
 
 TEST_P(SharingMode, NewFolderGetsTheRightsOfItsSharing) {
     const ScopedUmask mask(GetParam().umask);
-    ASSERT_TRUE(platform::MakeFolder(file("a/b/new"), GetParam().sharing));
+    ASSERT_TRUE(platform::makeFolder(file("a/b/new"), GetParam().sharing));
     EXPECT_EQ(modeOf(file("a/b/new")), GetParam().folderMode);
 }
 
 TEST_P(SharingMode, NewLogFileGetsTheRightsOfItsSharing) {
     const ScopedUmask mask(GetParam().umask);
-    ASSERT_TRUE(platform::AppendToFile(file("log"), "first\n", GetParam().sharing));
+    ASSERT_TRUE(platform::appendToFile(file("log"), "first\n", GetParam().sharing));
     EXPECT_EQ(modeOf(file("log")), GetParam().fileMode);
     EXPECT_EQ(contentOf(file("log")), "first\n");
 }
@@ -110,7 +110,7 @@ TEST_F(FileAccessTest, FolderMadeInASetGroupIdFolderKeepsTheBit) {
     ASSERT_TRUE(QDir().mkpath(file("shared")));
     ASSERT_EQ(::chmod(path(file("shared")).constData(), 02770), 0);
     const ScopedUmask mask(0077);
-    ASSERT_TRUE(platform::MakeFolder(file("shared/Vendaria"), Sharing::GroupReads));
+    ASSERT_TRUE(platform::makeFolder(file("shared/Vendaria"), Sharing::GroupReads));
     EXPECT_EQ(modeOf(file("shared/Vendaria")), 02750);
 }
 
@@ -120,7 +120,7 @@ TEST_P(ExistingFolder, KeepsTheRightsItsAdministratorGaveIt) {
     ASSERT_TRUE(QDir().mkpath(file("data")));
     ASSERT_EQ(::chmod(path(file("data")).constData(), mode_t(GetParam())), 0);
     for (const Sharing sharing : {Sharing::OwnerOnly, Sharing::GroupReads, Sharing::GroupWrites}) {
-        EXPECT_TRUE(platform::MakeFolder(file("data"), sharing));
+        EXPECT_TRUE(platform::makeFolder(file("data"), sharing));
         EXPECT_EQ(modeOf(file("data")), GetParam()) << nameOf(sharing);
     }
 }
@@ -129,9 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, ExistingFolder, ::testing::Values(0755, 0700, 02
 
 TEST_F(FileAccessTest, NoFolderWhereAFileStands) {
     write(file("blocker"), "x");
-    EXPECT_FALSE(platform::MakeFolder(file("blocker"), Sharing::GroupWrites));
-    EXPECT_FALSE(platform::MakeFolder(file("blocker/below"), Sharing::GroupWrites));
-    EXPECT_FALSE(platform::MakePrivateFolder(file("blocker/below")));
+    EXPECT_FALSE(platform::makeFolder(file("blocker"), Sharing::GroupWrites));
+    EXPECT_FALSE(platform::makeFolder(file("blocker/below"), Sharing::GroupWrites));
+    EXPECT_FALSE(platform::makePrivateFolder(file("blocker/below")));
     EXPECT_EQ(contentOf(file("blocker")), "x");
 }
 
@@ -139,9 +139,9 @@ TEST_F(FileAccessTest, PrivateFolderIsRestrictedAlsoWhenItExists) {
     ASSERT_TRUE(QDir().mkpath(file("private")));
     ASSERT_EQ(::chmod(path(file("private")).constData(), 0777), 0);
     const ScopedUmask mask(0);
-    EXPECT_TRUE(platform::MakePrivateFolder(file("private")));
+    EXPECT_TRUE(platform::makePrivateFolder(file("private")));
     EXPECT_EQ(modeOf(file("private")), 0700);
-    EXPECT_TRUE(platform::MakePrivateFolder(file("new/private")));
+    EXPECT_TRUE(platform::makePrivateFolder(file("new/private")));
     EXPECT_EQ(modeOf(file("new/private")), 0700);
 }
 
@@ -224,20 +224,20 @@ private:
 };
 
 TEST_P(PlantedFile, IsNeverAppendedTo) {
-    EXPECT_FALSE(platform::AppendToFile(target(), "secret entry\n", Sharing::GroupWrites));
+    EXPECT_FALSE(platform::appendToFile(target(), "secret entry\n", Sharing::GroupWrites));
     expectUntouched();
 }
 
 TEST_P(PlantedFile, IsNeverRotatedNorAppendedTo) {
     EXPECT_FALSE(
-        platform::AppendToRotatedFile(target(), "secret entry\n", Sharing::GroupWrites, 4));
+        platform::appendToRotatedFile(target(), "secret entry\n", Sharing::GroupWrites, 4));
     expectUntouched();
     EXPECT_EQ(modeOf(target() + ".1"), -1);
 }
 
 TEST_P(PlantedFile, IsNeverMadeOrRestricted) {
     const ScopedUmask mask(0022);
-    EXPECT_FALSE(platform::MakeFile(target(), Sharing::GroupReads));
+    EXPECT_FALSE(platform::makeFile(target(), Sharing::GroupReads));
     expectUntouched();
 }
 
@@ -249,18 +249,18 @@ INSTANTIATE_TEST_SUITE_P(Entries, PlantedFile,
 // A FIFO nobody reads: no write waits for a reader that never comes.
 TEST_F(FileAccessTest, FifoWithoutReaderIsRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(path(file("fifo")).constData(), 0666), 0);
-    EXPECT_FALSE(platform::AppendToFile(file("fifo"), "entry\n", Sharing::GroupWrites));
-    EXPECT_FALSE(platform::MakeFile(file("fifo"), Sharing::GroupReads));
-    EXPECT_FALSE(platform::IsRegularFile(file("fifo")));
-    EXPECT_EQ(platform::ReadWholeFile(file("fifo")), "");
+    EXPECT_FALSE(platform::appendToFile(file("fifo"), "entry\n", Sharing::GroupWrites));
+    EXPECT_FALSE(platform::makeFile(file("fifo"), Sharing::GroupReads));
+    EXPECT_FALSE(platform::isRegularFile(file("fifo")));
+    EXPECT_EQ(platform::readWholeFile(file("fifo")), "");
 }
 
 // ---- appending ----
 
 TEST_F(FileAccessTest, AnExistingLogKeepsItsRightsAndGrows) {
-    ASSERT_TRUE(platform::AppendToFile(file("log"), "first\n", Sharing::GroupWrites));
+    ASSERT_TRUE(platform::appendToFile(file("log"), "first\n", Sharing::GroupWrites));
     ASSERT_EQ(::chmod(path(file("log")).constData(), 0640), 0);
-    ASSERT_TRUE(platform::AppendToFile(file("log"), "second\n", Sharing::GroupWrites));
+    ASSERT_TRUE(platform::appendToFile(file("log"), "second\n", Sharing::GroupWrites));
     EXPECT_EQ(modeOf(file("log")), 0640);
     EXPECT_EQ(contentOf(file("log")), "first\nsecond\n");
 }
@@ -295,7 +295,7 @@ TEST_P(RotatedLog, IsRenamedOnceItWouldPassItsLimit) {
     if (c.older) {
         write(log + ".1", c.older);
     }
-    EXPECT_TRUE(platform::AppendToRotatedFile(log, c.appended, Sharing::GroupWrites, 8));
+    EXPECT_TRUE(platform::appendToRotatedFile(log, c.appended, Sharing::GroupWrites, 8));
     EXPECT_EQ(contentOf(log), c.logAfter);
     EXPECT_EQ(modeOf(log), 0660);
     if (c.olderAfter) {
@@ -325,26 +325,26 @@ TEST_F(FileAccessTest, TheOlderLogsPlaceIsNeverFollowed) {
     write(file("victim.txt"), "owned by the test\n");
     write(log, "abcdef");
     ASSERT_EQ(::symlink(path(file("victim.txt")).constData(), path(log + ".1").constData()), 0);
-    EXPECT_TRUE(platform::AppendToRotatedFile(log, "ghi", Sharing::GroupWrites, 8));
+    EXPECT_TRUE(platform::appendToRotatedFile(log, "ghi", Sharing::GroupWrites, 8));
     EXPECT_EQ(contentOf(file("victim.txt")), "owned by the test\n");
     EXPECT_FALSE(QFileInfo(log + ".1").isSymLink());
     EXPECT_EQ(contentOf(log + ".1"), "abcdef");
 
     ASSERT_TRUE(QFile::remove(log + ".1"));
     ASSERT_TRUE(QDir().mkpath(log + ".1"));
-    EXPECT_FALSE(platform::AppendToRotatedFile(log, "jklmnop", Sharing::GroupWrites, 8));
+    EXPECT_FALSE(platform::appendToRotatedFile(log, "jklmnop", Sharing::GroupWrites, 8));
     EXPECT_EQ(contentOf(log), "ghi");
     EXPECT_TRUE(QFileInfo(log + ".1").isDir());
 }
 
 TEST_F(FileAccessTest, NoLogWithoutItsFolder) {
-    EXPECT_FALSE(platform::AppendToFile(file("missing/log"), "entry\n", Sharing::GroupWrites));
+    EXPECT_FALSE(platform::appendToFile(file("missing/log"), "entry\n", Sharing::GroupWrites));
     EXPECT_FALSE(QFileInfo::exists(file("missing")));
 }
 
 // Root may write any file, so the append is made by a child that has given up root first.
 TEST_F(FileAccessTest, WriteProtectedLogIsNotAppendedTo) {
-    ASSERT_TRUE(platform::AppendToFile(file("log"), "before\n", Sharing::GroupWrites));
+    ASSERT_TRUE(platform::appendToFile(file("log"), "before\n", Sharing::GroupWrites));
     ASSERT_EQ(::chmod(path(file("log")).constData(), 0444), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -353,7 +353,7 @@ TEST_F(FileAccessTest, WriteProtectedLogIsNotAppendedTo) {
         if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
             ::_exit(3);
         }
-        ::_exit(platform::AppendToFile(file("log"), "refused\n", Sharing::GroupWrites) ? 1 : 0);
+        ::_exit(platform::appendToFile(file("log"), "refused\n", Sharing::GroupWrites) ? 1 : 0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -370,19 +370,19 @@ TEST_F(FileAccessTest, ReadsAWholeFileOfSeveralBlocks) {
         content += QByteArray::number(i) + '\n';
     }
     write(file("conf"), content);
-    EXPECT_TRUE(platform::IsRegularFile(file("conf")));
-    EXPECT_EQ(platform::ReadWholeFile(file("conf")), content);
-    EXPECT_EQ(platform::ReadWholeFile(file("missing")), "");
-    EXPECT_EQ(platform::ReadWholeFile(QString()), "");
+    EXPECT_TRUE(platform::isRegularFile(file("conf")));
+    EXPECT_EQ(platform::readWholeFile(file("conf")), content);
+    EXPECT_EQ(platform::readWholeFile(file("missing")), "");
+    EXPECT_EQ(platform::readWholeFile(QString()), "");
 }
 
 TEST_F(FileAccessTest, RegularFileIsFoundThroughALinkButNotAFolder) {
     write(file("conf"), "x");
     ASSERT_EQ(::symlink(path(file("conf")).constData(), path(file("link")).constData()), 0);
     ASSERT_TRUE(QDir().mkpath(file("folder")));
-    EXPECT_TRUE(platform::IsRegularFile(file("link")));
-    EXPECT_FALSE(platform::IsRegularFile(file("folder")));
-    EXPECT_FALSE(platform::IsRegularFile(file("missing")));
+    EXPECT_TRUE(platform::isRegularFile(file("link")));
+    EXPECT_FALSE(platform::isRegularFile(file("folder")));
+    EXPECT_FALSE(platform::isRegularFile(file("missing")));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ struct NameCase {
 class DesktopFileNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(DesktopFileNameTest, MakesAPlainFileName) {
-    EXPECT_EQ(workflows::DesktopFileName(GetParam().reference), GetParam().fileName);
+    EXPECT_EQ(workflows::desktopFileName(GetParam().reference), GetParam().fileName);
 }
 
 const QString kLongest = QString(200, u'A');

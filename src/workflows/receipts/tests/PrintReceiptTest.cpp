@@ -1,4 +1,4 @@
-// PrintReceipt after a real sale at the simulator: the serial road on a pseudo-terminal, the
+// printReceipt after a real sale at the simulator: the serial road on a pseudo-terminal, the
 // PDF road on a private CUPS scheduler, and the desktop when no scheduler answers.
 
 #include <gtest/gtest.h>
@@ -36,15 +36,15 @@ protected:
     // Books a sale of the fixed demo voucher as reserved; its transaction id.
     QString reserveSale() {
         const JsonObject sale =
-            rig.api.CardActiviete(QString::fromLatin1(sim::DemoData::fixedInactive),
-                                  QStringLiteral("1234"), 0, true, QString());
+            rig.api.activateCard(QString::fromLatin1(sim::DemoData::fixedInactive),
+                                 QStringLiteral("1234"), 0, true, QString());
         return dataText(sale, "id");
     }
     // A sale booked and committed: fills id and commitAnswer, and forgets the journal.
     void commitSale() {
         id = reserveSale();
         ASSERT_FALSE(id.isEmpty());
-        commitAnswer = rig.api.Transactionecommit(id, QString(), QString());
+        commitAnswer = rig.api.commitTransaction(id, QString(), QString());
         ASSERT_EQ(commitAnswer.value(QStringLiteral("status")).toText(), QStringLiteral("ok"));
         reference = dataText(commitAnswer, "code");
         ASSERT_FALSE(reference.isEmpty());
@@ -94,7 +94,7 @@ TEST_F(SerialRoadTest, PrintsTheServicesTextAsPrinterCommands) {
     commitSale();
     EXPECT_TRUE(rig.printer.deliverReceipt(commitAnswer, id));
 
-    const QByteArray expected = workflows::ReceiptMarkup::Bytes(Windows1252::decode(servedText()));
+    const QByteArray expected = workflows::ReceiptMarkup::bytes(Windows1252::decode(servedText()));
     EXPECT_EQ(line.receiveAtLeast(expected.size()), expected);
     // The receipt starts with the reset and a centred double-width title, and its last line
     // feed reaches the printer.
@@ -108,7 +108,7 @@ TEST_F(SerialRoadTest, PrintsTheServicesTextAsPrinterCommands) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "GET");
     EXPECT_EQ(requests[0].paramNames(), (std::vector<std::string>{"token", "type"}));
-    EXPECT_EQ(*requests[0].param("token"), rig.api.getToken().toStdString());
+    EXPECT_EQ(*requests[0].param("token"), rig.api.sessionToken().toStdString());
     EXPECT_EQ(*requests[0].param("type"), "text");
 }
 
@@ -156,7 +156,7 @@ TEST_F(SerialRoadTest, AnEmptyDownloadIsReportedAndNothingIsSent) {
 TEST_F(SerialRoadTest, APortThatCannotBeOpenedIsReported) {
     commitSale();
     rig.useSerialPrinter(QStringLiteral("/nonexistent/ttyBon"));
-    rig.printer.PrintReceipt(commitAnswer, id);
+    rig.printer.printReceipt(commitAnswer, id);
     expectBoxes({failureBox(printFailure(QStringLiteral(
         "Die serielle Schnittstelle /nonexistent/ttyBon kann nicht geöffnet werden: Das Gerät "
         "ist nicht vorhanden.")))});
@@ -177,7 +177,7 @@ TEST_F(SerialRoadTest, ADownloadTheTransportRefusesIsAPrintingFailureNotAnEnd) {
 }
 
 TEST_F(SerialRoadTest, AReceiptOfAnOpenBookingIsRefusedByTheService) {
-    rig.api.OpenSession();
+    rig.api.openSession();
     id = reserveSale();
     EXPECT_FALSE(rig.printer.deliverReceipt(JsonObject(), id));
     expectBoxes({failureBox(printFailure(
@@ -308,7 +308,7 @@ TEST_F(DesktopRoadTest, ThePdfLandsOnTheDesktopUnderTheReference) {
 
 TEST_F(DesktopRoadTest, ASecondReceiptWithTheSameReferenceDoesNotOverwriteTheFirst) {
     commitSale();
-    rig.printer.PrintReceipt(commitAnswer, id);
+    rig.printer.printReceipt(commitAnswer, id);
     const QString name = reference + QStringLiteral(".pdf");
     {
         QFile first(QDir(rig.desktopFolder()).filePath(name));

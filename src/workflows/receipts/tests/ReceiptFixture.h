@@ -13,7 +13,7 @@
 #include "platform/linux/QtSerialPort.h"
 #include "service/HashTool.h"
 #include "service/RequestLog.h"
-#include "service/VendariaApi.h"
+#include "service/VoucherService.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
 #include "support/RecordingPrompt.h"
@@ -74,7 +74,7 @@ struct ReceiptRig {
     platform::PosixProcessRunner runner;
     service::CommandCapture hashTool{QStringLiteral(VENDARIA_PROGRAM_DIR), runner, log};
     testsupport::RecordingPrompt prompt;
-    service::VendariaApi api{profile.locations(), log, hashTool, prompt, clock};
+    service::VoucherService api{profile.locations(), log, hashTool, prompt, clock};
     platform::CupsPrinterSystem printers;
     ProbedSerialPort serialPort;
     QTemporaryDir desktop;

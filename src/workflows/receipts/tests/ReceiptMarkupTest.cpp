@@ -13,7 +13,7 @@ using workflows::ReceiptMarkup;
 
 QList<QByteArray> piecesOf(const QString& text) {
     QList<QByteArray> pieces;
-    ReceiptMarkup::Send(text, [&pieces](const QByteArray& piece) {
+    ReceiptMarkup::send(text, [&pieces](const QByteArray& piece) {
         pieces.append(piece);
         return true;
     });
@@ -28,7 +28,7 @@ TEST(ReceiptMarkupTest, EachSignAndCharacterIsOnePieceAfterTheReset) {
 
 TEST(ReceiptMarkupTest, ASinkThatFailsStopsTheWalk) {
     int calls = 0;
-    const bool done = ReceiptMarkup::Send(QStringLiteral("abcdef"),
+    const bool done = ReceiptMarkup::send(QStringLiteral("abcdef"),
                                           [&calls](const QByteArray&) { return ++calls < 3; });
     EXPECT_FALSE(done);
     EXPECT_EQ(calls, 3);
@@ -36,7 +36,7 @@ TEST(ReceiptMarkupTest, ASinkThatFailsStopsTheWalk) {
 
 TEST(ReceiptMarkupTest, BytesAreThePiecesInOne) {
     const QString text = QStringLiteral("..**Summe**\n__x__ ##y## ==z== ...1,00 €");
-    EXPECT_EQ(ReceiptMarkup::Bytes(text), piecesOf(text).join());
+    EXPECT_EQ(ReceiptMarkup::bytes(text), piecesOf(text).join());
 }
 
 // What one receipt sends after its reset, where the printer keeps a mode or a character is
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReceiptMarkupTest, ASinkThatRefusesTheClosingFailsTheWalk) {
     QList<QByteArray> pieces;
-    const bool done = ReceiptMarkup::Send(QStringLiteral("##R"), [&pieces](const QByteArray& p) {
+    const bool done = ReceiptMarkup::send(QStringLiteral("##R"), [&pieces](const QByteArray& p) {
         pieces.append(p);
         return pieces.size() < 4;
     });

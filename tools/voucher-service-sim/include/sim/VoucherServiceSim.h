@@ -109,7 +109,7 @@ enum class FaultKind {
     GarbageAnswer,         // text that is not JSON
     EmptyAnswer,           // 200 with an empty body
     CutOffAnswer,          // * first half of the answer, sent as a complete HTTP answer
-    CutOffTransfer,        // * Content-Length of the whole answer, half sent, connection closed
+    CutOffTransfer,        // * Content-length of the whole answer, half sent, connection closed
     DropConnection,        // connection closed before a single byte is answered
     StatusError,           // {"status":"ERROR","message":...}; the request is not carried out
     StatusSessionExpired,  // {"status":"session_expired",...}; the request is not carried out

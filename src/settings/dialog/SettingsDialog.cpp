@@ -1,0 +1,203 @@
+#include "settings/dialog/SettingsDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "platform/PrinterSystem.h"
+#include "settings/InstallationConfig.h"
+#include "settings/MachineSettings.h"
+#include "settings/PrinterSetting.h"
+#include "settings/SerialPorts.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserSettings.h"
+#include "settings/dialog/SettingsDialogHost.h"
+#include "ui/Button.h"
+#include "ui/ClickableLabel.h"
+#include "ui/DesignFont.h"
+
+namespace settings {
+
+namespace {
+
+const QString kTicked = QStringLiteral("1");
+const QString kNotTicked = QStringLiteral("0");
+
+QCheckBox* makeCheckBox(const QString& name, const QString& text, QWidget* parent) {
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QString flagOf(const QCheckBox* box) {
+    return box->isChecked() ? kTicked : kNotTicked;
+}
+
+}  // namespace
+
+SettingsDialog::SettingsDialog(SettingsDialogServices services, QWidget* owner)
+    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_services(std::move(services)) {
+    setObjectName(QStringLiteral("Einstellungen"));
+    setWindowTitle(QStringLiteral("Einstellungen"));
+    setWindowModality(Qt::ApplicationModal);
+    setFont(ui::designFont());
+    createControls();
+    placeControls();
+    connect(printerLabel, &ui::ClickableLabel::activated, this,
+            &SettingsDialog::onPrinterLabelClicked);
+    connect(signOffBox, &QCheckBox::clicked, this, &SettingsDialog::onSignOffToggled);
+    connect(cancelButton, &ui::Button::activated, this, &QDialog::reject);
+    connect(saveButton, &ui::Button::activated, this, &SettingsDialog::save);
+    onLoad();
+}
+
+QString SettingsDialog::noReceiptEntry() {
+    return QStringLiteral("< Kein Ausdruck >");
+}
+
+void SettingsDialog::createControls() {
+    noticeLabel =
+        new ui::ClickableLabel(QStringLiteral("noticeLabel"),
+                               QStringLiteral("Einstellungen bitte nur in Rücksprache mit Vendaria "
+                                              "ändern."),
+                               this);
+    noticeLabel->setAlignment(Qt::AlignCenter);
+    touchBox = makeCheckBox(QStringLiteral("touchBox"),
+                            QStringLiteral("Touch-Bildschirm (Ziffernblock)"), this);
+    closeBox = makeCheckBox(QStringLiteral("closeBox"), QStringLiteral("Programm beenden"), this);
+    configHelpBox = makeCheckBox(QStringLiteral("configHelpBox"),
+                                 QStringLiteral("Kein Hinweis zu diesem Dialog"), this);
+    logBox =
+        makeCheckBox(QStringLiteral("logBox"), QStringLiteral("Protokolldatei schreiben"), this);
+    printerLabel =
+        new ui::ClickableLabel(QStringLiteral("printerLabel"), QStringLiteral("Bon drucken"), this);
+    printerBox = new QComboBox(this);
+    printerBox->setObjectName(QStringLiteral("printerBox"));
+    printerBox->setEditable(false);
+    printerBox->setAccessibleName(printerLabel->caption());
+    printerLabel->setBuddy(printerBox);  // the label a screen reader names the list by
+    signOffBox = makeCheckBox(QStringLiteral("signOffBox"), QStringLiteral("Gerät abmelden"), this);
+    QPalette red = signOffBox->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    signOffBox->setPalette(red);
+    cancelButton =
+        new ui::Button(QStringLiteral("cancelButton"), QStringLiteral("Abbrechen"), this);
+    saveButton = new ui::Button(QStringLiteral("saveButton"), QStringLiteral("Speichern"), this);
+    // Return in a check box or the list must not press a button of the dialog.
+    for (ui::Button* button : {cancelButton, saveButton}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+}
+
+void SettingsDialog::placeControls() {
+    auto* printerRow = new QHBoxLayout;
+    printerRow->addWidget(printerLabel);
+    printerRow->addWidget(printerBox, 1);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(cancelButton);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(saveButton);
+
+    auto* column = new QVBoxLayout(this);
+    column->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
+    column->addWidget(noticeLabel);
+    // A check box as wide as its text: a click beside the text does not toggle it.
+    for (QCheckBox* box : {touchBox, closeBox, configHelpBox, logBox}) {
+        column->addWidget(box, 0, Qt::AlignLeft);
+    }
+    column->addLayout(printerRow);
+    column->addWidget(signOffBox, 0, Qt::AlignLeft);
+    column->addSpacing(8);
+    column->addLayout(buttonRow);
+}
+
+QCheckBox* SettingsDialog::boxOf(const QString& key) const {
+    const std::pair<const QString&, QCheckBox*> boxes[] = {{Key::touch, touchBox},
+                                                           {Key::close, closeBox},
+                                                           {Key::log, logBox},
+                                                           {Key::confighelp, configHelpBox}};
+    for (const auto& [name, box] : boxes) {
+        if (name == key) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+void SettingsDialog::onLoad() {
+    fillPrinterList();
+    const QStringList keys = dialogKeys();
+    const QStringList stored = UserSettings(m_services.locations).readEach(keys);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (QCheckBox* box = boxOf(keys[i])) {
+            box->setChecked(stored[i] == kTicked);
+        } else {
+            selectPrinter(stored[i]);
+        }
+    }
+    signOffBox->setChecked(false);
+}
+
+void SettingsDialog::fillPrinterList() {
+    printerBox->addItem(noReceiptEntry());
+    printerBox->addItems(m_services.printers.installedPrinters());
+    const InstallationConfig config(m_services.locations);
+    for (int port : SerialPorts::installedComPorts(config, m_services.serialPorts)) {
+        printerBox->addItem(settings::serialPrinterSetting(port));
+    }
+}
+
+void SettingsDialog::selectPrinter(const QString& printer) {
+    printerBox->setCurrentIndex(0);
+    for (int i = 0; i < printerBox->count(); ++i) {
+        if (printerBox->itemText(i) == printer) {
+            printerBox->setCurrentIndex(i);
+        }
+    }
+}
+
+void SettingsDialog::onPrinterLabelClicked() {
+    printerBox->setCurrentIndex((printerBox->currentIndex() + 1) % printerBox->count());
+}
+
+void SettingsDialog::onSignOffToggled(bool ticked) {
+    if (ticked && !m_services.host.askSignOff()) {
+        signOffBox->setChecked(false);
+    }
+}
+
+void SettingsDialog::save() {
+    if (signOffBox->isChecked()) {
+        m_services.host.signOffDevice();
+    } else {
+        saveSettings();
+        m_services.host.endProgramAtOnce();
+    }
+    accept();
+}
+
+void SettingsDialog::saveSettings() const {
+    const QString printer = printerBox->currentIndex() == 0 ? QString() : printerBox->currentText();
+    QList<std::pair<QString, QString>> values;
+    for (const QString& key : dialogKeys()) {
+        const QCheckBox* box = boxOf(key);
+        values.append({key, box != nullptr ? flagOf(box) : printer});
+    }
+    using MachineSettings::Scope;
+    const platform::SettingsLocations& where = m_services.locations;
+    MachineSettings::createKey(where, Scope::LocalMachine, kMachineKeyPath);
+    for (const auto& [key, value] : values) {
+        MachineSettings::writeValue(where, Scope::LocalMachine, kMachineKeyPath, key, value);
+    }
+    const UserSettings store(where);
+    for (const auto& [key, value] : values) {
+        store.write(key, value);
+    }
+}
+
+}  // namespace settings

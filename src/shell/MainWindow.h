@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "shell/DotAnimation.h"
+#include "shell/KeepAlive.h"
+#include "shell/ShellServices.h"
+#include "workflows/PanelHost.h"
+
+namespace ui {
+class Panel;
+}
+class QKeyEvent;
+class QTimer;
+
+namespace workflows {
+class BookingFlow;
+class CardNumberPanel;
+class SalePanel;
+class RedeemPanel;
+class EmployeeCodePanel;
+class CommitPanel;
+}  // namespace workflows
+
+namespace input {
+class KeypadPanel;
+class TouchKeypad;
+}  // namespace input
+
+namespace shell {
+
+class RegistrationPanel;
+class ConnectPanel;
+class ProcessingPanel;
+class LogoArea;
+class Registration;
+class StartUp;
+
+// The terminal's one main window: a logo area above exactly one visible panel.
+class MainWindow : public QWidget, public workflows::PanelHost {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(ShellServices services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    static QString initialTitle();
+
+    // PanelHost
+    void showPanel(workflows::PanelId frame) override;
+    void processPendingEvents() override;
+    bool compactScreen() const override { return m_compactScreen; }
+    QSize windowSizeTwips() const override { return m_outerTwips; }
+    void setWindowSizeTwips(QSize outerSize) override;
+    void endProgram() override;
+    // Ends the program without the window's closing steps (the settings dialog's "Speichern").
+    void endProgramAtOnce();
+
+    bool activated() const { return m_activated; }
+    ui::Panel* panel(workflows::PanelId frame) const;
+    LogoArea& logos() const { return *m_logos; }
+    StartUp& startUp() const { return *m_startUp; }
+    Registration& registration() const { return *m_registration; }
+    input::TouchKeypad& keypad() const { return *m_keypad; }
+    workflows::BookingFlow& booking() const { return *m_booking; }
+    // The logo index of the "system" setting (0 when empty).
+    int systemLogoIndex() const;
+
+    // Ticks of the three timers.
+    void onConnectTick();
+    void onProcessingTick();
+    void onKeepAliveTick();
+
+    RegistrationPanel* registrationPanel;
+    ConnectPanel* connectPanel;
+    workflows::CardNumberPanel* cardNumberPanel;
+    ProcessingPanel* processingPanel;
+    workflows::SalePanel* salePanel;
+    workflows::RedeemPanel* redeemPanel;
+    workflows::EmployeeCodePanel* employeeCodePanel;
+    workflows::CommitPanel* commitPanel;
+    input::KeypadPanel* keypadPanel;
+
+    QTimer* connectTimer;
+    QTimer* processingTimer;
+    QTimer* keepAliveTimer;
+
+signals:
+    // Key preview: every key press meant for a control of this window arrives here first.
+    // A receiver that sets handled keeps the key from the control.
+    void keyPreview(QKeyEvent* event, bool& handled);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createPanels();
+    void createTimers();
+    void onLoad();
+    void onActivated();
+    void onKeyDown(QKeyEvent* key);
+    void placePanel(ui::Panel* shown, int topTwips, int extraHeightTwips);
+    void showAboutBox();
+    void applyOuterSize();
+
+    ShellServices m_services;
+    std::array<ui::Panel*, 9> m_panels{};
+    std::unique_ptr<LogoArea> m_logos;
+    std::unique_ptr<StartUp> m_startUp;
+    std::unique_ptr<Registration> m_registration;
+    std::unique_ptr<input::TouchKeypad> m_keypad;
+    std::unique_ptr<workflows::BookingFlow> m_booking;
+    DotAnimation m_connectDots;
+    DotAnimation m_processingDots;
+    KeepAlive m_keepAlive;
+    QSize m_outerTwips;
+    bool m_compactScreen = false;
+    bool m_activated = false;
+    bool m_inActivation = false;
+    bool m_shownBefore = false;
+    bool m_endingAtOnce = false;
+};
+
+}  // namespace shell

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ui/Panel.h"
+
+namespace shell {
+
+// Shown while the terminal connects to the service; its text carries a walking dot.
+class ConnectPanel : public ui::Panel {
+    Q_OBJECT
+
+public:
+    explicit ConnectPanel(QWidget* parent = nullptr);
+
+    ui::ClickableLabel* connectingLabel;
+};
+
+// Shown while data is being processed; its text carries a walking dot.
+class ProcessingPanel : public ui::Panel {
+    Q_OBJECT
+
+public:
+    explicit ProcessingPanel(QWidget* parent = nullptr);
+
+    ui::ClickableLabel* processingLabel;
+};
+
+}  // namespace shell
