@@ -10,12 +10,12 @@
 #include "platform/linux/CupsPrinterSystem.h"
 #include "platform/linux/QtSerialPort.h"
 #include "platform/linux/SysfsSerialPortProbe.h"
+#include "receipts/ServiceReceiptPrinter.h"
 #include "service/ServiceStack.h"
 #include "service/UncaughtException.h"
 #include "shell/MainWindow.h"
 #include "ui/MessageBoxPrompt.h"
 #include "ui/PrimaryScreen.h"
-#include "workflows/receipts/ServiceReceiptPrinter.h"
 
 namespace {
 
@@ -53,9 +53,9 @@ int main(int argc, char** argv) {
     service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt);
     platform::QtSerialPort serialPort;
     // Built by the window, which hands in its "Drucken" sign; it outlives the window.
-    std::optional<workflows::ServiceReceiptPrinter> receipts;
-    auto makeReceipts = [&](std::function<void()> announcePrinting) -> workflows::ReceiptPrinter& {
-        return receipts.emplace(workflows::ReceiptServices{
+    std::optional<receipts::ServiceReceiptPrinter> receipts;
+    auto makeReceipts = [&](std::function<void()> announcePrinting) -> receipts::ReceiptPrinter& {
+        return receipts.emplace(receipts::ReceiptServices{
             stack.api(), prompt, printers, serialPort, locations,
             [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); },
             std::move(announcePrinting)});

@@ -26,6 +26,7 @@
 
 #include "platform/linux/PosixProcessRunner.h"
 #include "platform/linux/SysfsSerialPortProbe.h"
+#include "receipts/ReceiptPrinter.h"
 #include "service/ServiceStack.h"
 #include "settings/SettingsKeys.h"
 #include "shell/MainWindow.h"
@@ -36,7 +37,6 @@
 #include "support/RecordingReceiptPrinter.h"
 #include "transport/Http.h"
 #include "ui/Panel.h"
-#include "workflows/ReceiptPrinter.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ public:
             service::StackSeams{nullptr, &m_runner});
         m_window = std::make_unique<CountingWindow>(shell::ShellServices{
             m_prompt, m_printers, m_screen, m_profile.locations(), m_stack->api(), m_serialPorts,
-            [this](const std::function<void()>&) -> workflows::ReceiptPrinter& {
+            [this](const std::function<void()>&) -> receipts::ReceiptPrinter& {
                 return m_receipts;
             }});
         m_window->show();

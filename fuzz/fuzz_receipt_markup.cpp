@@ -17,10 +17,10 @@
 #include <cstring>
 #include <utility>
 
+#include "receipts/ReceiptMarkup.h"
 #include "transport/Windows1252.h"
-#include "workflows/receipts/ReceiptMarkup.h"
 
-using workflows::ReceiptMarkup;
+using receipts::ReceiptMarkup;
 
 namespace {
 

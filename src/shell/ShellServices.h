@@ -15,7 +15,7 @@ namespace service {
 class VoucherService;
 }
 
-namespace workflows {
+namespace receipts {
 class ReceiptPrinter;
 }
 
@@ -33,7 +33,7 @@ struct ShellServices {
     // The booking's receipt printer, given the window's sign that a PDF receipt is under way
     // (it paints "Drucken" on the commit button). The printer stays with the caller and must
     // outlive the window; the window asks for it once.
-    std::function<workflows::ReceiptPrinter&(std::function<void()> announcePrinting)> receipts;
+    std::function<receipts::ReceiptPrinter&(std::function<void()> announcePrinting)> receipts;
 };
 
 }  // namespace shell

@@ -10,10 +10,13 @@ namespace service {
 class VoucherService;
 }
 
+namespace receipts {
+class ReceiptPrinter;
+}
+
 namespace workflows {
 
 class PanelHost;
-class ReceiptPrinter;
 class CardNumberPanel;
 class SalePanel;
 class RedeemPanel;
@@ -24,7 +27,7 @@ class CommitPanel;
 struct BookingServices {
     service::VoucherService& api;
     platform::Prompt& prompt;
-    ReceiptPrinter& receipts;
+    receipts::ReceiptPrinter& receipts;
     PanelHost& host;
     platform::SettingsLocations locations;
 };

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "platform/Prompt.h"
+#include "receipts/ReceiptPrinter.h"
 #include "service/VoucherService.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
@@ -16,7 +17,6 @@
 #include "workflows/EmployeeCodePanel.h"
 #include "workflows/InputGuard.h"
 #include "workflows/PanelHost.h"
-#include "workflows/ReceiptPrinter.h"
 
 namespace workflows {
 

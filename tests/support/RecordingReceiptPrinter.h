@@ -3,13 +3,13 @@
 #include <QList>
 #include <QString>
 
+#include "receipts/ReceiptPrinter.h"
 #include "transport/JsonValue.h"
-#include "workflows/ReceiptPrinter.h"
 
 namespace testsupport {
 
 // Records every receipt it is asked to print instead of printing it.
-class RecordingReceiptPrinter : public workflows::ReceiptPrinter {
+class RecordingReceiptPrinter : public receipts::ReceiptPrinter {
 public:
     struct Print {
         JsonObject commitAnswer;

@@ -3,11 +3,11 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include "receipts/ReceiptDownload.h"
+#include "receipts/ServiceReceiptPrinter.h"
 #include "service/CredentialMask.h"
 #include "settings/SignOffSteps.h"
 #include "transport/JsonWriter.h"
-#include "workflows/receipts/ReceiptDownload.h"
-#include "workflows/receipts/ServiceReceiptPrinter.h"
 
 namespace ctl {
 
@@ -79,9 +79,9 @@ std::optional<Command> parseReceipt(const QStringList& arguments) {
 // The receipt's bytes as the service delivered them, in the file (replaced as a whole), which
 // only its owner may read, like the receipt the terminal leaves on the desktop.
 ServiceAnswer saveReceipt(const service::VoucherService& api, const Command& command) {
-    const workflows::ReceiptDocument receipt = workflows::downloadReceipt(
+    const receipts::ReceiptDocument receipt = receipts::downloadReceipt(
         api, command.argument,
-        command.markedUpText ? workflows::ReceiptForm::MarkedUpText : workflows::ReceiptForm::Pdf);
+        command.markedUpText ? receipts::ReceiptForm::MarkedUpText : receipts::ReceiptForm::Pdf);
     if (!receipt.ok()) {
         return ownAnswer(QStringLiteral("error"), receipt.failure);
     }
@@ -98,7 +98,7 @@ ServiceAnswer saveReceipt(const service::VoucherService& api, const Command& com
 }
 
 // The terminal's receipt printing; the job and a desktop file are named "Beleg-" + id.
-ServiceAnswer printReceipt(const Command& command, workflows::ServiceReceiptPrinter& receipts) {
+ServiceAnswer printReceipt(const Command& command, receipts::ServiceReceiptPrinter& receipts) {
     JsonObject data;
     data.add(QStringLiteral("code"), QStringLiteral("Beleg-") + command.argument);
     JsonObject answer;
@@ -111,7 +111,7 @@ ServiceAnswer printReceipt(const Command& command, workflows::ServiceReceiptPrin
 }
 
 ServiceAnswer receipt(service::VoucherService& api, const Command& command,
-                      workflows::ServiceReceiptPrinter& receipts) {
+                      receipts::ServiceReceiptPrinter& receipts) {
     const ServiceAnswer login = api.openSession();
     if (!succeeded(login)) {
         return login;
@@ -208,7 +208,7 @@ QString usage() {
 
 ServiceAnswer runCommand(service::VoucherService& api, const Command& command,
                          const std::function<QString()>& readSecret,
-                         workflows::ServiceReceiptPrinter& receipts) {
+                         receipts::ServiceReceiptPrinter& receipts) {
     const QString secret = command.needsSecret() ? readSecret() : QString();
     ServiceAnswer answer;
     switch (command.kind) {

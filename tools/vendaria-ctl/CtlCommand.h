@@ -8,7 +8,7 @@
 #include "platform/SettingsLocations.h"
 #include "service/VoucherService.h"
 
-namespace workflows {
+namespace receipts {
 class ServiceReceiptPrinter;
 }
 
@@ -51,7 +51,7 @@ QString usage();
 // prints the receipt of the receipt command.
 service::ServiceAnswer runCommand(service::VoucherService& api, const Command& command,
                                   const std::function<QString()>& readSecret,
-                                  workflows::ServiceReceiptPrinter& receipts);
+                                  receipts::ServiceReceiptPrinter& receipts);
 
 // Whether the answer's status is exactly the text "ok".
 bool succeeded(const service::ServiceAnswer& answer);

@@ -17,13 +17,13 @@
 #include "platform/linux/QtSerialPort.h"
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "platform/linux/UnixGroupMembership.h"
+#include "receipts/ServiceReceiptPrinter.h"
 #include "service/ServiceStack.h"
 #include "service/UncaughtException.h"
 #include "settings/MigrateMachineSettings.h"
 #include "vendaria-ctl/CtlCommand.h"
 #include "vendaria-ctl/Doctor.h"
 #include "vendaria-ctl/StderrPrompt.h"
-#include "workflows/receipts/ServiceReceiptPrinter.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     service::VoucherService& api = stack.api();
     platform::CupsPrinterSystem printers;
     platform::QtSerialPort serialPort;
-    workflows::ServiceReceiptPrinter receipts(workflows::ReceiptServices{
+    receipts::ServiceReceiptPrinter receipts(receipts::ReceiptServices{
         api,
         prompt,
         printers,

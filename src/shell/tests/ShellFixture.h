@@ -137,8 +137,8 @@ protected:
     testsupport::RecordingReceiptPrinter receipts;
     // The printer the window prints its receipts with: the recording one unless a test wires
     // another before it creates the window.
-    std::function<workflows::ReceiptPrinter&(std::function<void()>)> receiptPrinter =
-        [this](const std::function<void()>&) -> workflows::ReceiptPrinter& { return receipts; };
+    std::function<receipts::ReceiptPrinter&(std::function<void()>)> receiptPrinter =
+        [this](const std::function<void()>&) -> receipts::ReceiptPrinter& { return receipts; };
     std::unique_ptr<shell::MainWindow> window;
 
     // What the settings dialog needs, for tests that look at it without signing off.

@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "platform/linux/QtSerialPort.h"
+#include "receipts/ReceiptMarkup.h"
+#include "receipts/ServiceReceiptPrinter.h"
 #include "support/linux/PseudoTerminal.h"
 #include "transport/Windows1252.h"
 #include "workflows/CommitStep.h"
-#include "workflows/receipts/ReceiptMarkup.h"
-#include "workflows/receipts/ServiceReceiptPrinter.h"
 #include "workflows/tests/BookingFixture.h"
 
 namespace bookingtest {
@@ -28,8 +28,8 @@ protected:
         ShellTest::SetUp();
         enrol();
         receiptPrinter =
-            [this](std::function<void()> announcePrinting) -> workflows::ReceiptPrinter& {
-            return realPrinter.emplace(workflows::ReceiptServices{
+            [this](std::function<void()> announcePrinting) -> receipts::ReceiptPrinter& {
+            return realPrinter.emplace(receipts::ReceiptServices{
                 api(), prompt, printers, serialPort, locations(), [this] { return desktop.path(); },
                 std::move(announcePrinting)});
         };
@@ -51,7 +51,7 @@ protected:
     }
     // The receipt's printer commands as the simulator's text for the last booking gives them.
     QByteArray expectedReceiptBytes() const {
-        return workflows::ReceiptMarkup::bytes(Windows1252::decode(
+        return receipts::ReceiptMarkup::bytes(Windows1252::decode(
             QByteArray::fromStdString(simulator().receiptText(lastTransaction().id))));
     }
     QString successText() const {
@@ -66,7 +66,7 @@ protected:
 
     platform::QtSerialPort serialPort;
     QTemporaryDir desktop;
-    std::optional<workflows::ServiceReceiptPrinter> realPrinter;
+    std::optional<receipts::ServiceReceiptPrinter> realPrinter;
 };
 
 TEST_F(ReceiptWiring, TheSerialPrinterGetsTheReceiptBeforeTheSuccessMessage) {
@@ -128,7 +128,7 @@ TEST_P(ReceiptFailure, IsReportedAndTheSuccessMessageFollows) {
 
     ASSERT_EQ(prompt.boxes.size(), 2);
     EXPECT_EQ(prompt.boxes[0].icon, Prompt::Icon::None);
-    EXPECT_EQ(prompt.boxes[0].text, workflows::ServiceReceiptPrinter::printFailedText() +
+    EXPECT_EQ(prompt.boxes[0].text, receipts::ServiceReceiptPrinter::printFailedText() +
                                         qs("\r\n\r\n") + qs(GetParam().description));
     expectSuccessBox(prompt.boxes[1]);
     EXPECT_EQ(lastTransaction().state, sim::TransactionState::Stored);

@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "generated/Version.h"
+#include "receipts/ReceiptMarkup.h"
 #include "settings/MachineSettings.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
@@ -25,7 +26,6 @@
 #include "transport/JsonReader.h"
 #include "transport/Windows1252.h"
 #include "vendaria-ctl/CtlCommand.h"
-#include "workflows/receipts/ReceiptMarkup.h"
 
 namespace {
 
@@ -502,7 +502,7 @@ TEST_F(CtlReceiptTest, PrintsOnTheSerialPrinterOfTheSetting) {
     EXPECT_EQ(run.answer.value(QStringLiteral("message")).toText(),
               QStringLiteral("Der Beleg wurde ausgegeben."));
     const QByteArray expected =
-        workflows::ReceiptMarkup::bytes(Windows1252::decode(served(id, true)));
+        receipts::ReceiptMarkup::bytes(Windows1252::decode(served(id, true)));
     EXPECT_EQ(line.receiveAtLeast(expected.size()), expected);
 }
 

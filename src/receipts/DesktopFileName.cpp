@@ -1,6 +1,6 @@
-#include "workflows/receipts/DesktopFileName.h"
+#include "receipts/DesktopFileName.h"
 
-namespace workflows {
+namespace receipts {
 
 namespace {
 
@@ -46,4 +46,4 @@ QString desktopFileName(const QString& reference) {
     return name + QStringLiteral(".pdf");
 }
 
-}  // namespace workflows
+}  // namespace receipts

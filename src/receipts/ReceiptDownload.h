@@ -9,7 +9,7 @@ namespace service {
 class VoucherService;
 }
 
-namespace workflows {
+namespace receipts {
 
 // The two forms in which the service delivers the receipt of a committed transaction.
 enum class ReceiptForm { Pdf, MarkedUpText };
@@ -37,4 +37,4 @@ ReceiptDocument downloadReceipt(const service::VoucherService& api, const QStrin
 // The text form of an answer's member, or "" for one without (null, an object or an array).
 QString textOf(const JsonValue& value);
 
-}  // namespace workflows
+}  // namespace receipts

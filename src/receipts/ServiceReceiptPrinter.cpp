@@ -1,4 +1,4 @@
-#include "workflows/receipts/ServiceReceiptPrinter.h"
+#include "receipts/ServiceReceiptPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,17 +7,17 @@
 #include "platform/PrinterSystem.h"
 #include "platform/Prompt.h"
 #include "platform/SerialPort.h"
+#include "receipts/DesktopFileName.h"
+#include "receipts/ReceiptDownload.h"
+#include "receipts/ReceiptMarkup.h"
 #include "service/HashTool.h"
 #include "settings/InstallationConfig.h"
 #include "settings/PrinterSetting.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
 #include "transport/Windows1252.h"
-#include "workflows/receipts/DesktopFileName.h"
-#include "workflows/receipts/ReceiptDownload.h"
-#include "workflows/receipts/ReceiptMarkup.h"
 
-namespace workflows {
+namespace receipts {
 
 namespace {
 
@@ -198,4 +198,4 @@ bool ServiceReceiptPrinter::reportFailure(const QString& description) {
     return false;
 }
 
-}  // namespace workflows
+}  // namespace receipts

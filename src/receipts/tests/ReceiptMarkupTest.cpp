@@ -1,6 +1,6 @@
 // The walk over the marked-up text: one piece per sign or character, in order.
 
-#include "workflows/receipts/ReceiptMarkup.h"
+#include "receipts/ReceiptMarkup.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using workflows::ReceiptMarkup;
+using receipts::ReceiptMarkup;
 
 QList<QByteArray> piecesOf(const QString& text) {
     QList<QByteArray> pieces;

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "receipts/tests/ReceiptFixture.h"
 #include "support/linux/PseudoTerminal.h"
-#include "workflows/receipts/tests/ReceiptFixture.h"
 
 namespace {
 

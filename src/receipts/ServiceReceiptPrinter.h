@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "platform/SettingsLocations.h"
-#include "workflows/ReceiptPrinter.h"
+#include "receipts/ReceiptPrinter.h"
 
 namespace platform {
 class Prompt;
@@ -16,7 +16,7 @@ namespace service {
 class VoucherService;
 }
 
-namespace workflows {
+namespace receipts {
 
 // What the receipt printing works with. Everything referred to must outlive the printer.
 struct ReceiptServices {
@@ -67,4 +67,4 @@ private:
     ReceiptServices m_services;
 };
 
-}  // namespace workflows
+}  // namespace receipts

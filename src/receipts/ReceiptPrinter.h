@@ -4,7 +4,7 @@
 
 #include "transport/JsonValue.h"
 
-namespace workflows {
+namespace receipts {
 
 // Delivers the receipt of a committed transaction to the printer of the "printer" setting.
 // It reads that setting itself and reports its own failures to the employee; a failure never
@@ -17,4 +17,4 @@ public:
     virtual void printReceipt(const JsonObject& commitAnswer, const QString& transactionId) = 0;
 };
 
-}  // namespace workflows
+}  // namespace receipts

@@ -4,7 +4,7 @@
 #include <QStringView>
 #include <functional>
 
-namespace workflows {
+namespace receipts {
 
 // The marked-up receipt text of the service as commands of a thermal receipt printer:
 // "\n" also restores left alignment; "..." aligns right and ".." centres the rest of the
@@ -41,4 +41,4 @@ private:
     Size m_size = Size::Normal;
 };
 
-}  // namespace workflows
+}  // namespace receipts

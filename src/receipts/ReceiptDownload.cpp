@@ -1,11 +1,11 @@
-#include "workflows/receipts/ReceiptDownload.h"
+#include "receipts/ReceiptDownload.h"
 
 #include "service/VoucherService.h"
 #include "transport/Http.h"
 #include "transport/JsonReader.h"
 #include "transport/Windows1252.h"
 
-namespace workflows {
+namespace receipts {
 
 namespace {
 
@@ -66,4 +66,4 @@ ReceiptDocument downloadReceipt(const service::VoucherService& api, const QStrin
     return {Windows1252::encode(body), {}};
 }
 
-}  // namespace workflows
+}  // namespace receipts

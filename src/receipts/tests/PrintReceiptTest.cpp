@@ -5,12 +5,12 @@
 
 #include <QRegularExpression>
 
+#include "receipts/ReceiptMarkup.h"
+#include "receipts/tests/ReceiptFixture.h"
 #include "support/PrivateCupsScheduler.h"
 #include "support/SimulatorFixture.h"
 #include "support/linux/PseudoTerminal.h"
 #include "transport/Windows1252.h"
-#include "workflows/receipts/ReceiptMarkup.h"
-#include "workflows/receipts/tests/ReceiptFixture.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ TEST_F(SerialRoadTest, PrintsTheServicesTextAsPrinterCommands) {
     commitSale();
     EXPECT_TRUE(rig.printer.deliverReceipt(commitAnswer, id));
 
-    const QByteArray expected = workflows::ReceiptMarkup::bytes(Windows1252::decode(servedText()));
+    const QByteArray expected = receipts::ReceiptMarkup::bytes(Windows1252::decode(servedText()));
     EXPECT_EQ(line.receiveAtLeast(expected.size()), expected);
     // The receipt starts with the reset and a centred double-width title, and its last line
     // feed reaches the printer.

@@ -1,6 +1,6 @@
 // The booking reference as a plain file name on the desktop.
 
-#include "workflows/receipts/DesktopFileName.h"
+#include "receipts/DesktopFileName.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ struct NameCase {
 class DesktopFileNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(DesktopFileNameTest, MakesAPlainFileName) {
-    EXPECT_EQ(workflows::desktopFileName(GetParam().reference), GetParam().fileName);
+    EXPECT_EQ(receipts::desktopFileName(GetParam().reference), GetParam().fileName);
 }
 
 const QString kLongest = QString(200, u'A');

@@ -1,8 +1,8 @@
-#include "workflows/receipts/ReceiptMarkup.h"
+#include "receipts/ReceiptMarkup.h"
 
 #include "transport/Windows1252.h"
 
-namespace workflows {
+namespace receipts {
 
 namespace {
 
@@ -130,4 +130,4 @@ QByteArray ReceiptMarkup::nextPiece(QStringView text, qsizetype& position) {
     return consume(1, Windows1252::encode(QStringView(&c, 1)));
 }
 
-}  // namespace workflows
+}  // namespace receipts

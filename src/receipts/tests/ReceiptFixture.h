@@ -11,13 +11,13 @@
 #include "platform/linux/CupsPrinterSystem.h"
 #include "platform/linux/PosixProcessRunner.h"
 #include "platform/linux/QtSerialPort.h"
+#include "receipts/ServiceReceiptPrinter.h"
 #include "service/HashTool.h"
 #include "service/RequestLog.h"
 #include "service/VoucherService.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
 #include "support/RecordingPrompt.h"
-#include "workflows/receipts/ServiceReceiptPrinter.h"
 
 namespace receipttest {
 
@@ -81,7 +81,7 @@ struct ReceiptRig {
     // The "Drucken" announcement of the PDF road: how often, and what else happens then.
     int announcements = 0;
     std::function<void()> onAnnouncement;
-    workflows::ServiceReceiptPrinter printer{workflows::ReceiptServices{
+    receipts::ServiceReceiptPrinter printer{receipts::ReceiptServices{
         api, prompt, printers, serialPort, profile.locations(), [this] { return desktopFolder(); },
         [this] {
             ++announcements;
