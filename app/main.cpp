@@ -8,6 +8,7 @@
 #include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
 #include "platform/linux/CupsPrinterSystem.h"
+#include "platform/linux/PosixProcessRunner.h"
 #include "platform/linux/QtSerialPort.h"
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "receipts/ServiceReceiptPrinter.h"
@@ -50,7 +51,9 @@ int main(int argc, char** argv) {
     platform::CupsPrinterSystem printers;
     ui::PrimaryScreen screen;
     platform::SysfsSerialPortProbe serialPorts;
-    service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt);
+    platform::PosixProcessRunner processRunner;
+    service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt,
+                                processRunner);
     platform::QtSerialPort serialPort;
     // Built by the window, which hands in its "Drucken" sign; it outlives the window.
     std::optional<receipts::ServiceReceiptPrinter> receipts;

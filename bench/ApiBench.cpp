@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "platform/Prompt.h"
+#include "platform/linux/PosixProcessRunner.h"
 #include "service/CredentialMask.h"
 #include "service/ServiceStack.h"
 #include "settings/InstallationConfig.h"
@@ -74,7 +75,9 @@ struct Rig {
     std::unique_ptr<sim::VoucherServiceSim> simulator;
     apitest::Profile profile;
     SilentPrompt prompt;
-    service::ServiceStack stack{profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR), prompt};
+    platform::PosixProcessRunner runner;
+    service::ServiceStack stack{profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR), prompt,
+                                runner};
     service::VoucherService& api = stack.api();
     const service::RequestLog& log = stack.log();
     const service::CommandCapture& hashTool = stack.hashTool();

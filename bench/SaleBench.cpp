@@ -154,8 +154,7 @@ public:
                         QString::fromStdString(options.apiKey),
                         QString::fromLatin1(sim::DemoData::enrolledDeviceToken));
         m_stack = std::make_unique<service::ServiceStack>(
-            m_profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR), m_prompt,
-            service::StackSeams{nullptr, &m_runner});
+            m_profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR), m_prompt, m_runner);
         m_window = std::make_unique<CountingWindow>(shell::ShellServices{
             m_prompt, m_printers, m_screen, m_profile.locations(), m_stack->api(), m_serialPorts,
             [this](const std::function<void()>&) -> receipts::ReceiptPrinter& {

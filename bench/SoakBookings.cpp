@@ -27,6 +27,7 @@
 #include <string>
 
 #include "platform/Prompt.h"
+#include "platform/linux/PosixProcessRunner.h"
 #include "service/ServiceStack.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
@@ -253,8 +254,9 @@ int main(int argc, char** argv) {
     limits.connectTimeoutSeconds = 5;
     limits.stallSeconds = 1;  // below the simulator's stalls, above its slow answers
     limits.deadlineSeconds = 10;
+    platform::PosixProcessRunner runner;
     service::ServiceStack stack(profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR), prompt,
-                                {.limits = limits});
+                                runner, {.limits = limits});
     service::VoucherService& api = stack.api();
 
     ServiceRecords records(simulator.recordsFile());

@@ -4,7 +4,6 @@
 
 #include "platform/Clock.h"
 #include "platform/SettingsLocations.h"
-#include "platform/linux/PosixProcessRunner.h"
 #include "service/HashTool.h"
 #include "service/RequestLog.h"
 #include "service/VoucherService.h"
@@ -16,11 +15,10 @@ class ProcessRunner;
 
 namespace service {
 
-// What a caller may choose of a service stack: the clock and the process runner (this
-// system's own when left out) and the limits of an HTTP exchange.
+// What a caller may choose of a service stack: the clock (this system's own when left out) and
+// the limits of an HTTP exchange.
 struct StackSeams {
     const platform::Clock* clock = nullptr;
-    platform::ProcessRunner* runner = nullptr;
     HttpLimits limits = {};
 };
 
@@ -31,9 +29,10 @@ class ServiceStack {
 public:
     // locations: the per-user store, the machine-wide store and the installation config;
     // programFolder: the folder of the running program; the hashing tool bCryptHash lies
-    // there or in the installed helper folder (hashToolFolder).
+    // there or in the installed helper folder (hashToolFolder); runner: how the hashing tool is
+    // started, the operating system's process runner outside tests.
     ServiceStack(const platform::SettingsLocations& locations, const QString& programFolder,
-                 platform::Prompt& prompt, StackSeams seams = {});
+                 platform::Prompt& prompt, platform::ProcessRunner& runner, StackSeams seams = {});
     ServiceStack(const ServiceStack&) = delete;
     ServiceStack& operator=(const ServiceStack&) = delete;
 
@@ -44,7 +43,6 @@ public:
 private:
     platform::SystemClock m_systemClock;
     const platform::Clock& m_clock;
-    platform::PosixProcessRunner m_posixRunner;
     RequestLog m_log;
     CommandCapture m_hashTool;
     VoucherService m_api;

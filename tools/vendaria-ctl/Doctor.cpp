@@ -87,8 +87,8 @@ public:
           m_config(services.locations),
           m_snapshot(m_config.read()),
           m_user(services.locations),
-          m_stack(services.locations, services.programFolder, m_prompt,
-                  service::StackSeams{&services.clock, nullptr, {}}) {}
+          m_stack(services.locations, services.programFolder, m_prompt, services.runner,
+                  service::StackSeams{&services.clock, {}}) {}
 
     QList<Finding> run() {
         checkConfig();

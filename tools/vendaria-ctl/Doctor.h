@@ -9,6 +9,7 @@ namespace platform {
 class Clock;
 class GroupMembership;
 class PrinterSystem;
+class ProcessRunner;
 class SerialPortProbe;
 }  // namespace platform
 
@@ -32,6 +33,7 @@ struct DoctorServices {
     const platform::SerialPortProbe& serialPorts;
     const platform::GroupMembership& groups;
     const platform::Clock& clock;
+    platform::ProcessRunner& runner;
 };
 
 // The till's diagnosis for a technician: installation config, service URLs, CA file, hashing

@@ -14,6 +14,7 @@
 #include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
 #include "platform/linux/CupsPrinterSystem.h"
+#include "platform/linux/PosixProcessRunner.h"
 #include "platform/linux/QtSerialPort.h"
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "platform/linux/UnixGroupMembership.h"
@@ -58,9 +59,10 @@ int diagnose(const platform::SettingsLocations& locations) {
     const platform::SysfsSerialPortProbe serialPorts;
     const platform::UnixGroupMembership groups;
     const platform::SystemClock clock;
+    platform::PosixProcessRunner processRunner;
     const QList<ctl::Finding> findings =
         ctl::Doctor({locations, QCoreApplication::applicationDirPath(), printers, serialPorts,
-                     groups, clock})
+                     groups, clock, processRunner})
             .run();
     for (const ctl::Finding& finding : findings) {
         std::fputs((ctl::formatFinding(finding) + QLatin1Char('\n')).toLocal8Bit().constData(),
@@ -109,7 +111,9 @@ int main(int argc, char** argv) {
     // As at the terminal's start: a till user without an enrolment of his own gets the machine's.
     settings::migrateMachineSettings(locations);
     ctl::StderrPrompt prompt;
-    service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt);
+    platform::PosixProcessRunner processRunner;
+    service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt,
+                                processRunner);
     service::VoucherService& api = stack.api();
     platform::CupsPrinterSystem printers;
     platform::QtSerialPort serialPort;

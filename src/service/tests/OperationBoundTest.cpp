@@ -63,9 +63,11 @@ protected:
         m_profile.settings().write(settings::Key::log, QStringLiteral("1"));
     }
 
-    service::ServiceStack& stack(service::StackSeams seams) {
+    // The stack with the seams given; runs of the hashing tool go to runner, else to the real one.
+    service::ServiceStack& stack(service::StackSeams seams,
+                                 platform::ProcessRunner* runner = nullptr) {
         m_stack.emplace(m_profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR), m_prompt,
-                        seams);
+                        runner != nullptr ? *runner : m_realRunner, seams);
         return *m_stack;
     }
     static service::HttpLimits bound(long operationSeconds) {
@@ -93,6 +95,7 @@ protected:
 
     apitest::Profile m_profile;
     testsupport::RecordingPrompt m_prompt;
+    platform::PosixProcessRunner m_realRunner;
     std::optional<service::ServiceStack> m_stack;
 };
 
@@ -116,7 +119,7 @@ TEST_F(OperationBoundTest, HashingToolRunsCountAgainstTheBound) {
     expireEverySession(0ms);
     FixedClock clock;
     SlowToolRunner runner(clock, 70s);
-    service::VoucherService& api = stack({.clock = &clock, .runner = &runner}).api();
+    service::VoucherService& api = stack({.clock = &clock}, &runner).api();
 
     const ServiceAnswer answer =
         api.activateCard(QString::fromStdString(kCard), kEmployee, 0, true, QString());
@@ -133,7 +136,7 @@ TEST_F(OperationBoundTest, HashingToolRunsCountAgainstTheBound) {
 TEST_F(OperationBoundTest, EachOperationHasTheWholeBound) {
     FixedClock clock;
     SlowToolRunner runner(clock, 60s);
-    service::VoucherService& api = stack({.clock = &clock, .runner = &runner}).api();
+    service::VoucherService& api = stack({.clock = &clock}, &runner).api();
 
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(api.deviceCheck()) << i;

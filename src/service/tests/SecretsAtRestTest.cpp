@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/linux/PosixProcessRunner.h"
 #include "service/CredentialMask.h"
 #include "service/ServiceStack.h"
 #include "service/tests/ServiceTestSupport.h"
@@ -32,8 +33,9 @@ TEST(SecretsAtRest, NoSecretInTheClearAfterAFullWriteCycle) {
 
     FixedClock clock;
     testsupport::RecordingPrompt prompt;
+    platform::PosixProcessRunner runner;
     const service::ServiceStack stack(temp.where(), QStringLiteral(VENDARIA_PROGRAM_DIR), prompt,
-                                      {.clock = &clock});
+                                      runner, {.clock = &clock});
     const service::RequestLog& log = stack.log();
     const service::CommandCapture& capture = stack.hashTool();
     const settings::UserSettings user(temp.where());

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/linux/PosixProcessRunner.h"
 #include "service/ServiceStack.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
@@ -74,8 +75,9 @@ protected:
     std::shared_ptr<void> m_service;
     apitest::Profile m_profile;
     testsupport::RecordingPrompt m_prompt;
+    platform::PosixProcessRunner m_runner;
     service::ServiceStack m_stack{
-        m_profile.locations(), QString(), m_prompt, {.limits = GetParam().limits}};
+        m_profile.locations(), QString(), m_prompt, m_runner, {.limits = GetParam().limits}};
     service::VoucherService& m_api = m_stack.api();
 };
 

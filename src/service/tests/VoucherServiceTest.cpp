@@ -90,8 +90,8 @@ protected:
     apitest::Profile m_profile;
     CountingRunner m_runner;
     RecordingPrompt prompt;
-    service::ServiceStack m_stack{
-        m_profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR), prompt, {.runner = &m_runner}};
+    service::ServiceStack m_stack{m_profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR),
+                                  prompt, m_runner};
     VoucherService& api = m_stack.api();
 };
 

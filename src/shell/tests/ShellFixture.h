@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/linux/PosixProcessRunner.h"
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "service/ServiceStack.h"
 #include "settings/SettingsKeys.h"
@@ -71,7 +72,7 @@ protected:
     void buildStack(const QString& baseUrl, const QString& caFile, const QString& apiKey) {
         m_profile.configure(baseUrl, caFile, apiKey);
         m_stack = std::make_unique<service::ServiceStack>(
-            m_profile.locations(), QStringLiteral(VENDARIA_TOOL_DIR), prompt);
+            m_profile.locations(), QStringLiteral(VENDARIA_TOOL_DIR), prompt, m_runner);
     }
 
     // A terminal enrolled as the simulator's demo device on system code.
@@ -158,6 +159,7 @@ private:
     IdleDialogHost m_dialogHost;
     apitest::Profile m_profile;
     testsupport::FixedScreen m_screen{1080};
+    platform::PosixProcessRunner m_runner;
     std::unique_ptr<service::ServiceStack> m_stack;
 };
 
