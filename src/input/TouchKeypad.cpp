@@ -9,13 +9,8 @@
 #include "settings/UserSettings.h"
 #include "ui/Button.h"
 #include "ui/ClickableLabel.h"
+#include "ui/KeypadTarget.h"
 #include "ui/Twips.h"
-#include "workflows/AmountBox.h"
-#include "workflows/CardNumberPanel.h"
-#include "workflows/EmployeeCodePanel.h"
-#include "workflows/PanelHost.h"
-#include "workflows/RedeemPanel.h"
-#include "workflows/SalePanel.h"
 
 namespace input {
 
@@ -44,7 +39,7 @@ QString keyStringOf(int index) {
 
 }  // namespace
 
-TouchKeypad::TouchKeypad(KeypadPanels panels, workflows::PanelHost& window,
+TouchKeypad::TouchKeypad(KeypadPanels panels, ui::KeypadWindow& window,
                          platform::SettingsLocations locations, QObject* parent)
     : QObject(parent),
       m_panels(panels),
@@ -84,8 +79,11 @@ void TouchKeypad::connectButtons() {
 }
 
 std::array<ui::Button*, 4> TouchKeypad::buttons() const {
-    return {m_panels.scan.keypadButton, m_panels.user.keypadButton, m_panels.create.keypadButton,
-            m_panels.cardDetailsFix.keypadButton};
+    std::array<ui::Button*, 4> toggles{};
+    for (std::size_t i = 0; i < toggles.size(); ++i) {
+        toggles[i] = m_panels.targets[i]->keypadToggle();
+    }
+    return toggles;
 }
 
 void TouchKeypad::pressKeypadKey(int index) {
@@ -155,45 +153,8 @@ void TouchKeypad::hideKeypad() {
 
 void TouchKeypad::onKeypadButtonClicked(int index) {
     toggleKeypad();
-    switch (index) {
-        case 0:
-        case 1:
-            focusFirstBoxToFill(index);
-            break;
-        case 2:
-            focusAndSelectAfterFirst(m_panels.create.saleAmountBox);
-            break;
-        case 3:
-            focusAndSelectAfterFirst(m_panels.cardDetailsFix.redeemAmountBox);
-            break;
-        default:
-            break;
-    }
-}
-
-// The card number panel: the first of boxes 0 to 2 with fewer than four characters, else box 3.
-// The employee code panel: the first of boxes 0 to 2 that is empty, else box 3.
-void TouchKeypad::focusFirstBoxToFill(int index) {
-    const bool cardNumber = index == 0;
-    const std::array<QLineEdit*, 5>& boxes =
-        cardNumber ? m_panels.scan.cardNumberBoxes : m_panels.user.employeeCodeBoxes;
-    const int filled = cardNumber ? kCardGroupLength : 1;
-    for (int i = 0; i < 3; ++i) {
-        if (boxes[i]->text().size() < filled) {
-            boxes[i]->setFocus();
-            return;
-        }
-    }
-    boxes[3]->setFocus();
-}
-
-// The amount as the box's own focus handling left it, selected from its second character on:
-// typing replaces all but the first digit.
-void TouchKeypad::focusAndSelectAfterFirst(QLineEdit* box) {
-    box->setFocus();
-    const auto length = static_cast<int>(box->text().size());
-    if (length > 0) {
-        box->setSelection(1, length);
+    if (index >= 0 && index < static_cast<int>(m_panels.targets.size())) {
+        m_panels.targets[index]->focusForKeypad();
     }
 }
 
@@ -208,21 +169,10 @@ int TouchKeypad::panelIndexOf(const QWidget* box) const {
     if (box == nullptr) {
         return -1;
     }
-    for (const QLineEdit* scanBox : m_panels.scan.cardNumberBoxes) {
-        if (box == scanBox) {
-            return 0;
+    for (std::size_t i = 0; i < m_panels.targets.size(); ++i) {
+        if (m_panels.targets[i]->holdsKeypadBox(box)) {
+            return static_cast<int>(i);
         }
-    }
-    for (const QLineEdit* userBox : m_panels.user.employeeCodeBoxes) {
-        if (box == userBox) {
-            return 1;
-        }
-    }
-    if (box == m_panels.create.saleAmountBox) {
-        return 2;
-    }
-    if (box == m_panels.cardDetailsFix.redeemAmountBox) {
-        return 3;
     }
     return -1;
 }

@@ -11,28 +11,19 @@ class QWidget;
 
 namespace ui {
 class Button;
-}
-
-namespace workflows {
-class PanelHost;
-class CardNumberPanel;
-class EmployeeCodePanel;
-class SalePanel;
-class RedeemPanel;
-}  // namespace workflows
+class KeypadTarget;
+class KeypadWindow;
+}  // namespace ui
 
 namespace input {
 
 class KeypadPanel;
 
-// The keypad and the four panels whose boxes it types into, in the order of their keypad
-// buttons keypadButton(0..3).
+// The keypad and the four panels whose boxes it types into: the card number, employee code,
+// sale and redeem panels, in this order.
 struct KeypadPanels {
     KeypadPanel& keyboard;
-    workflows::CardNumberPanel& scan;
-    workflows::EmployeeCodePanel& user;
-    workflows::SalePanel& create;
-    workflows::RedeemPanel& cardDetailsFix;
+    std::array<ui::KeypadTarget*, 4> targets;
 };
 
 // The touch keypad's handlers: its keys type into the focused box, the panels' keypad buttons
@@ -42,7 +33,7 @@ class TouchKeypad : public QObject {
     Q_OBJECT
 
 public:
-    TouchKeypad(KeypadPanels panels, workflows::PanelHost& window,
+    TouchKeypad(KeypadPanels panels, ui::KeypadWindow& window,
                 platform::SettingsLocations locations, QObject* parent = nullptr);
 
     // keypadKeys(index): "00", "1" to "9", "0"; index 11 is the clear key "C": one Backspace,
@@ -61,13 +52,11 @@ private:
     void connectButtons();
     void openForFocusedBox(QWidget* focused);
     int panelIndexOf(const QWidget* box) const;
-    void focusFirstBoxToFill(int index);
-    static void focusAndSelectAfterFirst(QLineEdit* box);
     bool touchScreen() const;
     std::array<ui::Button*, 4> buttons() const;
 
     KeypadPanels m_panels;
-    workflows::PanelHost& m_window;
+    ui::KeypadWindow& m_window;
     platform::SettingsLocations m_locations;
     KeystrokeSender m_sender;
     // The window height to restore when the keypad is hidden; -1 when there is none.

@@ -79,8 +79,8 @@ MainWindow::MainWindow(ShellServices services, QWidget* parent)
     connect(cardNumberPanel->cancelButton, &ui::Button::activated, this,
             [this] { m_registration->cancelAndClose(); });
     m_keypad = std::make_unique<input::TouchKeypad>(
-        input::KeypadPanels{*keypadPanel, *cardNumberPanel, *employeeCodePanel, *salePanel,
-                            *redeemPanel},
+        input::KeypadPanels{*keypadPanel,
+                            {cardNumberPanel, employeeCodePanel, salePanel, redeemPanel}},
         *this, m_services.locations);
     connect(cardNumberPanel->instructionLabel, &ui::ClickableLabel::doubleClicked, this, [this] {
         if (m_compactScreen) {

@@ -1,9 +1,13 @@
 #include "workflows/CardNumberPanel.h"
 
+#include <algorithm>
+#include <span>
+
 #include <QLineEdit>
 
 #include "ui/Button.h"
 #include "ui/ClickableLabel.h"
+#include "ui/KeypadTarget.h"
 #include "workflows/PanelStyle.h"
 
 namespace workflows {
@@ -42,6 +46,15 @@ CardNumberPanel::CardNumberPanel(QWidget* parent)
 
 void CardNumberPanel::placeFocus() {
     cardNumberBoxes[0]->setFocus();
+}
+
+bool CardNumberPanel::holdsKeypadBox(const QWidget* box) const {
+    return std::find(cardNumberBoxes.begin(), cardNumberBoxes.end(), box) != cardNumberBoxes.end();
+}
+
+// The first of the four boxes that is not full yet, else the last one.
+void CardNumberPanel::focusForKeypad() {
+    ui::focusFirstBoxToFill(std::span(cardNumberBoxes).first(4), 4);
 }
 
 }  // namespace workflows

@@ -1,9 +1,13 @@
 #include "workflows/EmployeeCodePanel.h"
 
+#include <algorithm>
+#include <span>
+
 #include <QLineEdit>
 
 #include "ui/Button.h"
 #include "ui/ClickableLabel.h"
+#include "ui/KeypadTarget.h"
 #include "workflows/PanelStyle.h"
 
 namespace workflows {
@@ -43,6 +47,16 @@ EmployeeCodePanel::EmployeeCodePanel(QWidget* parent)
 
 void EmployeeCodePanel::placeFocus() {
     employeeCodeBoxes[0]->setFocus();
+}
+
+bool EmployeeCodePanel::holdsKeypadBox(const QWidget* box) const {
+    return std::find(employeeCodeBoxes.begin(), employeeCodeBoxes.end(), box) !=
+           employeeCodeBoxes.end();
+}
+
+// The first of the four boxes that is empty, else the last one.
+void EmployeeCodePanel::focusForKeypad() {
+    ui::focusFirstBoxToFill(std::span(employeeCodeBoxes).first(4), 1);
 }
 
 }  // namespace workflows

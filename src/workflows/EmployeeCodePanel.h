@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/KeypadTarget.h"
+
 #include <array>
 
 #include "workflows/BookingPanel.h"
@@ -7,13 +9,18 @@
 namespace workflows {
 
 // Employee confirmation: four masked boxes of one character each.
-class EmployeeCodePanel : public BookingPanel {
+class EmployeeCodePanel : public BookingPanel, public ui::KeypadTarget {
     Q_OBJECT
 
 public:
     explicit EmployeeCodePanel(QWidget* parent = nullptr);
 
     void placeFocus() override;
+
+    // The touch keypad's target.
+    ui::Button* keypadToggle() const override { return keypadButton; }
+    bool holdsKeypadBox(const QWidget* box) const override;
+    void focusForKeypad() override;
 
     ui::ClickableLabel* titleLabel;
     ui::ClickableLabel* instructionLabel;

@@ -3,6 +3,8 @@
 #include <QSize>
 #include <QString>
 
+#include "ui/KeypadTarget.h"
+
 namespace workflows {
 
 // The panels of the main window, identified by their names.
@@ -22,18 +24,13 @@ QString panelName(PanelId frame);
 
 // What the booking workflows need of the main window. The window implements it, so the
 // workflows reach it without depending on the shell.
-class PanelHost {
+class PanelHost : public ui::KeypadWindow {
 public:
-    virtual ~PanelHost() = default;
-
     // Shows exactly this panel, sizes the window to it and moves the focus into it.
     virtual void showPanel(PanelId frame) = 0;
     // Lets the window handle its pending events once (painting, timer ticks, input).
     virtual void processPendingEvents() = 0;
     virtual bool compactScreen() const = 0;
-    // The window's outer size (title bar and borders included), in twips.
-    virtual QSize windowSizeTwips() const = 0;
-    virtual void setWindowSizeTwips(QSize outerSize) = 0;
     // Ends the program: closes the main window.
     virtual void endProgram() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/Button.h"
 #include "ui/ClickableLabel.h"
+#include "ui/KeypadTarget.h"
 #include "workflows/AmountBox.h"
 #include "workflows/PanelStyle.h"
 
@@ -50,6 +51,14 @@ void RedeemPanel::placeFocus() {
     } else {
         redeemButton->setFocus();
     }
+}
+
+bool RedeemPanel::holdsKeypadBox(const QWidget* box) const {
+    return box == redeemAmountBox;
+}
+
+void RedeemPanel::focusForKeypad() {
+    ui::focusAndSelectAfterFirst(redeemAmountBox);
 }
 
 }  // namespace workflows

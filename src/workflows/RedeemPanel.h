@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/KeypadTarget.h"
+
 #include "workflows/BookingPanel.h"
 
 namespace workflows {
@@ -7,7 +9,7 @@ namespace workflows {
 class AmountBox;
 
 // Redemption from an active card: the card, its balance and the amount to redeem.
-class RedeemPanel : public BookingPanel {
+class RedeemPanel : public BookingPanel, public ui::KeypadTarget {
     Q_OBJECT
 
 public:
@@ -15,6 +17,11 @@ public:
 
     // Into a typed amount, the caret at its end; otherwise on "Einlösen".
     void placeFocus() override;
+
+    // The touch keypad's target.
+    ui::Button* keypadToggle() const override { return keypadButton; }
+    bool holdsKeypadBox(const QWidget* box) const override;
+    void focusForKeypad() override;
 
     ui::ClickableLabel* titleLabel;
     ui::ClickableLabel* testCardLabel;  // testCardLabel(0) of the design

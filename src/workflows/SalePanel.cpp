@@ -2,6 +2,7 @@
 
 #include "ui/Button.h"
 #include "ui/ClickableLabel.h"
+#include "ui/KeypadTarget.h"
 #include "workflows/AmountBox.h"
 #include "workflows/PanelStyle.h"
 
@@ -41,6 +42,14 @@ SalePanel::SalePanel(QWidget* parent)
 
 void SalePanel::placeFocus() {
     sellButton->setFocus();
+}
+
+bool SalePanel::holdsKeypadBox(const QWidget* box) const {
+    return box == saleAmountBox;
+}
+
+void SalePanel::focusForKeypad() {
+    ui::focusAndSelectAfterFirst(saleAmountBox);
 }
 
 }  // namespace workflows
