@@ -41,6 +41,61 @@ if posix=$(git ls-files -z '*.h' '*.cpp' | grep -zvE '^tools/|(^|/)linux/' |
   report "POSIX headers outside the platform's linux folders:"$'\n'"$posix"
 fi
 
+# Layers: each library includes only the libraries below it. transport < settings < service <
+# receipts < workflows < input, shell; ui (the window controls) sits below the widget libraries;
+# platform interfaces are open to every library, their Linux implementations only to app/,
+# tools/ and tests (test folders, tests/, bench/, fuzz/ include what they need).
+declare -A allowed=(
+  [cli]="cli generated"
+  [transport]="transport"
+  [platform]="platform"
+  [platform/linux]="platform platform/linux"
+  [settings]="platform transport settings"
+  [service]="platform transport settings service generated"
+  [receipts]="platform transport settings service receipts"
+  [ui]="platform ui"
+  [settings/dialog]="platform transport settings ui settings/dialog"
+  [workflows]="platform transport settings service receipts ui workflows"
+  [input]="platform transport settings ui input"
+  [shell]="platform transport settings service receipts ui settings/dialog workflows input shell generated cli"
+)
+# The library a file under src/ belongs to, or nothing for test code.
+library_of() {
+  case $1 in
+    */tests/*) ;;
+    src/platform/linux/*) echo platform/linux ;;
+    src/settings/dialog/*) echo settings/dialog ;;
+    src/*/*) local rest=${1#src/}; echo "${rest%%/*}" ;;
+  esac
+}
+# The library an include path names.
+included_library() {
+  case $1 in
+    platform/linux/*) echo platform/linux ;;
+    settings/dialog/*) echo settings/dialog ;;
+    */*) echo "${1%%/*}" ;;
+  esac
+}
+layering=""
+while IFS= read -r file; do
+  lib=$(library_of "$file")
+  [[ -z $lib ]] && continue
+  if [[ -z ${allowed[$lib]+set} ]]; then
+    layering+="$file: library $lib has no row in the layer table"$'\n'
+    continue
+  fi
+  while IFS= read -r path; do
+    used=$(included_library "$path")
+    [[ -z $used ]] && continue
+    if [[ " ${allowed[$lib]} " != *" $used "* ]]; then
+      layering+="$file: $lib includes $path"$'\n'
+    fi
+  done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$file")
+done < <(git ls-files 'src/*.h' 'src/*.cpp')
+if [[ -n $layering ]]; then
+  report "includes against the layer table:"$'\n'"${layering%$'\n'}"
+fi
+
 if guards=$(git ls-files -z 'CMakeLists.txt' '*/CMakeLists.txt' '*.cmake' |
             xargs -0 grep -n 'if *(.*EXISTS\|file *( *GLOB\|include(.*OPTIONAL'); then
   report "CMake that skips or globs parts:"$'\n'"$guards"

@@ -8,6 +8,9 @@ cd "$root"
 
 bash scripts/install-deps.sh
 
+# Formatting, include paths and layers first: a break there fails in seconds, before any build.
+bash scripts/check-structure.sh
+
 jobs=$(nproc)
 build=${VENDARIA_BUILD_DIR:-$root/build-test}
 fuzzbuild=${VENDARIA_FUZZ_BUILD_DIR:-$root/build-fuzz}
