@@ -178,8 +178,7 @@ int TouchKeypad::panelIndexOf(const QWidget* box) const {
 }
 
 bool TouchKeypad::touchScreen() const {
-    return settings::UserSettings(m_locations).read(settings::Key::touch).trimmed() ==
-           QLatin1String("1");
+    return settings::UserSettings(m_locations).readFlag(settings::Key::touch);
 }
 
 }  // namespace input

@@ -100,17 +100,13 @@ void RequestLog::Target::write(std::initializer_list<QString> entries) const {
 RequestLog::RequestLog(platform::SettingsLocations locations, const platform::Clock& clock)
     : m_locations(std::move(locations)), m_clock(clock) {}
 
-bool RequestLog::isSwitchedOn(const QString& logSetting) {
-    return settings::trimSpaces(logSetting) != u"0";
-}
-
 QString RequestLog::filePath() const {
     return logFileIn(settings::InstallationConfig(m_locations).dataFolder());
 }
 
 RequestLog::Target RequestLog::target() const {
     const QString logSetting = settings::UserSettings(m_locations).read(settings::Key::log);
-    if (!isSwitchedOn(logSetting)) {
+    if (!settings::flagIsOn(settings::Key::log, logSetting)) {
         return {};
     }
     return target(logSetting, settings::InstallationConfig(m_locations).read());
@@ -118,7 +114,7 @@ RequestLog::Target RequestLog::target() const {
 
 RequestLog::Target RequestLog::target(const QString& logSetting,
                                       const settings::InstallationConfig::Snapshot& config) const {
-    if (!isSwitchedOn(logSetting)) {
+    if (!settings::flagIsOn(settings::Key::log, logSetting)) {
         return {};
     }
     return Target(logFileIn(config.dataFolder()), m_clock);

@@ -54,9 +54,6 @@ public:
     // <data folder>/VendariaLog.txt, as configured at the moment of the call.
     QString filePath() const;
 
-    // Whether the text of the setting "log" switches the log on.
-    static bool isSwitchedOn(const QString& logSetting);
-
 private:
     platform::SettingsLocations m_locations;
     const platform::Clock& m_clock;

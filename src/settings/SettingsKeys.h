@@ -20,6 +20,34 @@ inline const QString confighelp = QStringLiteral("confighelp");
 inline const QString apikey = QStringLiteral("apikey");
 }  // namespace Key
 
+// What a setting's text stands for.
+enum class SettingKind {
+    Text,
+    // On or off; written as "1" or "0" (flagText).
+    Flag,
+};
+
+// How the stored text of a flag is read as on or off. Each flag has its own rule, kept for
+// what the terminal already does with values the dialog never writes (" 1", "", "yes").
+enum class FlagRule {
+    // On only for exactly "1".
+    ExactlyOne,
+    // On for "1" with blanks (U+0020) around it.
+    OneAfterTrimmingBlanks,
+    // On for "1" with any white space (blanks, tabs, line breaks) around it.
+    OneAfterTrimmingWhiteSpace,
+    // Off only for "0" with blanks around it; any other text, the empty text too, is on.
+    AnythingButZero,
+};
+
+// A flag's check box in the settings dialog.
+struct DialogBox {
+    QString objectName;
+    QString caption;
+    // Place among the dialog's check boxes, top first.
+    int row = 0;
+};
+
 // One setting of the terminal. The table of them (allSettings) is the one place where a
 // setting's default and role are written down; the stores, the migration, the sign-off and the
 // settings dialog read it.
@@ -37,6 +65,11 @@ struct Setting {
     bool installationFallback = false;
     // Chosen in the settings dialog, which saves these settings in table order.
     bool inDialog = false;
+    SettingKind kind = SettingKind::Text;
+    // For a flag: how its text is read (flagIsOn).
+    FlagRule flagRule = FlagRule::ExactlyOne;
+    // For a flag in the dialog: its check box.
+    DialogBox dialogBox = {};
 };
 
 // Every setting; the enrolment settings in the order in which the sign-off deletes them.
@@ -47,6 +80,16 @@ const Setting* findSetting(QStringView name);
 QStringList enrolmentKeys();
 // The names of the settings chosen in the settings dialog, in table order.
 QStringList dialogKeys();
+// The flags that the settings dialog shows as check boxes, in the order of their rows.
+QList<const Setting*> dialogFlags();
+
+// Whether the text of a flag reads as on by this rule.
+bool flagIsOn(FlagRule rule, QStringView text);
+// Whether the text of the flag of this name reads as on by the flag's own rule; false for a
+// name that is not a flag.
+bool flagIsOn(QStringView name, QStringView text);
+// The text stored for a flag that is on or off: "1" or "0".
+QString flagText(bool on);
 
 // Registry path of the machine-wide key under HKEY_LOCAL_MACHINE.
 inline const QString kMachineKeyPath = QStringLiteral("Software\\Vendaria");

@@ -61,6 +61,10 @@ QString UserSettings::read(const QString& key) const {
     return read(key, defaultOf(key));
 }
 
+bool UserSettings::readFlag(const QString& key) const {
+    return flagIsOn(key, read(key));
+}
+
 QString UserSettings::read(const QString& key, const QString& defaultValue) const {
     return valueIn(*openSection(filePath()), key, defaultValue);
 }

@@ -43,6 +43,8 @@ public:
     QString read(const QString& key) const;
     // The stored text, or defaultValue when the key is absent.
     QString read(const QString& key, const QString& defaultValue) const;
+    // Whether the flag of this name is on, by its rule in the table of settings (flagIsOn).
+    bool readFlag(const QString& key) const;
     // read(key) of each key in order, from one opening of the file.
     QStringList readEach(const QStringList& keys) const;
     // Whether the store holds the key, readable or not.

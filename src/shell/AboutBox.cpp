@@ -29,10 +29,9 @@ QString aboutText(ProgramVersion version, bool withSettingsHint) {
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-void showAboutBox(platform::Prompt& prompt, const QString& confighelp) {
+void showAboutBox(platform::Prompt& prompt, bool withSettingsHint) {
     const ProgramVersion version{Version::major, Version::minor, Version::revision};
-    prompt.information(aboutText(version, confighelp != QStringLiteral("1")),
-                       QStringLiteral("Info"));
+    prompt.information(aboutText(version, withSettingsHint), QStringLiteral("Info"));
 }
 
 }  // namespace shell

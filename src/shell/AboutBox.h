@@ -17,7 +17,7 @@ struct ProgramVersion {
 // The text of the about box; withSettingsHint adds the line on how to open the settings.
 QString aboutText(ProgramVersion version, bool withSettingsHint);
 
-// Shows the about box; the settings hint appears unless "confighelp" is exactly "1".
-void showAboutBox(platform::Prompt& prompt, const QString& confighelp);
+// Shows the about box, with the settings hint when withSettingsHint is set.
+void showAboutBox(platform::Prompt& prompt, bool withSettingsHint);
 
 }  // namespace shell

@@ -315,9 +315,10 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::showAboutBox() {
+    // "confighelp" on leaves the hint out.
     shell::showAboutBox(
         m_services.prompt,
-        settings::UserSettings(m_services.locations).read(settings::Key::confighelp));
+        !settings::UserSettings(m_services.locations).readFlag(settings::Key::confighelp));
 }
 
 }  // namespace shell

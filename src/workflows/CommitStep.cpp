@@ -64,7 +64,7 @@ void CommitStep::commitTransaction() {
 void CommitStep::finishAfterSuccess() {
     const BookingServices& services = m_flow.services();
     const settings::UserSettings store(services.locations);
-    if (settings::trimSpaces(store.read(settings::Key::close)) == QLatin1String("1")) {
+    if (store.readFlag(settings::Key::close)) {
         services.api.closeSession();
         services.host.endProgram();
         return;

@@ -22,17 +22,10 @@ namespace settings {
 
 namespace {
 
-const QString kTicked = QStringLiteral("1");
-const QString kNotTicked = QStringLiteral("0");
-
 QCheckBox* makeCheckBox(const QString& name, const QString& text, QWidget* parent) {
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(name);
     return box;
-}
-
-QString flagOf(const QCheckBox* box) {
-    return box->isChecked() ? kTicked : kNotTicked;
 }
 
 }  // namespace
@@ -66,13 +59,7 @@ void SettingsDialog::createControls() {
                                               "ändern."),
                                this);
     noticeLabel->setAlignment(Qt::AlignCenter);
-    touchBox = makeCheckBox(QStringLiteral("touchBox"),
-                            QStringLiteral("Touch-Bildschirm (Ziffernblock)"), this);
-    closeBox = makeCheckBox(QStringLiteral("closeBox"), QStringLiteral("Programm beenden"), this);
-    configHelpBox = makeCheckBox(QStringLiteral("configHelpBox"),
-                                 QStringLiteral("Kein Hinweis zu diesem Dialog"), this);
-    logBox =
-        makeCheckBox(QStringLiteral("logBox"), QStringLiteral("Protokolldatei schreiben"), this);
+    createFlagBoxes();
     printerLabel =
         new ui::ClickableLabel(QStringLiteral("printerLabel"), QStringLiteral("Bon drucken"), this);
     printerBox = new QComboBox(this);
@@ -94,6 +81,17 @@ void SettingsDialog::createControls() {
     }
 }
 
+void SettingsDialog::createFlagBoxes() {
+    for (const Setting* flag : dialogFlags()) {
+        m_flagBoxes.append(
+            {flag->name, makeCheckBox(flag->dialogBox.objectName, flag->dialogBox.caption, this)});
+    }
+    touchBox = boxOf(Key::touch);
+    closeBox = boxOf(Key::close);
+    configHelpBox = boxOf(Key::confighelp);
+    logBox = boxOf(Key::log);
+}
+
 void SettingsDialog::placeControls() {
     auto* printerRow = new QHBoxLayout;
     printerRow->addWidget(printerLabel);
@@ -107,8 +105,8 @@ void SettingsDialog::placeControls() {
     column->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
     column->addWidget(noticeLabel);
     // A check box as wide as its text: a click beside the text does not toggle it.
-    for (QCheckBox* box : {touchBox, closeBox, configHelpBox, logBox}) {
-        column->addWidget(box, 0, Qt::AlignLeft);
+    for (const FlagBox& flag : m_flagBoxes) {
+        column->addWidget(flag.box, 0, Qt::AlignLeft);
     }
     column->addLayout(printerRow);
     column->addWidget(signOffBox, 0, Qt::AlignLeft);
@@ -117,13 +115,9 @@ void SettingsDialog::placeControls() {
 }
 
 QCheckBox* SettingsDialog::boxOf(const QString& key) const {
-    const std::pair<const QString&, QCheckBox*> boxes[] = {{Key::touch, touchBox},
-                                                           {Key::close, closeBox},
-                                                           {Key::log, logBox},
-                                                           {Key::confighelp, configHelpBox}};
-    for (const auto& [name, box] : boxes) {
-        if (name == key) {
-            return box;
+    for (const FlagBox& flag : m_flagBoxes) {
+        if (flag.key == key) {
+            return flag.box;
         }
     }
     return nullptr;
@@ -135,7 +129,9 @@ void SettingsDialog::onLoad() {
     const QStringList stored = UserSettings(m_services.locations).readEach(keys);
     for (qsizetype i = 0; i < keys.size(); ++i) {
         if (QCheckBox* box = boxOf(keys[i])) {
-            box->setChecked(stored[i] == kTicked);
+            // Ticked only for the very text a ticked box is saved as, whatever rule the
+            // terminal reads the flag by.
+            box->setChecked(flagIsOn(FlagRule::ExactlyOne, stored[i]));
         } else {
             selectPrinter(stored[i]);
         }
@@ -186,7 +182,7 @@ void SettingsDialog::saveSettings() const {
     QList<std::pair<QString, QString>> values;
     for (const QString& key : dialogKeys()) {
         const QCheckBox* box = boxOf(key);
-        values.append({key, box != nullptr ? flagOf(box) : printer});
+        values.append({key, box != nullptr ? flagText(box->isChecked()) : printer});
     }
     using MachineSettings::Scope;
     const platform::SettingsLocations& where = m_services.locations;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 #include "platform/SettingsLocations.h"
@@ -55,7 +56,14 @@ public:
     ui::Button* saveButton;
 
 private:
+    // A flag's check box, built from the table of settings.
+    struct FlagBox {
+        QString key;
+        QCheckBox* box;
+    };
+
     void createControls();
+    void createFlagBoxes();
     void placeControls();
     // The check box of a setting; nullptr for "printer", which the list holds.
     QCheckBox* boxOf(const QString& key) const;
@@ -68,6 +76,8 @@ private:
     void saveSettings() const;
 
     SettingsDialogServices m_services;
+    // In the order of their rows.
+    QList<FlagBox> m_flagBoxes;
 };
 
 }  // namespace settings
