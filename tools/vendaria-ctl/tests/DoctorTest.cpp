@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/GroupMembership.h"
 #include "platform/linux/CupsPrinterSystem.h"
+#include "platform/linux/PosixProcessRunner.h"
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
@@ -103,8 +104,9 @@ protected:
             platform::CupsPrinterSystem printers;
             const platform::SysfsSerialPortProbe serialPorts;
             const platform::SystemClock clock;
+            platform::PosixProcessRunner runner;
             findings = ctl::Doctor({m_profile.locations(), programFolder(), printers, serialPorts,
-                                    m_groups, clock})
+                                    m_groups, clock, runner})
                            .run();
             cupsSetServer(nullptr);
         });
