@@ -177,14 +177,14 @@ public:
         const Clock::time_point start = Clock::now();
         QTest::keyClick(lastBox, Qt::Key_Return);
         awaitPanel(workflows::PanelId::SalePanel);
-        click(QStringLiteral("sellButton"));
+        click(workflows::PanelId::SalePanel, QStringLiteral("sellButton"));
         awaitPanel(workflows::PanelId::EmployeeCodePanel);
         for (const QChar c : QStringLiteral("1234")) {
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
         }
-        click(QStringLiteral("nextButton"));
+        click(workflows::PanelId::EmployeeCodePanel, QStringLiteral("nextButton"));
         awaitPanel(workflows::PanelId::CommitPanel);
-        click(QStringLiteral("commitButton"));
+        click(workflows::PanelId::CommitPanel, QStringLiteral("commitButton"));
         if (m_prompt.successAt == Clock::time_point{}) {
             throw std::runtime_error("no success message: " + lastBoxText());
         }
@@ -217,7 +217,14 @@ private:
         }
     }
 
-    void click(const QString& button) const { QTest::mouseClick(control(button), Qt::LeftButton); }
+    // Clicks the button of this name on this panel (names repeat across panels).
+    void click(workflows::PanelId panel, const QString& button) const {
+        auto* widget = m_window->panel(panel)->findChild<QWidget*>(button);
+        if (widget == nullptr) {
+            throw std::runtime_error("no button " + button.toStdString());
+        }
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
 
     bool shows(workflows::PanelId frame) const { return m_window->panel(frame)->isVisible(); }
 

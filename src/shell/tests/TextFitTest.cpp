@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QStyleOptionFrame>
 #include <QTimer>
+#include <algorithm>
 #include <iostream>
 
 #include "settings/SystemCodes.h"
@@ -20,6 +21,7 @@
 #include "shell/tests/ShellFixture.h"
 #include "ui/DesignFont.h"
 #include "ui/MessageBoxPrompt.h"
+#include "ui/Panel.h"
 
 namespace shelltest {
 namespace {
@@ -156,83 +158,110 @@ const QString kWidestBalance = qs("9999999,99 Euro");
 // The scan box holds at most 40 characters: the 41st completes the address and empties it.
 const QString kScannedAddress = qs("https://gs.example.org/c/100000000000000");
 
+// A control of the window named "Panel/control" (names repeat across panels), or nullptr.
+QWidget* controlAt(QWidget& window, const char* path) {
+    const QStringList parts = qs(path).split(QLatin1Char('/'));
+    auto* panel = window.findChild<QWidget*>(parts.first());
+    return panel == nullptr ? nullptr : panel->findChild<QWidget*>(parts.last());
+}
+
+// The panel a control sits on and its name, as "Panel/control".
+QString pathOf(const QWidget* control) {
+    for (const QWidget* up = control->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (qobject_cast<const ui::Panel*>(up) != nullptr) {
+            return up->objectName() + QLatin1Char('/') + control->objectName();
+        }
+    }
+    return control->objectName();
+}
+
+std::string testName(const char* path) {
+    std::string name(path);
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
+}
+
 std::vector<FitCase> windowCases() {
     std::vector<FitCase> cases = {
         // registration
-        {"Label1",
+        {"RegistrationPanel/introLabel",
          {qs("Dieses Gerät muss für das Vendaria Gutscheinsystem aktiviert werden.   Eine "
              "Nutzung ist erst nach erfolgreicher Aktivierung möglich. Bitte geben Sie die "
              "Gerätekennung und ihr Portal-Kennwort aus dem Anschreiben ein.")}},
-        {"Label2", {qs("Gerätekennung")}},
-        {"deviceCodeBox", {qs("11 4711 0815 4711 0815")}},
-        {"Label3", {qs("Portal-Kennwort")}},
-        {"passwordBox", {qs("Portal-Kennwort-24-Zeichen")}},
-        {"registerButton", {qs("Weiter")}},
+        {"RegistrationPanel/deviceCodeLabel", {qs("Gerätekennung")}},
+        {"RegistrationPanel/deviceCodeBox", {qs("11 4711 0815 4711 0815")}},
+        {"RegistrationPanel/passwordLabel", {qs("Portal-Kennwort")}},
+        {"RegistrationPanel/passwordBox", {qs("Portal-Kennwort-24-Zeichen")}},
+        {"RegistrationPanel/registerButton", {qs("Weiter")}},
         // connecting and processing
-        {"connectingLabel", connectingTexts()},
-        {"processingLabel", {qs("Daten werden verarbeitet\r\n    .")}},
+        {"ConnectPanel/connectingLabel", connectingTexts()},
+        {"ProcessingPanel/processingLabel", {qs("Daten werden verarbeitet\r\n    .")}},
         // card number
-        {"instructionLabel",
+        {"CardNumberPanel/instructionLabel",
          {qs("Bitte geben Sie die Nummer des Gutscheins ein. Oder Scannen Sie den Barcode auf "
              "dem Gutschein. ")}},
-        {"cardNumberCaption", {qs("Gutschein-Code")}},
-        {"cardNumberBoxes_4", {kScannedAddress}},
-        {"keypadButton_0", {QString()}},
-        {"cancelButton", {qs("Abbrechen")}},
-        {"nextButton", {qs("Weiter")}},
+        {"CardNumberPanel/cardNumberCaption", {qs("Gutschein-Code")}},
+        {"CardNumberPanel/cardNumberBoxes_4", {kScannedAddress}},
+        {"CardNumberPanel/keypadButton_0", {QString()}},
+        {"CardNumberPanel/cancelButton", {qs("Abbrechen")}},
+        {"CardNumberPanel/nextButton", {qs("Weiter")}},
         // sale
-        {"titleLabel", {qs("Gutschein VERKAUF")}},
-        {"testCardLabel_1", {qs("T E S T K A R T E")}},
-        {"codeCaption", {qs("Code")}},
-        {"cardCodeLabel", {kWidestCard}},
-        {"typeCaption", {qs("Typ")}},
-        {"cardTypeLabel", kTypeTexts},
-        {"amountCaption", {qs("Betrag")}},
-        {"saleAmountBox", {kWidestAmount}},
-        {"currencyLabel", {qs("Euro")}},
-        {"backButton", {qs("Zurück")}},
-        {"keypadButton_2", {QString()}},
-        {"sellButton", {qs("Verkaufen")}},
+        {"SalePanel/titleLabel", {qs("Gutschein VERKAUF")}},
+        {"SalePanel/testCardLabel_1", {qs("T E S T K A R T E")}},
+        {"SalePanel/codeCaption", {qs("Code")}},
+        {"SalePanel/cardCodeLabel", {kWidestCard}},
+        {"SalePanel/typeCaption", {qs("Typ")}},
+        {"SalePanel/cardTypeLabel", kTypeTexts},
+        {"SalePanel/amountCaption", {qs("Betrag")}},
+        {"SalePanel/saleAmountBox", {kWidestAmount}},
+        {"SalePanel/currencyLabel", {qs("Euro")}},
+        {"SalePanel/backButton", {qs("Zurück")}},
+        {"SalePanel/keypadButton_2", {QString()}},
+        {"SalePanel/sellButton", {qs("Verkaufen")}},
         // redemption
-        {"titleLabel", {qs("Gutschein EINLÖSEN")}},
-        {"testCardLabel_0", {qs("T E S T K A R T E")}},
-        {"codeCaption", {qs("Code")}},
-        {"cardCodeLabel", {kWidestCard}},
-        {"typeCaption", {qs("Typ")}},
-        {"cardTypeLabel", kTypeTexts},
-        {"balanceCaption", {qs("Verfügbarer Betrag")}},
-        {"balanceLabel", {kWidestBalance}},
-        {"redeemAmountCaption", {qs("Einlöse-Betrag")}},
-        {"redeemAmountBox", {kWidestAmount}},
-        {"currencyLabel", {qs("Euro")}},
-        {"backButton", {qs("Zurück")}},
-        {"keypadButton_3", {QString()}},
-        {"redeemButton", {qs("Einlösen")}},
+        {"RedeemPanel/titleLabel", {qs("Gutschein EINLÖSEN")}},
+        {"RedeemPanel/testCardLabel_0", {qs("T E S T K A R T E")}},
+        {"RedeemPanel/codeCaption", {qs("Code")}},
+        {"RedeemPanel/cardCodeLabel", {kWidestCard}},
+        {"RedeemPanel/typeCaption", {qs("Typ")}},
+        {"RedeemPanel/cardTypeLabel", kTypeTexts},
+        {"RedeemPanel/balanceCaption", {qs("Verfügbarer Betrag")}},
+        {"RedeemPanel/balanceLabel", {kWidestBalance}},
+        {"RedeemPanel/redeemAmountCaption", {qs("Einlöse-Betrag")}},
+        {"RedeemPanel/redeemAmountBox", {kWidestAmount}},
+        {"RedeemPanel/currencyLabel", {qs("Euro")}},
+        {"RedeemPanel/backButton", {qs("Zurück")}},
+        {"RedeemPanel/keypadButton_3", {QString()}},
+        {"RedeemPanel/redeemButton", {qs("Einlösen")}},
         // employee code
-        {"titleLabel", {qs("Mitarbeiter Code")}},
-        {"instructionLabel",
+        {"EmployeeCodePanel/titleLabel", {qs("Mitarbeiter Code")}},
+        {"EmployeeCodePanel/instructionLabel",
          {qs("Bitte geben Sie Ihren Mitarbeiter- Code zur Bestätigung der Buchung ein.")}},
-        {"employeeCodeBoxes_4", {qs("12345")}},
-        {"backButton", {qs("Zurück")}},
-        {"keypadButton_1", {QString()}},
-        {"nextButton", {qs("Weiter")}},
+        {"EmployeeCodePanel/employeeCodeBoxes_4", {qs("12345")}},
+        {"EmployeeCodePanel/backButton", {qs("Zurück")}},
+        {"EmployeeCodePanel/keypadButton_1", {QString()}},
+        {"EmployeeCodePanel/nextButton", {qs("Weiter")}},
         // commit
-        {"codeCaption", {qs("Code")}},
-        {"cardCodeLabel", {kWidestCard}},
-        {"actionCaption", {qs("Betrag"), qs("Verkaufen"), qs("Einlösen")}},
-        {"amountLabel", {kWidestBalance}},
-        {"backButton", {qs("Zurück")}},
-        {"commitButton", {qs("Verkaufen"), qs("Einlösen"), qs("Drucken")}},
+        {"CommitPanel/codeCaption", {qs("Code")}},
+        {"CommitPanel/cardCodeLabel", {kWidestCard}},
+        {"CommitPanel/actionCaption", {qs("Betrag"), qs("Verkaufen"), qs("Einlösen")}},
+        {"CommitPanel/amountLabel", {kWidestBalance}},
+        {"CommitPanel/backButton", {qs("Zurück")}},
+        {"CommitPanel/commitButton", {qs("Verkaufen"), qs("Einlösen"), qs("Drucken")}},
     };
     // The code boxes hold a group of four characters; the employee code boxes mask theirs.
-    for (const char* box : {"cardNumberBoxes_0", "cardNumberBoxes_1", "cardNumberBoxes_2",
-                            "cardNumberBoxes_3", "employeeCodeBoxes_0", "employeeCodeBoxes_1",
-                            "employeeCodeBoxes_2", "employeeCodeBoxes_3"}) {
+    for (const char* box :
+         {"CardNumberPanel/cardNumberBoxes_0", "CardNumberPanel/cardNumberBoxes_1",
+          "CardNumberPanel/cardNumberBoxes_2", "CardNumberPanel/cardNumberBoxes_3",
+          "EmployeeCodePanel/employeeCodeBoxes_0", "EmployeeCodePanel/employeeCodeBoxes_1",
+          "EmployeeCodePanel/employeeCodeBoxes_2", "EmployeeCodePanel/employeeCodeBoxes_3"}) {
         cases.push_back({box, {qs("8888")}});
     }
-    for (const char* key : {"keypadKeys_0", "keypadKeys_1", "keypadKeys_2", "keypadKeys_3",
-                            "keypadKeys_4", "keypadKeys_5", "keypadKeys_6", "keypadKeys_7",
-                            "keypadKeys_8", "keypadKeys_9", "keypadKeys_10", "keypadKeys_11"}) {
+    for (const char* key :
+         {"KeypadPanel/keypadKeys_0", "KeypadPanel/keypadKeys_1", "KeypadPanel/keypadKeys_2",
+          "KeypadPanel/keypadKeys_3", "KeypadPanel/keypadKeys_4", "KeypadPanel/keypadKeys_5",
+          "KeypadPanel/keypadKeys_6", "KeypadPanel/keypadKeys_7", "KeypadPanel/keypadKeys_8",
+          "KeypadPanel/keypadKeys_9", "KeypadPanel/keypadKeys_10", "KeypadPanel/keypadKeys_11"}) {
         cases.push_back({key, {QString()}});
     }
     return cases;
@@ -242,7 +271,7 @@ class WindowTexts : public WindowTest, public ::testing::WithParamInterface<FitC
 
 TEST_P(WindowTexts, FitTheirControlWhole) {
     createWindow();
-    auto* control = window->findChild<QWidget*>(qs(GetParam().control));
+    auto* control = controlAt(*window, GetParam().control);
     ASSERT_NE(control, nullptr);
     FitCase c = GetParam();
     if (c.texts == QStringList{QString()}) {
@@ -252,7 +281,7 @@ TEST_P(WindowTexts, FitTheirControlWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, WindowTexts, ::testing::ValuesIn(windowCases()),
-                         [](const auto& info) { return std::string(info.param.control); });
+                         [](const auto& info) { return testName(info.param.control); });
 
 bool isTextControl(const QWidget* widget) {
     return qobject_cast<const QLabel*>(widget) != nullptr ||
@@ -269,8 +298,8 @@ TEST_F(WindowTest, EveryControlWithTextIsMeasured) {
     QStringList missing;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         const bool picture = widget->objectName().startsWith(qs("Picture1_"));
-        if (isTextControl(widget) && !picture && !measured.contains(widget->objectName())) {
-            missing.append(widget->objectName());
+        if (isTextControl(widget) && !picture && !measured.contains(pathOf(widget))) {
+            missing.append(pathOf(widget));
         }
     }
     EXPECT_EQ(missing, QStringList());
@@ -301,11 +330,12 @@ TEST_P(DialogTexts, FitTheirControlWhole) {
 INSTANTIATE_TEST_SUITE_P(
     Controls, DialogTexts,
     ::testing::Values(
-        FitCase{"Label2", {qs("Einstellungen bitte nur in Rücksprache mit Vendaria ändern.")}},
+        FitCase{"noticeLabel", {qs("Einstellungen bitte nur in Rücksprache mit Vendaria ändern.")}},
         FitCase{"touchBox", {qs("Touch-Bildschirm (Ziffernblock)")}},
         FitCase{"closeBox", {qs("Programm beenden")}},
         FitCase{"configHelpBox", {qs("Kein Hinweis zu diesem Dialog")}},
-        FitCase{"logBox", {qs("Protokolldatei schreiben")}}, FitCase{"Label1", {qs("Bon drucken")}},
+        FitCase{"logBox", {qs("Protokolldatei schreiben")}},
+        FitCase{"printerLabel", {qs("Bon drucken")}},
         FitCase{"printerBox", {qs("< Kein Ausdruck >"), qs("Bondrucker an der Kasse 1")}},
         FitCase{"signOffBox", {qs("Gerät abmelden")}}, FitCase{"cancelButton", {qs("Abbrechen")}},
         FitCase{"saveButton", {qs("Speichern")}}),
