@@ -17,8 +17,8 @@ class Controls : public ::testing::Test {
 protected:
     void SetUp() override {
         auto* layout = new QVBoxLayout(&m_window);
-        button = new ui::Button(QStringLiteral("roCommandTest"), QStringLiteral("Weiter"));
-        label = new ui::ClickableLabel(QStringLiteral("LabelTest"), QStringLiteral("<b>7</b>"));
+        button = new ui::Button(QStringLiteral("testButton"), QStringLiteral("Weiter"));
+        label = new ui::ClickableLabel(QStringLiteral("testLabel"), QStringLiteral("<b>7</b>"));
         layout->addWidget(button);
         layout->addWidget(label);
         m_window.show();
@@ -34,7 +34,7 @@ private:
 };
 
 TEST_F(Controls, ButtonKeepsNameCaptionAndTag) {
-    EXPECT_EQ(button->objectName(), QStringLiteral("roCommandTest"));
+    EXPECT_EQ(button->objectName(), QStringLiteral("testButton"));
     EXPECT_EQ(button->caption(), QStringLiteral("Weiter"));
     button->setCaption(QStringLiteral("Drucken"));
     EXPECT_EQ(button->text(), QStringLiteral("Drucken"));

@@ -141,7 +141,7 @@ protected:
 TEST_P(HeldOnAButton, PressesItOnce) {
     const HeldButtonCase& c = GetParam();
     reachTheButton();
-    ASSERT_TRUE(focusName().startsWith(qs("roCommand")));
+    ASSERT_TRUE(focusName().endsWith(qs("Button")));
     pressEnter();
     repeatEnter(30);
     releaseEnter();
