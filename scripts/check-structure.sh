@@ -42,7 +42,7 @@ if posix=$(git ls-files -z '*.h' '*.cpp' | grep -zvE '^tools/|(^|/)linux/' |
 fi
 
 # Layers: each library includes only the libraries below it. transport < settings < service <
-# receipts < workflows < input, shell; ui (the window controls) sits below the widget libraries;
+# receipts, booking < workflows < input, shell; booking holds the booking's rules without widgets; ui (the window controls) sits below the widget libraries;
 # platform interfaces are open to every library, their Linux implementations only to app/,
 # tools/ and tests (test folders, tests/, bench/, fuzz/ include what they need).
 declare -A allowed=(
@@ -55,9 +55,10 @@ declare -A allowed=(
   [receipts]="platform transport settings service receipts"
   [ui]="platform ui"
   [settings/dialog]="platform transport settings ui settings/dialog"
-  [workflows]="platform transport settings service receipts ui workflows"
+  [booking]="platform transport settings service booking"
+  [workflows]="platform transport settings service receipts booking ui workflows"
   [input]="platform transport settings ui input"
-  [shell]="platform transport settings service receipts ui settings/dialog workflows input shell generated cli"
+  [shell]="platform transport settings service receipts booking ui settings/dialog workflows input shell generated cli"
 )
 # The library a file under src/ belongs to, or nothing for test code.
 library_of() {

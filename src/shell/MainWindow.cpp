@@ -76,13 +76,13 @@ MainWindow::MainWindow(ShellServices services, QWidget* parent)
     m_registration = std::make_unique<Registration>(*registrationPanel, *this, m_services);
     connect(registrationPanel->registerButton, &ui::Button::activated, this,
             [this] { m_registration->registerDevice(); });
-    connect(cardNumberPanel->cancelButton, &ui::Button::activated, this,
+    connect(cardNumberPanel, &workflows::CardNumberPanel::cancelRequested, this,
             [this] { m_registration->cancelAndClose(); });
     m_keypad = std::make_unique<input::TouchKeypad>(
         input::KeypadPanels{*keypadPanel,
                             {cardNumberPanel, employeeCodePanel, salePanel, redeemPanel}},
         *this, m_services.locations);
-    connect(cardNumberPanel->instructionLabel, &ui::ClickableLabel::doubleClicked, this, [this] {
+    connect(cardNumberPanel, &workflows::CardNumberPanel::instructionDoubleClicked, this, [this] {
         if (m_compactScreen) {
             showAboutBox();
         }
@@ -284,7 +284,7 @@ void MainWindow::onActivated() {
         registrationPanel->deviceCodeBox->setFocus();
     }
     if (cardNumberPanel->isVisible()) {
-        cardNumberPanel->cardNumberBoxes[0]->setFocus();
+        cardNumberPanel->placeFocus();
     }
     m_inActivation = false;
 }

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "booking/AmountText.h"
 #include "ui/EnterKey.h"
-#include "workflows/AmountText.h"
 
 namespace workflows {
 
@@ -73,7 +73,7 @@ void reformatAmountEntry(AmountBox& box) {
             digits.append(c);
         }
     }
-    const QString written = centsToDisplayText(digits);
+    const QString written = booking::centsToDisplayText(digits);
     if (!box.isHint() && written != text) {
         box.setText(written);
         box.setCursorPosition(static_cast<int>(written.size()));

@@ -1,9 +1,7 @@
 #include "workflows/BookingFlow.h"
 
-#include "ui/Button.h"
 #include "workflows/AmountSteps.h"
 #include "workflows/CardCheck.h"
-#include "workflows/CardNumberEntry.h"
 #include "workflows/CardNumberPanel.h"
 #include "workflows/CommitPanel.h"
 #include "workflows/CommitStep.h"
@@ -18,39 +16,41 @@ namespace workflows {
 BookingFlow::BookingFlow(BookingPanels panels, BookingServices services)
     : m_panels(panels),
       m_services(std::move(services)),
+      m_booking(m_services.api),
       m_guard(std::make_unique<InputGuard>(
           *panels.scan.window(), std::vector<const QWidget*>{&panels.create, &panels.redeem,
                                                              &panels.user, &panels.commit})),
-      m_cardNumberEntry(std::make_unique<CardNumberEntry>(panels.scan, *this)),
       m_cardCheck(std::make_unique<CardCheck>(*this)),
       m_sale(std::make_unique<SaleStep>(*this)),
       m_redeem(std::make_unique<RedeemStep>(*this)),
-      m_confirm(std::make_unique<ConfirmStep>(panels.user, *this)),
+      m_confirm(std::make_unique<ConfirmStep>(*this)),
       m_commit(std::make_unique<CommitStep>(*this)) {
-    connectButtons();
+    connectPanels();
 }
 
 BookingFlow::~BookingFlow() = default;
 
 void BookingFlow::endBooking() {
-    m_cardNumberEntry->clearCardNumberBoxes();
-    m_confirm->clearEmployeeCodeBoxes();
-    m_state = BookingState{};
+    m_panels.scan.clear();
+    m_panels.user.clear();
+    m_booking.clear();
 }
 
-void BookingFlow::connectButtons() {
-    auto onClick = [this](ui::Button* button, auto handler) {
-        connect(button, &ui::Button::activated, this, handler);
+void BookingFlow::connectPanels() {
+    auto on = [this](auto* panel, auto signal, auto handler) {
+        connect(panel, signal, this, handler);
     };
-    onClick(m_panels.scan.nextButton, [this] { m_cardCheck->checkCard(); });
-    onClick(m_panels.create.sellButton, [this] { m_sale->next(); });
-    onClick(m_panels.create.backButton, [this] { m_sale->back(); });
-    onClick(m_panels.redeem.redeemButton, [this] { m_redeem->next(); });
-    onClick(m_panels.redeem.backButton, [this] { m_redeem->back(); });
-    onClick(m_panels.user.nextButton, [this] { m_confirm->confirmBooking(); });
-    onClick(m_panels.user.backButton, [this] { m_confirm->back(); });
-    onClick(m_panels.commit.commitButton, [this] { m_commit->commitTransaction(); });
-    onClick(m_panels.commit.backButton, [this] { m_commit->back(); });
+    on(&m_panels.scan, &CardNumberPanel::nextRequested, [this] { m_cardCheck->checkCard(); });
+    on(&m_panels.scan, &CardNumberPanel::addressScanned,
+       [this](int index) { m_cardCheck->takeScannedAddress(index); });
+    on(&m_panels.create, &SalePanel::sellRequested, [this] { m_sale->next(); });
+    on(&m_panels.create, &SalePanel::backRequested, [this] { m_sale->back(); });
+    on(&m_panels.redeem, &RedeemPanel::redeemRequested, [this] { m_redeem->next(); });
+    on(&m_panels.redeem, &RedeemPanel::backRequested, [this] { m_redeem->back(); });
+    on(&m_panels.user, &EmployeeCodePanel::nextRequested, [this] { m_confirm->confirmBooking(); });
+    on(&m_panels.user, &EmployeeCodePanel::backRequested, [this] { m_confirm->back(); });
+    on(&m_panels.commit, &CommitPanel::commitRequested, [this] { m_commit->commitTransaction(); });
+    on(&m_panels.commit, &CommitPanel::backRequested, [this] { m_commit->back(); });
 }
 
 }  // namespace workflows

@@ -3,22 +3,22 @@
 #include <QObject>
 #include <memory>
 
+#include "booking/Booking.h"
 #include "workflows/BookingServices.h"
-#include "workflows/BookingState.h"
 
 namespace workflows {
 
 class InputGuard;
-class CardNumberEntry;
 class CardCheck;
 class SaleStep;
 class RedeemStep;
 class ConfirmStep;
 class CommitStep;
 
-// The booking from card number to receipt: owns the booking in progress and one step per
-// panel, and connects the panels' controls to them. The main window shows the panels
-// (PanelHost); the steps decide which.
+// The booking from card number to receipt on the main window's panels: owns the booking core
+// and one step per panel, and connects the panels' requests to them. The steps read the
+// panels, call the core and show its result; the main window shows the panels (PanelHost),
+// the steps decide which.
 class BookingFlow : public QObject {
     Q_OBJECT
 
@@ -26,12 +26,11 @@ public:
     BookingFlow(BookingPanels panels, BookingServices services);
     ~BookingFlow() override;
 
-    BookingState& state() { return m_state; }
+    booking::Booking& booking() { return m_booking; }
     const BookingServices& services() const { return m_services; }
     const BookingPanels& panels() const { return m_panels; }
     InputGuard& guard() const { return *m_guard; }
 
-    CardNumberEntry& cardNumberEntry() const { return *m_cardNumberEntry; }
     CardCheck& cardCheck() const { return *m_cardCheck; }
     SaleStep& sale() const { return *m_sale; }
     RedeemStep& redeem() const { return *m_redeem; }
@@ -44,13 +43,12 @@ public:
     void endBooking();
 
 private:
-    void connectButtons();
+    void connectPanels();
 
     BookingPanels m_panels;
     BookingServices m_services;
-    BookingState m_state;
+    booking::Booking m_booking;
     std::unique_ptr<InputGuard> m_guard;
-    std::unique_ptr<CardNumberEntry> m_cardNumberEntry;
     std::unique_ptr<CardCheck> m_cardCheck;
     std::unique_ptr<SaleStep> m_sale;
     std::unique_ptr<RedeemStep> m_redeem;

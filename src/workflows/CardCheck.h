@@ -1,32 +1,22 @@
 #pragma once
 
-#include <QString>
-
 namespace workflows {
 
 class BookingFlow;
-struct CardInfo;
 
-// The card check: asks the service about the number of the card number boxes and opens the
-// sale panel, the redeem panel or the card number panel again.
+// The card number panel's step: the card check of the typed or scanned number, which opens
+// the sale panel, the redeem panel or the card number panel again.
 class CardCheck {
 public:
     explicit CardCheck(BookingFlow& flow);
 
+    // "Weiter", or Enter in the last box.
     void checkCard();
-
-    static QString incompleteText();
-    static QString incompleteTitle();
-    static QString invalidText();
-    static QString invalidTitle();
-    static QString unusableText();
-    static QString unusableTitle();
+    // A scanned address is complete in box index: its number is checked at once.
+    void takeScannedAddress(int index);
 
 private:
-    void resetPanels();
-    void showCardMarkers(const CardInfo& card);
     void backToScan();
-    void refuse(const QString& text, const QString& title);
 
     BookingFlow& m_flow;
 };

@@ -7,24 +7,45 @@ namespace workflows {
 
 CommitPanel::CommitPanel(QWidget* parent)
     : ui::Panel(QStringLiteral("CommitPanel"), 5655, 6615, parent) {
-    codeCaption =
-        addLabel(QStringLiteral("codeCaption"), QStringLiteral("Code"), {120, 600, 1500, 375});
-    cardCodeLabel = addLabel(QStringLiteral("cardCodeLabel"), QStringLiteral("1234 5678 9012 3456"),
-                             {1680, 600, 3855, 375}, true);
+    addLabel(QStringLiteral("codeCaption"), QStringLiteral("Code"), {120, 600, 1500, 375});
+    m_cardCodeLabel = addLabel(QStringLiteral("cardCodeLabel"),
+                               QStringLiteral("1234 5678 9012 3456"), {1680, 600, 3855, 375}, true);
     // The action is a word of 14-point type ("Verkaufen"); the amount keeps room for 9999999,99.
-    actionCaption = addLabel(QStringLiteral("actionCaption"), QStringLiteral("Betrag"),
-                             {120, 1440, 2160, 495}, true, 14);
-    amountLabel = addLabel(QStringLiteral("amountLabel"), QStringLiteral("25,00 Euro"),
-                           {2340, 1440, 3195, 495}, true, 14);
-    backButton =
+    m_actionCaption = addLabel(QStringLiteral("actionCaption"), QStringLiteral("Betrag"),
+                               {120, 1440, 2160, 495}, true, 14);
+    m_amountLabel = addLabel(QStringLiteral("amountLabel"), QStringLiteral("25,00 Euro"),
+                             {2340, 1440, 3195, 495}, true, 14);
+    ui::Button* back =
         addButton(QStringLiteral("backButton"), QStringLiteral("Zurück"), {120, 5640, 1695, 735});
-    commitButton = addButton(QStringLiteral("commitButton"), QStringLiteral("Verkaufen"),
-                             {3840, 5640, 1695, 735});
+    m_commitButton = addButton(QStringLiteral("commitButton"), QStringLiteral("Verkaufen"),
+                               {3840, 5640, 1695, 735});
+    connect(back, &ui::Button::activated, this, &CommitPanel::backRequested);
+    connect(m_commitButton, &ui::Button::activated, this, &CommitPanel::commitRequested);
 }
 
 void CommitPanel::placeFocus() {
-    commitButton->setEnabled(true);
-    commitButton->setFocus();
+    m_commitButton->setEnabled(true);
+    m_commitButton->setFocus();
+}
+
+void CommitPanel::showBooking(const QString& actionCaption, const QString& amountText,
+                              const QString& groupedNumber) {
+    m_commitButton->setCaption(actionCaption);
+    m_actionCaption->setCaption(actionCaption);
+    m_amountLabel->setCaption(amountText + QStringLiteral(" Euro"));
+    m_cardCodeLabel->setCaption(groupedNumber);
+}
+
+void CommitPanel::showPrinting() {
+    m_commitButton->setCaption(printingCaption());
+}
+
+void CommitPanel::disableCommit() {
+    m_commitButton->setEnabled(false);
+}
+
+QString CommitPanel::printingCaption() {
+    return QStringLiteral("Drucken");
 }
 
 }  // namespace workflows

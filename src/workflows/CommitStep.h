@@ -6,8 +6,8 @@ namespace workflows {
 
 class BookingFlow;
 
-// The commit panel: completes the reserved transaction, prints the receipt and reports the
-// booking reference.
+// The commit panel's step: completes the reserved transaction, prints the receipt and reports
+// the booking reference.
 class CommitStep {
 public:
     explicit CommitStep(BookingFlow& flow);
@@ -21,12 +21,6 @@ public:
     // The receipt printer's sign that a PDF receipt is under way: the commit button reads
     // "Drucken", painted before the download starts.
     void announcePrinting();
-
-    static QString successTitle();
-    static QString successText(const QString& reference);
-    static QString failureTitle();
-    static QString failureText(const QString& reason);
-    static QString printingCaption();
 
 private:
     void finishAfterSuccess();

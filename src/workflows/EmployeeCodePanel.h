@@ -5,29 +5,47 @@
 #include <array>
 
 #include "workflows/BookingPanel.h"
+#include "workflows/BoxRow.h"
 
 namespace workflows {
 
-// Employee confirmation: four masked boxes of one character each.
+// Employee confirmation: four masked boxes of one character each, which pass the focus on by
+// themselves; a complete code is cleared when the first box takes the focus again.
 class EmployeeCodePanel : public BookingPanel, public ui::KeypadTarget {
     Q_OBJECT
 
 public:
     explicit EmployeeCodePanel(QWidget* parent = nullptr);
 
+    // Into the first box.
     void placeFocus() override;
 
+    // The texts of the four boxes, joined.
+    QString employeeCode() const;
+    // Empties the four boxes (not the hidden fifth one).
+    void clear();
+
     // The touch keypad's target.
-    ui::Button* keypadToggle() const override { return keypadButton; }
+    ui::Button* keypadToggle() const override { return m_keypadButton; }
     bool holdsKeypadBox(const QWidget* box) const override;
     void focusForKeypad() override;
 
-    ui::ClickableLabel* titleLabel;
-    ui::ClickableLabel* instructionLabel;
-    std::array<QLineEdit*, 5> employeeCodeBoxes;
-    ui::Button* nextButton;
-    ui::Button* backButton;
-    ui::Button* keypadButton;
+signals:
+    // "Weiter".
+    void nextRequested();
+    // "Zurück".
+    void backRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onCodeBoxKeyReleased(int index);
+    void onCodeBoxFocused(int index);
+
+    BoxRow m_employeeCodeBoxes;
+    ui::Button* m_nextButton;
+    ui::Button* m_keypadButton;
 };
 
 }  // namespace workflows

@@ -1,64 +1,109 @@
 #include "workflows/RedeemPanel.h"
 
+#include "settings/SettingsKeys.h"
 #include "ui/Button.h"
 #include "ui/ClickableLabel.h"
 #include "ui/KeypadTarget.h"
 #include "workflows/AmountBox.h"
-#include "workflows/PanelStyle.h"
 
 namespace workflows {
 
+namespace {
+
+const QString kZeroAmount = QStringLiteral("0,00");
+
+}  // namespace
+
 RedeemPanel::RedeemPanel(QWidget* parent)
-    : BookingPanel(QStringLiteral("RedeemPanel"), 5655, 8115, parent) {
-    titleLabel = addLabel(QStringLiteral("titleLabel"), QStringLiteral("Gutschein EINLÖSEN"),
-                          {120, 120, 5415, 495}, true, 14);
-    testCardLabel = addLabel(QStringLiteral("testCardLabel_0"), QStringLiteral("T E S T K A R T E"),
-                             {120, 660, 5415, 375}, true);
-    styleTestMarker(testCardLabel);
-    codeCaption =
-        addLabel(QStringLiteral("codeCaption"), QStringLiteral("Code"), {120, 1200, 1500, 375});
-    cardCodeLabel = addLabel(QStringLiteral("cardCodeLabel"), QStringLiteral("1234 5678 9012 3456"),
-                             {1680, 1200, 3855, 375}, true);
-    typeCaption =
-        addLabel(QStringLiteral("typeCaption"), QStringLiteral("Typ"), {120, 1740, 1500, 375});
-    cardTypeLabel = addLabel(QStringLiteral("cardTypeLabel"), QStringLiteral("Fester Gutschein"),
-                             {1680, 1740, 3855, 375}, true);
-    balanceCaption = addLabel(QStringLiteral("balanceCaption"),
-                              QStringLiteral("Verfügbarer Betrag"), {120, 2460, 2700, 375});
-    balanceLabel = addLabel(QStringLiteral("balanceLabel"), QStringLiteral("25,00 Euro"),
-                            {2880, 2460, 2655, 375}, true);
-    redeemAmountCaption = addLabel(QStringLiteral("redeemAmountCaption"),
-                                   QStringLiteral("Einlöse-Betrag"), {120, 3180, 2700, 495});
-    redeemAmountBox = new AmountBox(QStringLiteral("redeemAmountBox"), this);
-    place(redeemAmountBox, {2880, 3120, 1800, 555});
-    redeemAmountBox->setText(QStringLiteral("25,00"));
-    redeemAmountBox->setAccessibleName(QStringLiteral("Einlöse-Betrag"));
-    currencyLabel =
-        addLabel(QStringLiteral("currencyLabel"), QStringLiteral("Euro"), {4800, 3180, 735, 495});
+    : CardPanel(QStringLiteral("RedeemPanel"), 5655, 8115, QStringLiteral("Gutschein EINLÖSEN"), 0,
+                parent) {
+    addLabel(QStringLiteral("balanceCaption"), QStringLiteral("Verfügbarer Betrag"),
+             {120, 2460, 2700, 375});
+    m_balanceLabel = addLabel(QStringLiteral("balanceLabel"), QStringLiteral("25,00 Euro"),
+                              {2880, 2460, 2655, 375}, true);
+    addLabel(QStringLiteral("redeemAmountCaption"), QStringLiteral("Einlöse-Betrag"),
+             {120, 3180, 2700, 495});
+    m_redeemAmountBox = new AmountBox(QStringLiteral("redeemAmountBox"), this);
+    place(m_redeemAmountBox, {2880, 3120, 1800, 555});
+    m_redeemAmountBox->setText(QStringLiteral("25,00"));
+    m_redeemAmountBox->setAccessibleName(QStringLiteral("Einlöse-Betrag"));
+    addLabel(QStringLiteral("currencyLabel"), QStringLiteral("Euro"), {4800, 3180, 735, 495});
 
     const ButtonRow row = addButtonRow(7140, QStringLiteral("backButton"), 3,
                                        QStringLiteral("redeemButton"), QStringLiteral("Einlösen"));
-    backButton = row.back;
-    keypadButton = row.keypad;
-    redeemButton = row.next;
+    m_keypadButton = row.keypad;
+    m_redeemButton = row.next;
+    connect(row.back, &ui::Button::activated, this, &RedeemPanel::backRequested);
+    connect(m_redeemButton, &ui::Button::activated, this, &RedeemPanel::redeemRequested);
+    // Connected after the box's own till rule, so the text read here is the reformatted one.
+    connect(m_redeemAmountBox, &QLineEdit::textChanged, this, &RedeemPanel::amountChanged);
+    connect(m_redeemAmountBox, &AmountBox::enterPressed, this, &RedeemPanel::redeemRequested);
+    connect(m_redeemAmountBox, &AmountBox::focusLost, this, &RedeemPanel::amountLeft);
+}
+
+// The box outlives this part of the panel while the panel is torn down: its last focus-out must
+// not reach the offer rule.
+RedeemPanel::~RedeemPanel() {
+    m_redeemAmountBox->disconnect(this);
 }
 
 void RedeemPanel::placeFocus() {
-    AmountBox* box = redeemAmountBox;
+    AmountBox* box = m_redeemAmountBox;
     if (!box->isHint() && !box->text().isEmpty()) {
         box->setFocus();
         box->setCursorPosition(static_cast<int>(box->text().size()));
     } else {
-        redeemButton->setFocus();
+        m_redeemButton->setFocus();
     }
 }
 
+void RedeemPanel::showBalance(const QString& displayText) {
+    m_balanceLabel->setCaption(displayText + QStringLiteral(" Euro"));
+}
+
+void RedeemPanel::offerAmount(const QString& displayText) {
+    m_offered = displayText;
+    m_redeemAmountBox->setHint();
+    m_redeemAmountBox->setText(m_offered);
+    m_amountText = m_offered;
+}
+
+void RedeemPanel::focusRedeemButton() {
+    m_redeemButton->setFocus();
+}
+
+void RedeemPanel::focusAmountBox() {
+    m_redeemAmountBox->setFocus();
+}
+
+void RedeemPanel::amountChanged() {
+    const QString text = m_redeemAmountBox->text();
+    if (!text.isEmpty()) {
+        m_amountText = text;
+    }
+}
+
+void RedeemPanel::amountLeft() {
+    if (m_redeemAmountBox->text() == kZeroAmount) {
+        m_redeemAmountBox->setHint();
+        m_redeemAmountBox->clear();
+    }
+    restoreOffer();
+}
+
+void RedeemPanel::restoreOffer() {
+    if (!settings::trimSpaces(m_redeemAmountBox->text()).isEmpty()) {
+        return;
+    }
+    offerAmount(m_offered);
+}
+
 bool RedeemPanel::holdsKeypadBox(const QWidget* box) const {
-    return box == redeemAmountBox;
+    return box == m_redeemAmountBox;
 }
 
 void RedeemPanel::focusForKeypad() {
-    ui::focusAndSelectAfterFirst(redeemAmountBox);
+    ui::focusAndSelectAfterFirst(m_redeemAmountBox);
 }
 
 }  // namespace workflows

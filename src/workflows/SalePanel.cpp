@@ -4,52 +4,58 @@
 #include "ui/ClickableLabel.h"
 #include "ui/KeypadTarget.h"
 #include "workflows/AmountBox.h"
-#include "workflows/PanelStyle.h"
 
 namespace workflows {
 
 SalePanel::SalePanel(QWidget* parent)
-    : BookingPanel(QStringLiteral("SalePanel"), 5655, 6615, parent) {
-    titleLabel = addLabel(QStringLiteral("titleLabel"), QStringLiteral("Gutschein VERKAUF"),
-                          {120, 120, 5415, 495}, true, 14);
-    testCardLabel = addLabel(QStringLiteral("testCardLabel_1"), QStringLiteral("T E S T K A R T E"),
-                             {120, 660, 5415, 375}, true);
-    styleTestMarker(testCardLabel);
-    codeCaption =
-        addLabel(QStringLiteral("codeCaption"), QStringLiteral("Code"), {120, 1200, 1500, 375});
-    cardCodeLabel = addLabel(QStringLiteral("cardCodeLabel"), QStringLiteral("1234 5678 9012 3456"),
-                             {1680, 1200, 3855, 375}, true);
-    typeCaption =
-        addLabel(QStringLiteral("typeCaption"), QStringLiteral("Typ"), {120, 1740, 1500, 375});
-    cardTypeLabel = addLabel(QStringLiteral("cardTypeLabel"), QStringLiteral("Fester Gutschein"),
-                             {1680, 1740, 3855, 375}, true);
-    amountCaption =
-        addLabel(QStringLiteral("amountCaption"), QStringLiteral("Betrag"), {120, 2460, 1500, 495});
-    saleAmountBox = new AmountBox(QStringLiteral("saleAmountBox"), this);
-    place(saleAmountBox, {1680, 2400, 2400, 555});
-    saleAmountBox->setText(QStringLiteral("25,00"));
-    saleAmountBox->setEnabled(false);
-    saleAmountBox->setAccessibleName(QStringLiteral("Betrag"));
-    currencyLabel =
-        addLabel(QStringLiteral("currencyLabel"), QStringLiteral("Euro"), {4200, 2460, 1000, 495});
+    : CardPanel(QStringLiteral("SalePanel"), 5655, 6615, QStringLiteral("Gutschein VERKAUF"), 1,
+                parent) {
+    addLabel(QStringLiteral("amountCaption"), QStringLiteral("Betrag"), {120, 2460, 1500, 495});
+    m_saleAmountBox = new AmountBox(QStringLiteral("saleAmountBox"), this);
+    place(m_saleAmountBox, {1680, 2400, 2400, 555});
+    m_saleAmountBox->setText(QStringLiteral("25,00"));
+    m_saleAmountBox->setEnabled(false);
+    m_saleAmountBox->setAccessibleName(QStringLiteral("Betrag"));
+    addLabel(QStringLiteral("currencyLabel"), QStringLiteral("Euro"), {4200, 2460, 1000, 495});
 
     const ButtonRow row = addButtonRow(5640, QStringLiteral("backButton"), 2,
                                        QStringLiteral("sellButton"), QStringLiteral("Verkaufen"));
-    backButton = row.back;
-    keypadButton = row.keypad;
-    sellButton = row.next;
+    m_keypadButton = row.keypad;
+    m_sellButton = row.next;
+    connect(row.back, &ui::Button::activated, this, &SalePanel::backRequested);
+    connect(m_sellButton, &ui::Button::activated, this, &SalePanel::sellRequested);
+    connect(m_saleAmountBox, &AmountBox::enterPressed, this, &SalePanel::sellRequested);
 }
 
 void SalePanel::placeFocus() {
-    sellButton->setFocus();
+    m_sellButton->setFocus();
+}
+
+void SalePanel::showFaceValue(const QString& displayText) {
+    // The face value is the service's, shown as it came: a box left in the entry state by an
+    // earlier variable sale would read it as typed cents.
+    m_saleAmountBox->setHint();
+    m_saleAmountBox->setText(displayText);
+    m_saleAmountBox->setEnabled(false);
+    m_keypadButton->setEnabled(false);
+}
+
+void SalePanel::askForAmount() {
+    m_saleAmountBox->setText(QStringLiteral("0,00"));
+    m_saleAmountBox->setEnabled(true);
+    m_keypadButton->setEnabled(true);
+}
+
+QString SalePanel::amountText() const {
+    return m_saleAmountBox->text();
 }
 
 bool SalePanel::holdsKeypadBox(const QWidget* box) const {
-    return box == saleAmountBox;
+    return box == m_saleAmountBox;
 }
 
 void SalePanel::focusForKeypad() {
-    ui::focusAndSelectAfterFirst(saleAmountBox);
+    ui::focusAndSelectAfterFirst(m_saleAmountBox);
 }
 
 }  // namespace workflows

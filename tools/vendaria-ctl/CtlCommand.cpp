@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include "booking/Booking.h"
 #include "receipts/ReceiptDownload.h"
 #include "receipts/ServiceReceiptPrinter.h"
 #include "service/CredentialMask.h"
@@ -54,12 +55,56 @@ ServiceAnswer ping(service::VoucherService& api) {
     return api.pingSession().value_or(login);
 }
 
+ServiceAnswer refusalAnswer(const booking::Refusal& refusal) {
+    return ownAnswer(QStringLiteral("error"), refusal.text);
+}
+
+// Why a checked card is not booked by the command.
+QString wrongCardText(booking::CardCheckResult::Outcome outcome) {
+    using Outcome = booking::CardCheckResult::Outcome;
+    switch (outcome) {
+        case Outcome::Sale:
+            return QStringLiteral("Die Karte ist noch nicht verkauft; es gibt nichts einzulösen.");
+        case Outcome::Redemption:
+            return QStringLiteral("Die Karte ist bereits verkauft; sie kann nur eingelöst werden.");
+        default:
+            return QStringLiteral("Diese Karte wird an der Kasse nicht verkauft.");
+    }
+}
+
+// activate and redeem: checked, chosen and reserved as the terminal books them.
+ServiceAnswer book(service::VoucherService& api, const Command& command,
+                   const QString& employeeCode) {
+    using Outcome = booking::CardCheckResult::Outcome;
+    booking::Booking booking(api);
+    const booking::CardCheckResult check = booking.checkCard(command.argument);
+    const Outcome wanted = command.kind == Kind::Activate ? Outcome::Sale : Outcome::Redemption;
+    if (check.outcome != wanted) {
+        return check.refusal.text.isEmpty()
+                   ? ownAnswer(QStringLiteral("error"), wrongCardText(check.outcome))
+                   : refusalAnswer(check.refusal);
+    }
+    if (const auto refusal = booking.chooseAmount(command.amount)) {
+        return refusalAnswer(*refusal);
+    }
+    const booking::ReserveResult reserved = booking.reserve(employeeCode);
+    if (reserved.outcome != booking::ReserveResult::Outcome::Reserved) {
+        return refusalAnswer(reserved.refusal);
+    }
+    return reserved.answer;
+}
+
+ServiceAnswer commit(service::VoucherService& api, const QString& transactionId) {
+    const booking::CommitResult result = booking::Booking(api).commitTransaction(transactionId);
+    return result.answer.isEmpty() ? refusalAnswer(result.refusal) : result.answer;
+}
+
 // receipt ID [--output FILE [--text]], the options in any order after the id.
 std::optional<Command> parseReceipt(const QStringList& arguments) {
     if (arguments.size() < 2 || arguments.at(1).startsWith(QLatin1String("--"))) {
         return std::nullopt;
     }
-    Command command{Kind::Receipt, arguments.at(1)};
+    Command command{Kind::Receipt, arguments.at(1), {}};
     for (qsizetype i = 2; i < arguments.size(); ++i) {
         if (arguments.at(i) == kTextOption && !command.markedUpText) {
             command.markedUpText = true;
@@ -131,14 +176,12 @@ bool Command::needsSecret() const {
     return kind == Kind::Register || kind == Kind::Activate || kind == Kind::Redeem;
 }
 
-std::optional<double> parseAmount(const QString& text) {
+std::optional<Decimal> parseAmount(const QString& text) {
     static const QRegularExpression amount(QStringLiteral(R"(^-?\d+([.,]\d+)?$)"));
     if (!amount.match(text).hasMatch()) {
         return std::nullopt;
     }
-    bool ok = false;
-    const double value = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    return Decimal::parse(QString(text).replace(QLatin1Char(','), QLatin1Char('.')));
 }
 
 bool isDoctor(const QStringList& arguments) {
@@ -170,7 +213,7 @@ std::optional<Command> parseCommand(const QStringList& arguments) {
             given > verb.maxArguments) {
             continue;
         }
-        Command command{verb.kind, given > 0 ? arguments.at(1) : QString()};
+        Command command{verb.kind, given > 0 ? arguments.at(1) : QString(), {}};
         if (given == 2) {
             const auto amount = parseAmount(arguments.at(2));
             if (!amount) {
@@ -229,13 +272,11 @@ ServiceAnswer runCommand(service::VoucherService& api, const Command& command,
             answer = api.cardInfo(command.argument);
             break;
         case Kind::Activate:
-            answer = api.activateCard(command.argument, secret, command.amount, true, QString());
-            break;
         case Kind::Redeem:
-            answer = api.redeemCard(command.argument, secret, command.amount, true, QString());
+            answer = book(api, command, secret);
             break;
         case Kind::Commit:
-            answer = api.commitTransaction(command.argument, QString(), QString());
+            answer = commit(api, command.argument);
             break;
         case Kind::Receipt:
             answer = receipt(api, command, receipts);

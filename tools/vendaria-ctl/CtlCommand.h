@@ -7,6 +7,7 @@
 
 #include "platform/SettingsLocations.h"
 #include "service/VoucherService.h"
+#include "transport/Decimal.h"
 
 namespace receipts {
 class ServiceReceiptPrinter;
@@ -19,7 +20,7 @@ struct Command {
     enum class Kind { Register, Check, Ping, CardInfo, Activate, Redeem, Commit, Receipt };
     Kind kind;
     QString argument;  // device code, card number or transaction id
-    double amount = 0;
+    Decimal amount;
     // receipt: the file to save it in instead of printing it, and whether as marked-up text.
     QString outputFile = {};
     bool markedUpText = false;
@@ -41,13 +42,15 @@ bool isSignOff(const QStringList& arguments);
 service::ServiceAnswer signOffMachine(const platform::SettingsLocations& locations);
 
 // An amount as typed: digits with a decimal point or comma, optionally negative.
-std::optional<double> parseAmount(const QString& text);
+std::optional<Decimal> parseAmount(const QString& text);
 
 QString usage();
 
 // Runs the command and returns the service's answer (for register and check, the answer
-// of their request; for receipt, and when nothing was sent, an answer of this tool). Closes
-// the session it opened. readSecret is called only for commands that need one; receipts
+// of their request; for receipt, and when nothing was sent, an answer of this tool). Sales,
+// redemptions and commits go through the booking core, as in the terminal: the card is
+// checked first, and a booking its rules refuse is not sent (an answer of this tool says why).
+// Closes the session it opened. readSecret is called only for commands that need one; receipts
 // prints the receipt of the receipt command.
 service::ServiceAnswer runCommand(service::VoucherService& api, const Command& command,
                                   const std::function<QString()>& readSecret,

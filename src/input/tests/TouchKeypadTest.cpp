@@ -37,7 +37,7 @@ protected:
     // The keypad shown, and a box of the test's own on the card number panel, holding text
     // with the caret at caret, with the focus.
     QLineEdit* focusedBox(const QString& text = {}, int caret = 0) {
-        click(window->cardNumberPanel->keypadButton);
+        click(button(*window->cardNumberPanel, "keypadButton"));
         EXPECT_TRUE(keypadShown());
         auto* box = new QLineEdit(window->cardNumberPanel);
         box->setObjectName(QStringLiteral("testBox"));
@@ -53,8 +53,10 @@ protected:
 
     input::KeypadPanel& keyboard() const { return *window->keypadPanel; }
     bool keypadShown() const { return keyboard().isVisible(); }
-    QLineEdit* scanBox(int i) const { return window->cardNumberPanel->cardNumberBoxes[i]; }
-    QLineEdit* userBox(int i) const { return window->employeeCodePanel->employeeCodeBoxes[i]; }
+    QLineEdit* scanBox(int i) const { return box(*window->cardNumberPanel, "cardNumberBoxes", i); }
+    QLineEdit* userBox(int i) const {
+        return box(*window->employeeCodePanel, "employeeCodeBoxes", i);
+    }
 
     void clickKey(int index) {
         EXPECT_TRUE(keyboard().keypadKeys[index]->isVisible()) << "key " << index;
@@ -119,7 +121,7 @@ TEST_F(KeypadTest, ADoubleTapTypesTheKeyTwice) {
 
 TEST_F(KeypadTest, TypesIntoTheFirstCardNumberBox) {
     startOnCardNumberPanel();
-    click(window->cardNumberPanel->keypadButton);
+    click(button(*window->cardNumberPanel, "keypadButton"));
     ASSERT_EQ(focusName(), QStringLiteral("cardNumberBoxes_0"));
     clickKey(1);
     clickKey(2);
@@ -204,23 +206,23 @@ TEST_P(KeypadWindowSize, WidensAndRaisesTheWindowAndGivesTheHeightBack) {
     const SizeCase& c = GetParam();
     startOnCardNumberPanel(c.screenHeight);
     ASSERT_EQ(window->windowSizeTwips(), QSize(5760, c.panelWindowHeight));
-    ui::Button* button = window->cardNumberPanel->keypadButton;
+    ui::Button* keypadButton = button(*window->cardNumberPanel, "keypadButton");
 
-    click(button);
+    click(keypadButton);
     EXPECT_TRUE(keypadShown());
     EXPECT_EQ(window->windowSizeTwips(), QSize(11430, c.keypadWindowHeight));
     EXPECT_EQ(window->frameGeometry().size(), twips::size(11430, c.keypadWindowHeight));
     EXPECT_EQ(keyboard().pos(), QPoint(twips::toPixels(5655), 0));
 
-    click(button);
+    click(keypadButton);
     EXPECT_FALSE(keypadShown());
     EXPECT_EQ(window->windowSizeTwips(), QSize(5760, c.panelWindowHeight));
     EXPECT_EQ(window->frameGeometry().size(), twips::size(5760, c.panelWindowHeight));
 
     // A second round behaves the same: the saved height is taken anew each time.
-    click(button);
+    click(keypadButton);
     EXPECT_EQ(window->windowSizeTwips(), QSize(11430, c.keypadWindowHeight));
-    click(button);
+    click(keypadButton);
     EXPECT_EQ(window->windowSizeTwips(), QSize(5760, c.panelWindowHeight));
 }
 
@@ -234,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(KeypadTest, ShowPanelHidesTheKeypadAndNarrowsTheWindow) {
     startOnCardNumberPanel(768);
-    click(window->cardNumberPanel->keypadButton);
+    click(button(*window->cardNumberPanel, "keypadButton"));
     ASSERT_TRUE(keypadShown());
     window->showPanel(PanelId::ProcessingPanel);
     EXPECT_FALSE(keypadShown());
@@ -268,8 +270,8 @@ TEST_P(KeypadButtonFocus, GoesToTheFirstBoxStillToFill) {
     for (int i = 0; i < 3; ++i) {
         (cardNumber ? scanBox(i) : userBox(i))->setText(QString::fromLatin1(c.texts[i]));
     }
-    click(cardNumber ? window->cardNumberPanel->keypadButton
-                     : window->employeeCodePanel->keypadButton);
+    click(cardNumber ? button(*window->cardNumberPanel, "keypadButton")
+                     : button(*window->employeeCodePanel, "keypadButton"));
     EXPECT_TRUE(keypadShown());
     EXPECT_EQ(focusName(), QString::fromLatin1(c.focus));
 }
@@ -305,35 +307,36 @@ void PrintTo(const AmountCase& c, std::ostream* out) {
 class AmountButton : public KeypadTest, public ::testing::WithParamInterface<AmountCase> {
 protected:
     bool sale() const { return GetParam().frame == PanelId::SalePanel; }
-    QLineEdit* amountBox() const {
-        return sale() ? static_cast<QLineEdit*>(window->salePanel->saleAmountBox)
-                      : window->redeemPanel->redeemAmountBox;
+    QLineEdit* panelAmountBox() const {
+        return sale() ? static_cast<QLineEdit*>(amountBox(*window->salePanel, "saleAmountBox"))
+                      : amountBox(*window->redeemPanel, "redeemAmountBox");
     }
-    ui::Button* button() const {
-        return sale() ? window->salePanel->keypadButton : window->redeemPanel->keypadButton;
+    ui::Button* panelKeypadButton() const {
+        return button(sale() ? static_cast<QWidget&>(*window->salePanel) : *window->redeemPanel,
+                      "keypadButton");
     }
 };
 
 TEST_P(AmountButton, SelectsTheTypedAmountFromItsSecondCharacter) {
     const AmountCase& c = GetParam();
     startOnCardNumberPanel();
-    click(window->cardNumberPanel->keypadButton);
+    click(button(*window->cardNumberPanel, "keypadButton"));
     typeOnKeypad(QString::fromLatin1(c.cardNumber));
     ASSERT_EQ(focusName(), QStringLiteral("nextButton"));
-    click(window->cardNumberPanel->nextButton);
+    click(button(*window->cardNumberPanel, "nextButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->panel(c.frame)->isVisible(); }, 10000));
     EXPECT_FALSE(keypadShown());
 
-    QLineEdit* box = amountBox();
-    click(button());
+    QLineEdit* box = panelAmountBox();
+    click(panelKeypadButton());
     ASSERT_TRUE(keypadShown());
     ASSERT_EQ(QApplication::focusWidget(), box);
     typeOnKeypad(QStringLiteral("2500"));
     EXPECT_EQ(box->text(), QStringLiteral("25,00"));
 
-    click(button());
+    click(panelKeypadButton());
     EXPECT_FALSE(keypadShown());
-    click(button());
+    click(panelKeypadButton());
     EXPECT_TRUE(keypadShown());
     EXPECT_EQ(QApplication::focusWidget(), box);
     EXPECT_EQ(box->selectedText(), QStringLiteral("5,00"));
@@ -405,7 +408,7 @@ TEST_F(KeypadTest, WithTouchTheKeypadButtonClosesAndTheBoxOpensItAgain) {
     setting(Key::touch, QStringLiteral("1"));
     startOnCardNumberPanel(768);
     ASSERT_TRUE(keypadShown());
-    click(window->cardNumberPanel->keypadButton);
+    click(button(*window->cardNumberPanel, "keypadButton"));
     EXPECT_TRUE(keypadShown());
     EXPECT_EQ(window->windowSizeTwips(), QSize(11430, 7915));
     EXPECT_EQ(focusName(), QStringLiteral("cardNumberBoxes_0"));
@@ -423,9 +426,10 @@ TEST_F(KeypadTest, WithoutTouchTheBoxesLeaveTheKeypadClosed) {
 
 TEST_F(KeypadTest, KeypadButtonsCarryTheIconSharpAtTheirSize) {
     startOnCardNumberPanel();
-    const ui::Button* buttons[] = {
-        window->cardNumberPanel->keypadButton, window->employeeCodePanel->keypadButton,
-        window->salePanel->keypadButton, window->redeemPanel->keypadButton};
+    const ui::Button* buttons[] = {button(*window->cardNumberPanel, "keypadButton"),
+                                   button(*window->employeeCodePanel, "keypadButton"),
+                                   button(*window->salePanel, "keypadButton"),
+                                   button(*window->redeemPanel, "keypadButton")};
     const input::KeypadIconColours colours = input::keypadIconColours(QIcon::Normal);
     for (const ui::Button* button : buttons) {
         SCOPED_TRACE(button->objectName().toStdString());

@@ -18,6 +18,7 @@
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
 #include "support/RecordingPrompt.h"
+#include "support/ServiceRig.h"
 
 namespace receipttest {
 
@@ -46,11 +47,7 @@ private:
     platform::QtSerialPort m_real;
 };
 
-struct ReceiptRig {
-    ReceiptRig() = default;
-    ReceiptRig(const ReceiptRig&) = delete;
-    ReceiptRig& operator=(const ReceiptRig&) = delete;
-
+struct ReceiptRig : testsupport::ServiceRig {
     void setPrinter(const QString& value) const {
         profile.settings().write(settings::Key::printer, value);
     }
@@ -68,13 +65,6 @@ struct ReceiptRig {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    apitest::Profile profile;
-    platform::SystemClock clock;
-    service::RequestLog log{profile.locations(), clock};
-    platform::PosixProcessRunner runner;
-    service::CommandCapture hashTool{QStringLiteral(VENDARIA_PROGRAM_DIR), runner, log};
-    testsupport::RecordingPrompt prompt;
-    service::VoucherService api{profile.locations(), log, hashTool, prompt, clock};
     platform::CupsPrinterSystem printers;
     ProbedSerialPort serialPort;
     QTemporaryDir desktop;

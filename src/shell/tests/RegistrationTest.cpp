@@ -234,7 +234,7 @@ TEST_F(RegistrationTest, AbbrechenAfterRegistrationEndsWithoutRequest) {
     clickWeiter();
     ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
     const auto requests = journal().size();
-    QTest::mouseClick(window->cardNumberPanel->cancelButton, Qt::LeftButton);
+    QTest::mouseClick(button(*window->cardNumberPanel, "cancelButton"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(journal().size(), requests) << "no session was open";
 }
@@ -245,7 +245,7 @@ TEST_F(ShellTest, AbbrechenLogsTheSessionOutAndEndsTheProgram) {
     ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
     api().openSession();  // as the first card check does
     ASSERT_EQ(simulator().openSessions().size(), 1u);
-    QTest::mouseClick(window->cardNumberPanel->cancelButton, Qt::LeftButton);
+    QTest::mouseClick(button(*window->cardNumberPanel, "cancelButton"), Qt::LeftButton);
     EXPECT_TRUE(simulator().openSessions().empty());
     EXPECT_EQ(journal().back().method, "DELETE");
     EXPECT_FALSE(window->isVisible());
@@ -386,13 +386,13 @@ TEST_F(ShellTest, AboutBoxLeavesOutTheHintWhenConfighelpIsOne) {
 TEST_F(ShellTest, InstructionTextOpensTheAboutBoxOnlyOnACompactScreen) {
     enrol();
     startWindow(1080);
-    QTest::mouseDClick(window->cardNumberPanel->instructionLabel, Qt::LeftButton);
+    QTest::mouseDClick(label(*window->cardNumberPanel, "instructionLabel"), Qt::LeftButton);
     EXPECT_TRUE(prompt.boxes.isEmpty());
     window.reset();
 
     startWindow(768);
     ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
-    QTest::mouseDClick(window->cardNumberPanel->instructionLabel, Qt::LeftButton);
+    QTest::mouseDClick(label(*window->cardNumberPanel, "instructionLabel"), Qt::LeftButton);
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes[0].title, QStringLiteral("Info"));
 }

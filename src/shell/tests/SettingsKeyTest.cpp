@@ -133,7 +133,7 @@ TEST_F(SettingsKeyTest, AbbrechenReturnsToTheWindowWithNothingSaved) {
     ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
     const auto requests = journal().size();
     ASSERT_TRUE(withDialog(
-        [&] { pressIn(window->cardNumberPanel->cardNumberBoxes[0], Qt::ControlModifier); },
+        [&] { pressIn(box(*window->cardNumberPanel, "cardNumberBoxes", 0), Qt::ControlModifier); },
         [](SettingsDialog& dialog) {
             QTest::mouseClick(dialog.touchBox, Qt::LeftButton);
             QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
@@ -151,7 +151,7 @@ TEST_F(SettingsKeyTest, SpeichernEndsTheProgramAtOnceAndTheNextStartReadsTheSett
     startWindow();
     const auto requests = journal().size();
     ASSERT_TRUE(withDialog(
-        [&] { pressIn(window->cardNumberPanel->cardNumberBoxes[0], Qt::ControlModifier); },
+        [&] { pressIn(box(*window->cardNumberPanel, "cardNumberBoxes", 0), Qt::ControlModifier); },
         [](SettingsDialog& dialog) {
             QTest::mouseClick(dialog.printerLabel, Qt::LeftButton);
             QTest::mouseClick(dialog.saveButton, Qt::LeftButton);
@@ -166,7 +166,7 @@ TEST_F(SettingsKeyTest, SpeichernEndsTheProgramAtOnceAndTheNextStartReadsTheSett
     startWindow();
     QString selected;
     ASSERT_TRUE(withDialog(
-        [&] { pressIn(window->cardNumberPanel->cardNumberBoxes[0], Qt::ControlModifier); },
+        [&] { pressIn(box(*window->cardNumberPanel, "cardNumberBoxes", 0), Qt::ControlModifier); },
         [&](SettingsDialog& dialog) { selected = dialog.printerBox->currentText(); }));
     EXPECT_EQ(selected, QStringLiteral("A"));
 }
@@ -186,7 +186,9 @@ protected:
     // Ticks "Gerät abmelden", answering the question with Yes, changes a box and saves.
     void signOffThroughTheDialog() {
         ASSERT_TRUE(withDialog(
-            [&] { pressIn(window->cardNumberPanel->cardNumberBoxes[0], Qt::ControlModifier); },
+            [&] {
+                pressIn(box(*window->cardNumberPanel, "cardNumberBoxes", 0), Qt::ControlModifier);
+            },
             [](SettingsDialog& dialog) {
                 QTest::mouseClick(dialog.touchBox, Qt::LeftButton);
                 QTest::mouseClick(dialog.signOffBox, Qt::LeftButton);

@@ -22,6 +22,7 @@
 #include "support/RecordingReceiptPrinter.h"
 #include "support/SimulatorFixture.h"
 #include "ui/Panel.h"
+#include "workflows/tests/PanelControls.h"
 
 // Readable failure messages for Qt texts.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -33,6 +34,11 @@ inline void PrintTo(const QStringList& texts, std::ostream* out) {
 }
 
 namespace shelltest {
+
+using paneltest::amountBox;
+using paneltest::box;
+using paneltest::button;
+using paneltest::label;
 
 namespace Key = settings::Key;
 

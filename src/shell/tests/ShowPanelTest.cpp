@@ -130,9 +130,9 @@ TEST_F(FocusTest, GoesToTheFirstBoxOrTheNextButtonOfThePanel) {
 }
 
 TEST_F(FocusTest, CommitButtonIsEnabledAgainAndTakesTheFocus) {
-    window->commitPanel->commitButton->setEnabled(false);
+    button(*window->commitPanel, "commitButton")->setEnabled(false);
     window->showPanel(PanelId::CommitPanel);
-    EXPECT_TRUE(window->commitPanel->commitButton->isEnabled());
+    EXPECT_TRUE(button(*window->commitPanel, "commitButton")->isEnabled());
     EXPECT_EQ(focusName(), QStringLiteral("commitButton"));
 }
 
@@ -143,7 +143,7 @@ TEST_F(FocusTest, RedeemPanelFocusesTheButtonWhileTheAmountIsASuggestion) {
 }
 
 TEST_F(FocusTest, RedeemPanelFocusesATypedAmountWithTheCaretAtTheEnd) {
-    workflows::AmountBox* box = window->redeemPanel->redeemAmountBox;
+    workflows::AmountBox* box = amountBox(*window->redeemPanel, "redeemAmountBox");
     box->setEntry();
     box->setText(QStringLiteral("12,50"));
     box->setCursorPosition(0);
@@ -153,7 +153,7 @@ TEST_F(FocusTest, RedeemPanelFocusesATypedAmountWithTheCaretAtTheEnd) {
 }
 
 TEST_F(FocusTest, RedeemPanelFocusesTheButtonForAnEmptyTypedAmount) {
-    workflows::AmountBox* box = window->redeemPanel->redeemAmountBox;
+    workflows::AmountBox* box = amountBox(*window->redeemPanel, "redeemAmountBox");
     // As the box is left when it gains the focus with a suggestion: emptied, then entry.
     box->setHint();
     box->clear();

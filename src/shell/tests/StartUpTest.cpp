@@ -238,7 +238,7 @@ TEST_F(ShellTest, LaterActivationsDoNotStartAgainButPlaceTheFocus) {
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    window->cardNumberPanel->cardNumberBoxes[2]->setFocus();
+    box(*window->cardNumberPanel, "cardNumberBoxes", 2)->setFocus();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_TRUE(

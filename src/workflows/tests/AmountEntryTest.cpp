@@ -6,82 +6,22 @@
 namespace bookingtest {
 namespace {
 
-// A key of a sequence: a character to type, or a special key.
-struct Stroke {
-    char character = 0;
-    Qt::Key key = Qt::Key_unknown;
-};
-
-struct MoneyCase {
-    const char* name;
-    std::vector<Stroke> strokes;
-    std::vector<const char*> texts;  // the box's text after each stroke
-};
-
-void PrintTo(const MoneyCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-Stroke ch(char c) {
-    return {c, Qt::Key_unknown};
-}
-Stroke key(Qt::Key k) {
-    return {0, k};
-}
-
-class MoneyEntry : public BookingTest, public ::testing::WithParamInterface<MoneyCase> {
+class MoneyEntry : public BookingTest {
 protected:
     // A variable voucher on the sale panel, the box clicked into: empty, in the entry state.
     void SetUp() override {
         BookingTest::SetUp();
         checkCard(Demo::variableInactive);
         ASSERT_EQ(shown(), qs("SalePanel"));
-        clickInto(create().saleAmountBox);
+        clickInto(amountBox(create(), "saleAmountBox"));
     }
 };
 
-TEST_P(MoneyEntry, ShiftsDigitsInFromTheRight) {
-    const MoneyCase& c = GetParam();
-    workflows::AmountBox* box = create().saleAmountBox;
-    ASSERT_EQ(c.strokes.size(), c.texts.size());
-    for (std::size_t i = 0; i < c.strokes.size(); ++i) {
-        if (c.strokes[i].character != 0) {
-            type(QString(QChar(c.strokes[i].character)));
-        } else {
-            press(c.strokes[i].key);
-        }
-        EXPECT_EQ(box->text(), qs(c.texts[i])) << "after stroke " << i;
-        EXPECT_EQ(box->cursorPosition(), box->text().size()) << "after stroke " << i;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Strokes, MoneyEntry,
-    ::testing::Values(
-        MoneyCase{
-            "Digits", {ch('1'), ch('2'), ch('5'), ch('0')}, {"0,01", "0,12", "1,25", "12,50"}},
-        MoneyCase{"Backspace",
-                  {ch('1'), ch('2'), ch('5'), ch('0'), key(Qt::Key_Backspace)},
-                  {"0,01", "0,12", "1,25", "12,50", "1,25"}},
-        MoneyCase{"LetterAndMinusVanish",
-                  {ch('7'), ch('a'), ch('-'), ch(',')},
-                  {"0,07", "0,07", "0,07", "0,07"}},
-        MoneyCase{"LeadingZerosVanish", {ch('0'), ch('0'), ch('5')}, {"0,00", "0,00", "0,05"}},
-        MoneyCase{"LargeAmount",
-                  {ch('1'), ch('2'), ch('3'), ch('4'), ch('5'), ch('0')},
-                  {"0,01", "0,12", "1,23", "12,34", "123,45", "1234,50"}}));
-
-TEST_F(MoneyEntry, PastedTextKeepsItsDigits) {
-    QGuiApplication::clipboard()->setText(qs("12,50 EUR"));
-    QTest::keyClick(create().saleAmountBox, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(create().saleAmountBox->text(), qs("12,50"));
-}
-
 TEST_F(MoneyEntry, BoxStaysInTheEntryStateForTheNextVariableVoucher) {
     type("5");
-    click(create().backButton);
+    click(button(create(), "backButton"));
     checkCard(Demo::variableInactive);
-    workflows::AmountBox* box = create().saleAmountBox;
+    workflows::AmountBox* box = amountBox(create(), "saleAmountBox");
     EXPECT_FALSE(box->isHint());
     EXPECT_EQ(box->text(), qs("0,00"));
     clickInto(box);
@@ -92,7 +32,7 @@ TEST_F(MoneyEntry, BoxStaysInTheEntryStateForTheNextVariableVoucher) {
 
 TEST_F(BookingTest, HintAndEntryStatesShowTheirColours) {
     checkCard(Demo::fixedActive);
-    workflows::AmountBox* box = redeem().redeemAmountBox;
+    workflows::AmountBox* box = amountBox(redeem(), "redeemAmountBox");
     const QColor windowText = QApplication::palette(box).color(QPalette::Active, QPalette::Text);
     ASSERT_NE(windowText, QColor(128, 128, 128));
     EXPECT_TRUE(box->isHint());
@@ -122,14 +62,14 @@ class LeavingTheRedeemBox : public BookingTest, public ::testing::WithParamInter
 
 TEST_P(LeavingTheRedeemBox, OffersTheCardsOfferAgainWhenEmptyOrZero) {
     checkCard(GetParam().number);
-    workflows::AmountBox* box = redeem().redeemAmountBox;
+    workflows::AmountBox* box = amountBox(redeem(), "redeemAmountBox");
     clickInto(box);
     type(GetParam().typed);
     press(Qt::Key_Tab);  // the focus moves on
     EXPECT_NE(focusName(), qs("redeemAmountBox"));
     EXPECT_EQ(box->text(), qs(GetParam().text));
     EXPECT_EQ(box->isHint(), GetParam().hint);
-    EXPECT_EQ(state().redeemAmountText, qs(GetParam().redeemed));
+    EXPECT_EQ(redeem().amountText(), qs(GetParam().redeemed));
 }
 
 // A fixed voucher offers its balance, any other card zero.
@@ -144,24 +84,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BookingTest, TypedRedeemAmountTakesTheFocusWhenThePanelReturns) {
     checkCard(Demo::fixedActive);
-    clickInto(redeem().redeemAmountBox);
+    clickInto(amountBox(redeem(), "redeemAmountBox"));
     type("500");
     press(Qt::Key_Return);  // Enter in the box redeems
     ASSERT_EQ(shown(), qs("EmployeeCodePanel"));
-    EXPECT_EQ(state().actionCode, qs("RedeemCardFix"));
-    EXPECT_EQ(state().backTarget, qs("CardDetailsFix"));
-    click(user().backButton);
+    EXPECT_EQ(state().action, booking::Action::Redemption);
+    EXPECT_TRUE(state().amountChosen);
+    click(button(user(), "backButton"));
     EXPECT_EQ(shown(), qs("RedeemPanel"));
     EXPECT_EQ(focusName(), qs("redeemAmountBox"));
-    EXPECT_EQ(redeem().redeemAmountBox->cursorPosition(), 4);
+    EXPECT_EQ(amountBox(redeem(), "redeemAmountBox")->cursorPosition(), 4);
 }
 
 // What the service does with a redemption without an amount is nobody's promise, so the
 // cashier is asked for one and nothing is sent.
 TEST_F(BookingTest, RedeemingZeroAsksForAnAmount) {
     checkCard(Demo::variableActive);
-    EXPECT_EQ(state().redeemAmountText, qs("0,00"));
-    click(redeem().redeemButton);
+    EXPECT_EQ(redeem().amountText(), qs("0,00"));
+    click(button(redeem(), "redeemButton"));
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes[0].icon, platform::Prompt::Icon::Error);
     EXPECT_EQ(prompt.boxes[0].title, qs("Eingabe unvollständig"));
@@ -183,7 +123,7 @@ TEST_F(BookingTest, RedeemingZeroAsksForAnAmount) {
 
 TEST_F(BookingTest, TypedZeroAsksForAnAmountToo) {
     checkCard(Demo::fixedActive);
-    clickInto(redeem().redeemAmountBox);
+    clickInto(amountBox(redeem(), "redeemAmountBox"));
     type("0");
     press(Qt::Key_Return);
     ASSERT_EQ(prompt.boxes.size(), 1);
@@ -212,12 +152,12 @@ protected:
     void SetUp() override {
         BookingTest::SetUp();
         checkCard(Demo::staffActive);
-        clickInto(redeem().redeemAmountBox);
+        clickInto(amountBox(redeem(), "redeemAmountBox"));
         type("100");
-        click(redeem().redeemButton);
+        click(button(redeem(), "redeemButton"));
         confirmWith("1234");
         ASSERT_EQ(shown(), qs("CommitPanel"));
-        click(commit().commitButton);
+        click(button(commit(), "commitButton"));
         ASSERT_EQ(shown(), qs("CardNumberPanel"));
         prompt.boxes.clear();
     }
@@ -227,14 +167,14 @@ TEST_P(OfferAfterATypedRedemption, OffersTheAmountOfTheCardsKind) {
     const OfferCase& c = GetParam();
     checkCard(c.number);
     ASSERT_EQ(shown(), qs("RedeemPanel"));
-    workflows::AmountBox* box = redeem().redeemAmountBox;
+    workflows::AmountBox* box = amountBox(redeem(), "redeemAmountBox");
     EXPECT_EQ(box->text(), qs(c.offered));
     EXPECT_TRUE(box->isHint());
-    EXPECT_EQ(state().redeemAmountText, qs(c.offered));
+    EXPECT_EQ(redeem().amountText(), qs(c.offered));
     EXPECT_EQ(focusName(), qs("redeemButton"));
 
     const std::size_t before = requests("POST", c.resource).size();
-    click(redeem().redeemButton);
+    click(button(redeem(), "redeemButton"));
     if (shown() == qs("EmployeeCodePanel")) {
         confirmWith("1234");
     }
@@ -275,11 +215,11 @@ class FaceValueAfterAVariableSale : public BookingTest,
 
 TEST_P(FaceValueAfterAVariableSale, IsShownAsTheServiceGaveIt) {
     checkCard(Demo::variableInactive);
-    clickInto(create().saleAmountBox);
+    clickInto(amountBox(create(), "saleAmountBox"));
     type("750");
-    click(create().sellButton);
+    click(button(create(), "sellButton"));
     confirmWith("1234");
-    click(commit().commitButton);
+    click(button(commit(), "commitButton"));
     ASSERT_EQ(shown(), qs("CardNumberPanel"));
 
     sim::Fault answer;
@@ -290,12 +230,12 @@ TEST_P(FaceValueAfterAVariableSale, IsShownAsTheServiceGaveIt) {
     injectFault("cards/1000000000000001", answer, "GET");
     checkCard(Demo::fixedInactive);
     ASSERT_EQ(shown(), qs("SalePanel"));
-    workflows::AmountBox* box = create().saleAmountBox;
+    workflows::AmountBox* box = amountBox(create(), "saleAmountBox");
     EXPECT_EQ(box->text(), qs(GetParam().shown));
     EXPECT_TRUE(box->isHint());
     EXPECT_FALSE(box->isEnabled());
 
-    click(create().sellButton);
+    click(button(create(), "sellButton"));
     confirmWith("1234");
     const auto activations = requests("POST", "cards/1000000000000001/activate");
     ASSERT_EQ(activations.size(), 1u);
@@ -322,7 +262,8 @@ class BackFromTheAmount : public BookingTest, public ::testing::WithParamInterfa
 TEST_P(BackFromTheAmount, EmptiesTheCardNumberPanel) {
     checkCard(GetParam().number);
     ASSERT_EQ(shown(), qs(GetParam().panel));
-    click(shown() == qs("SalePanel") ? create().backButton : redeem().backButton);
+    click(shown() == qs("SalePanel") ? button(create(), "backButton")
+                                     : button(redeem(), "backButton"));
     EXPECT_EQ(shown(), qs("CardNumberPanel"));
     EXPECT_EQ(cardBoxes(), QStringList(4, QString()));
     EXPECT_EQ(focusName(), qs("cardNumberBoxes_0"));

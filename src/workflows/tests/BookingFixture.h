@@ -31,6 +31,10 @@ inline QString qs(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
+using paneltest::amountBox;
+using paneltest::box;
+using paneltest::button;
+using paneltest::label;
 using shelltest::KeyQueue;
 
 class BookingTest : public shelltest::ShellTest {
@@ -47,7 +51,7 @@ protected:
     workflows::RedeemPanel& redeem() const { return *window->redeemPanel; }
     workflows::EmployeeCodePanel& user() const { return *window->employeeCodePanel; }
     workflows::CommitPanel& commit() const { return *window->commitPanel; }
-    workflows::BookingState& state() const { return window->booking().state(); }
+    const booking::BookingState& state() const { return window->booking().booking().state(); }
 
     QString shown() const { return visiblePanels().join(QLatin1Char(',')); }
 
@@ -65,7 +69,7 @@ protected:
     QStringList cardBoxes() const {
         QStringList texts;
         for (int i = 0; i < 4; ++i) {
-            texts.append(scan().cardNumberBoxes[i]->text());
+            texts.append(box(scan(), "cardNumberBoxes", i)->text());
         }
         return texts;
     }
@@ -75,13 +79,13 @@ protected:
     // The card number typed into the boxes, then "Weiter" clicked.
     void checkCard(const char* number) {
         type(number);
-        click(scan().nextButton);
+        click(button(scan(), "nextButton"));
     }
 
     // The employee code typed, then "Weiter" clicked.
     void confirmWith(const char* code) {
         type(code);
-        click(user().nextButton);
+        click(button(user(), "nextButton"));
     }
 
     std::vector<sim::JournalEntry> requests(const std::string& method,

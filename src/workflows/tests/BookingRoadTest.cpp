@@ -33,21 +33,21 @@ TEST_F(WholeBooking, SellsAFixedVoucher) {
     checkCard(Demo::fixedInactive);
     ASSERT_EQ(shown(), qs("SalePanel"));
     EXPECT_EQ(focusName(), qs("sellButton"));
-    EXPECT_EQ(create().cardCodeLabel->caption(), qs("1000 0000 0000 0001 "));
-    EXPECT_EQ(create().saleAmountBox->text(), qs("25,00"));
+    EXPECT_EQ(label(create(), "cardCodeLabel")->caption(), qs("1000 0000 0000 0001 "));
+    EXPECT_EQ(amountBox(create(), "saleAmountBox")->text(), qs("25,00"));
 
-    click(create().sellButton);
+    click(button(create(), "sellButton"));
     ASSERT_EQ(shown(), qs("EmployeeCodePanel"));
     EXPECT_EQ(focusName(), qs("employeeCodeBoxes_0"));
     type("1234");
     EXPECT_EQ(focusName(), qs("nextButton"));
-    click(user().nextButton);
+    click(button(user(), "nextButton"));
 
     ASSERT_EQ(shown(), qs("CommitPanel"));
-    EXPECT_EQ(commit().actionCaption->caption(), qs("Verkaufen"));
-    EXPECT_EQ(commit().commitButton->caption(), qs("Verkaufen"));
-    EXPECT_EQ(commit().amountLabel->caption(), qs("25,00 Euro"));
-    EXPECT_EQ(commit().cardCodeLabel->caption(), qs("1000 0000 0000 0001 "));
+    EXPECT_EQ(label(commit(), "actionCaption")->caption(), qs("Verkaufen"));
+    EXPECT_EQ(button(commit(), "commitButton")->caption(), qs("Verkaufen"));
+    EXPECT_EQ(label(commit(), "amountLabel")->caption(), qs("25,00 Euro"));
+    EXPECT_EQ(label(commit(), "cardCodeLabel")->caption(), qs("1000 0000 0000 0001 "));
     EXPECT_EQ(focusName(), qs("commitButton"));
     const auto activations = requests("POST", "cards/1000000000000001/activate");
     ASSERT_EQ(activations.size(), 1u);
@@ -55,7 +55,7 @@ TEST_F(WholeBooking, SellsAFixedVoucher) {
         << "a fixed voucher is sold without an amount";
     EXPECT_EQ(activations[0].param("state"), "reserve");
 
-    click(commit().commitButton);
+    click(button(commit(), "commitButton"));
     const sim::Transaction booked = lastTransaction();
     EXPECT_EQ(booked.state, sim::TransactionState::Stored);
     ASSERT_EQ(prompt.boxes.size(), 1);
@@ -71,20 +71,20 @@ TEST_F(WholeBooking, SellsAFixedVoucher) {
 TEST_F(WholeBooking, SellsAVariableVoucherAtATypedAmount) {
     checkCard(Demo::variableInactive);
     ASSERT_EQ(shown(), qs("SalePanel"));
-    clickInto(create().saleAmountBox);
+    clickInto(amountBox(create(), "saleAmountBox"));
     type("750");
-    EXPECT_EQ(create().saleAmountBox->text(), qs("7,50"));
+    EXPECT_EQ(amountBox(create(), "saleAmountBox")->text(), qs("7,50"));
     press(Qt::Key_Return);  // Enter in the amount box sells
     ASSERT_EQ(shown(), qs("EmployeeCodePanel"));
-    EXPECT_DOUBLE_EQ(state().saleAmount, 7.5);
+    EXPECT_EQ(state().amount.toString(), qs("7.5"));
     confirmWith("A7B9");
 
     ASSERT_EQ(shown(), qs("CommitPanel"));
-    EXPECT_EQ(commit().amountLabel->caption(), qs("7,50 Euro"));
+    EXPECT_EQ(label(commit(), "amountLabel")->caption(), qs("7,50 Euro"));
     const auto activations = requests("POST", "cards/1000000000000003/activate");
     ASSERT_EQ(activations.size(), 1u);
     EXPECT_EQ(activations[0].param("varioamount"), "7.5");
-    click(commit().commitButton);
+    click(button(commit(), "commitButton"));
     EXPECT_EQ(shown(), qs("CardNumberPanel"));
     EXPECT_EQ(simulator().card(Demo::variableInactive)->balance, 750);
 }
@@ -92,41 +92,41 @@ TEST_F(WholeBooking, SellsAVariableVoucherAtATypedAmount) {
 TEST_F(WholeBooking, RedeemsPartOfAnActiveCard) {
     checkCard(Demo::fixedActive);
     ASSERT_EQ(shown(), qs("RedeemPanel"));
-    EXPECT_EQ(redeem().balanceLabel->caption(), qs("12,50 Euro"));
-    clickInto(redeem().redeemAmountBox);
+    EXPECT_EQ(label(redeem(), "balanceLabel")->caption(), qs("12,50 Euro"));
+    clickInto(amountBox(redeem(), "redeemAmountBox"));
     type("500");
-    EXPECT_EQ(state().redeemAmountText, qs("5,00"));
-    click(redeem().redeemButton);
+    EXPECT_EQ(redeem().amountText(), qs("5,00"));
+    click(button(redeem(), "redeemButton"));
     ASSERT_EQ(shown(), qs("EmployeeCodePanel"));
     confirmWith("1234");
 
     ASSERT_EQ(shown(), qs("CommitPanel"));
-    EXPECT_EQ(commit().actionCaption->caption(), qs("Einlösen"));
-    EXPECT_EQ(commit().commitButton->caption(), qs("Einlösen"));
-    EXPECT_EQ(commit().amountLabel->caption(), qs("5,00 Euro"))
+    EXPECT_EQ(label(commit(), "actionCaption")->caption(), qs("Einlösen"));
+    EXPECT_EQ(button(commit(), "commitButton")->caption(), qs("Einlösen"));
+    EXPECT_EQ(label(commit(), "amountLabel")->caption(), qs("5,00 Euro"))
         << "the service books -5.00; the minus sign is not shown";
     const auto redemptions = requests("POST", "cards/1000000000000002/redeem");
     ASSERT_EQ(redemptions.size(), 1u);
     EXPECT_EQ(redemptions[0].param("amount"), "5");
-    click(commit().commitButton);
+    click(button(commit(), "commitButton"));
     EXPECT_EQ(shown(), qs("CardNumberPanel"));
     EXPECT_EQ(simulator().card(Demo::fixedActive)->balance, 750);
 }
 
 TEST_F(WholeBooking, RedeemsTheWholeBalanceOfferedInGrey) {
     checkCard(Demo::fixedActive);
-    click(redeem().redeemButton);
+    click(button(redeem(), "redeemButton"));
     confirmWith("1234");
     EXPECT_EQ(requests("POST", "cards/1000000000000002/redeem").at(0).param("amount"), "12.5");
-    EXPECT_EQ(commit().amountLabel->caption(), qs("12,50 Euro"));
+    EXPECT_EQ(label(commit(), "amountLabel")->caption(), qs("12,50 Euro"));
 }
 
 TEST_F(WholeBooking, PrintsTheReceiptWhenAPrinterIsSetUp) {
     setting(Key::printer, qs("Bon"));
     checkCard(Demo::fixedInactive);
-    click(create().sellButton);
+    click(button(create(), "sellButton"));
     confirmWith("1234");
-    click(commit().commitButton);
+    click(button(commit(), "commitButton"));
     ASSERT_EQ(receipts.prints.size(), 1);
     EXPECT_EQ(receipts.prints[0].transactionId, QString::fromStdString(id()));
     EXPECT_EQ(receipts.prints[0].commitAnswer.value(qs("status")).toText(), qs("ok"));
@@ -135,23 +135,23 @@ TEST_F(WholeBooking, PrintsTheReceiptWhenAPrinterIsSetUp) {
 
 TEST_F(WholeBooking, SecondBookingUsesTheSecondCard) {
     checkCard(Demo::fixedInactive);
-    click(create().sellButton);
+    click(button(create(), "sellButton"));
     confirmWith("1234");
-    click(commit().commitButton);
+    click(button(commit(), "commitButton"));
     ASSERT_EQ(shown(), qs("CardNumberPanel"));
     EXPECT_EQ(cardBoxes(), QStringList(4, QString())) << "the complete number went on the focus";
 
     checkCard(Demo::variableActive);
     ASSERT_EQ(shown(), qs("RedeemPanel"));
-    clickInto(redeem().redeemAmountBox);
+    clickInto(amountBox(redeem(), "redeemAmountBox"));
     type("100");
     press(Qt::Key_Return);
     ASSERT_EQ(shown(), qs("EmployeeCodePanel"));
-    EXPECT_EQ(user().employeeCodeBoxes[0]->text(), QString())
+    EXPECT_EQ(box(user(), "employeeCodeBoxes", 0)->text(), QString())
         << "the last code is not offered again";
     confirmWith("1234");
     EXPECT_EQ(requests("POST", "cards/1000000000000004/redeem").size(), 1u);
-    EXPECT_EQ(commit().cardCodeLabel->caption(), qs("1000 0000 0000 0004 "));
+    EXPECT_EQ(label(commit(), "cardCodeLabel")->caption(), qs("1000 0000 0000 0004 "));
 }
 
 struct CloseCase {
@@ -164,11 +164,11 @@ class CloseAfterBooking : public WholeBooking, public ::testing::WithParamInterf
 TEST_P(CloseAfterBooking, EndsTheProgramOnlyForOne) {
     setting(Key::close, qs(GetParam().close));
     checkCard(Demo::fixedInactive);
-    click(create().sellButton);
+    click(button(create(), "sellButton"));
     confirmWith("1234");
     QStringList visibleAtBox;
     prompt.onBox = [&] { visibleAtBox.append(window->isVisible() ? qs("open") : qs("closed")); };
-    click(commit().commitButton);
+    click(button(commit(), "commitButton"));
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(visibleAtBox, QStringList{qs("open")}) << "the message comes first";
     EXPECT_EQ(window->isVisible(), !GetParam().ends);
@@ -194,36 +194,36 @@ protected:
 
 TEST_F(Refusal, RedemptionAboveTheBalanceReturnsToTheRedeemPanelBeforeTheMessage) {
     checkCard(Demo::fixedActive);
-    clickInto(redeem().redeemAmountBox);
+    clickInto(amountBox(redeem(), "redeemAmountBox"));
     type("9999");
-    click(redeem().redeemButton);
+    click(button(redeem(), "redeemButton"));
     confirmWith("1234");
 
     // The dispatcher reports the service's error while the request runs, then the booking's
     // own message follows on the panel the booking came from.
     EXPECT_EQ(panelsAtBox, (QStringList{qs("EmployeeCodePanel"), qs("RedeemPanel")}));
     ASSERT_EQ(prompt.boxes.size(), 2);
-    const auto& box = prompt.boxes.last();
-    EXPECT_EQ(box.icon, platform::Prompt::Icon::Error);
-    EXPECT_EQ(box.title, qs("Nicht erfolgreich"));
+    const auto& message = prompt.boxes.last();
+    EXPECT_EQ(message.icon, platform::Prompt::Icon::Error);
+    EXPECT_EQ(message.title, qs("Nicht erfolgreich"));
     const auto redemptions = requests("POST", "cards/1000000000000002/redeem");
     ASSERT_EQ(redemptions.size(), 1u);
-    EXPECT_EQ(box.text, qs("Die Einlösung der Karte konnte NICHT erfolgreich abgeschlossen "
-                           "werden.\r\n\r\n") +
-                            serviceMessage(redemptions[0]));
-    EXPECT_EQ(redeem().redeemAmountBox->text(), qs("99,99"));
-    EXPECT_FALSE(redeem().redeemAmountBox->isHint());
+    EXPECT_EQ(message.text, qs("Die Einlösung der Karte konnte NICHT erfolgreich abgeschlossen "
+                               "werden.\r\n\r\n") +
+                                serviceMessage(redemptions[0]));
+    EXPECT_EQ(amountBox(redeem(), "redeemAmountBox")->text(), qs("99,99"));
+    EXPECT_FALSE(amountBox(redeem(), "redeemAmountBox")->isHint());
     EXPECT_TRUE(simulator().transactions().empty());
 
     // Back on the code panel the refused code is gone.
-    click(redeem().redeemButton);
+    click(button(redeem(), "redeemButton"));
     EXPECT_EQ(shown(), qs("EmployeeCodePanel"));
-    EXPECT_EQ(user().employeeCodeBoxes[3]->text(), QString());
+    EXPECT_EQ(box(user(), "employeeCodeBoxes", 3)->text(), QString());
 }
 
 TEST_F(Refusal, RefusedSaleReturnsToTheSalePanelBeforeTheMessage) {
     checkCard(Demo::fixedInactive);
-    click(create().sellButton);
+    click(button(create(), "sellButton"));
     confirmWith("9999");  // no such employee
     EXPECT_EQ(panelsAtBox.last(), qs("SalePanel"));
     ASSERT_FALSE(prompt.boxes.isEmpty());
@@ -233,7 +233,7 @@ TEST_F(Refusal, RefusedSaleReturnsToTheSalePanelBeforeTheMessage) {
               qs("Die Aufladung der Karte konnte NICHT erfolgreich abgeschlossen werden.\r\n\r\n") +
                   serviceMessage(activations[0]));
     EXPECT_EQ(shown(), qs("SalePanel"));
-    EXPECT_EQ(state().actionCode, qs("ChargeCard"));
+    EXPECT_EQ(state().action, booking::Action::Sale);
 }
 
 TEST_F(Refusal, BookingWithoutTransactionIdIsRefused) {
@@ -242,7 +242,7 @@ TEST_F(Refusal, BookingWithoutTransactionIdIsRefused) {
     fault.body = R"({"status":"ok","message":"vorgemerkt","data":{"id":null,"amount":"25.00"}})";
     injectFault("cards/1000000000000001/activate", fault);
     checkCard(Demo::fixedInactive);
-    click(create().sellButton);
+    click(button(create(), "sellButton"));
     confirmWith("1234");
     EXPECT_EQ(panelsAtBox, QStringList{qs("SalePanel")});
     ASSERT_EQ(prompt.boxes.size(), 1);
@@ -256,13 +256,13 @@ TEST_F(Refusal, BookingWithoutTransactionIdIsRefused) {
 
 TEST_F(Refusal, FailedCommitShowsTheCardPanelBeforeTheMessage) {
     checkCard(Demo::fixedInactive);
-    click(create().sellButton);
+    click(button(create(), "sellButton"));
     confirmWith("1234");
     sim::Fault fault;
     fault.kind = sim::FaultKind::CustomBody;
     fault.body = R"({"status":"OK","message":"Buchung abgelehnt"})";
     injectFault("transactions/*", fault);
-    click(commit().commitButton);
+    click(button(commit(), "commitButton"));
 
     EXPECT_EQ(panelsAtBox, QStringList{qs("CardNumberPanel")});
     ASSERT_EQ(prompt.boxes.size(), 1);
@@ -270,20 +270,20 @@ TEST_F(Refusal, FailedCommitShowsTheCardPanelBeforeTheMessage) {
     EXPECT_EQ(prompt.boxes[0].text,
               qs("Die Buchung der Karte konnte NICHT erfolgreich abgeschlossen werden.\r\n\r\n"
                  "Buchung abgelehnt"));
-    EXPECT_FALSE(commit().commitButton->isEnabled());
+    EXPECT_FALSE(button(commit(), "commitButton")->isEnabled());
     EXPECT_TRUE(receipts.prints.isEmpty());
 }
 
 TEST_F(WholeBooking, BackOnTheCommitPanelAsksForTheCodeAgainWithoutARequest) {
     checkCard(Demo::fixedInactive);
-    click(create().sellButton);
+    click(button(create(), "sellButton"));
     confirmWith("1234");
     const auto before = journal().size();
-    click(commit().backButton);
+    click(button(commit(), "backButton"));
     EXPECT_EQ(shown(), qs("EmployeeCodePanel"));
     EXPECT_EQ(focusName(), qs("employeeCodeBoxes_0"));
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(user().employeeCodeBoxes[i]->text(), QString());
+        EXPECT_EQ(box(user(), "employeeCodeBoxes", i)->text(), QString());
     }
     EXPECT_EQ(journal().size(), before);
 }

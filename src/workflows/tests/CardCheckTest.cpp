@@ -29,26 +29,26 @@ TEST_P(CardKinds, LeadToTheirPanel) {
     EXPECT_TRUE(prompt.boxes.isEmpty());
     ASSERT_EQ(shown(), qs(c.panel));
     if (shown() == qs("SalePanel")) {
-        EXPECT_EQ(create().cardTypeLabel->caption(), qs(c.type));
-        EXPECT_EQ(create().saleAmountBox->text(), qs(c.amount));
-        EXPECT_EQ(create().saleAmountBox->isEnabled(), c.amountEnabled);
-        EXPECT_EQ(create().keypadButton->isEnabled(), c.amountEnabled);
-        EXPECT_EQ(create().testCardLabel->isVisible(), c.testMarker);
+        EXPECT_EQ(label(create(), "cardTypeLabel")->caption(), qs(c.type));
+        EXPECT_EQ(amountBox(create(), "saleAmountBox")->text(), qs(c.amount));
+        EXPECT_EQ(amountBox(create(), "saleAmountBox")->isEnabled(), c.amountEnabled);
+        EXPECT_EQ(button(create(), "keypadButton")->isEnabled(), c.amountEnabled);
+        EXPECT_EQ(label(create(), "testCardLabel")->isVisible(), c.testMarker);
         EXPECT_EQ(focusName(), qs("sellButton"));
     } else if (shown() == qs("RedeemPanel")) {
-        EXPECT_EQ(redeem().cardTypeLabel->caption(), qs(c.type));
-        EXPECT_EQ(redeem().redeemAmountBox->text(), qs(c.amount));
-        EXPECT_TRUE(redeem().redeemAmountBox->isHint());
-        EXPECT_EQ(redeem().testCardLabel->isVisible(), c.testMarker);
-        EXPECT_EQ(redeem().balanceLabel->caption(), qs(c.balance));
-        EXPECT_EQ(state().redeemAmountText, qs(c.amount));
+        EXPECT_EQ(label(redeem(), "cardTypeLabel")->caption(), qs(c.type));
+        EXPECT_EQ(amountBox(redeem(), "redeemAmountBox")->text(), qs(c.amount));
+        EXPECT_TRUE(amountBox(redeem(), "redeemAmountBox")->isHint());
+        EXPECT_EQ(label(redeem(), "testCardLabel")->isVisible(), c.testMarker);
+        EXPECT_EQ(label(redeem(), "balanceLabel")->caption(), qs(c.balance));
+        EXPECT_EQ(redeem().amountText(), qs(c.amount));
         EXPECT_EQ(focusName(), qs("redeemButton"));
     } else {
         EXPECT_EQ(cardBoxes(), QStringList(4, QString()));
         EXPECT_EQ(focusName(), qs("cardNumberBoxes_0"));
     }
     // A card that cannot be booked ends the booking: nothing of it is kept.
-    EXPECT_EQ(state().cardCode, shown() == qs("CardNumberPanel") ? QString() : qs(c.number));
+    EXPECT_EQ(state().card.text(), shown() == qs("CardNumberPanel") ? QString() : qs(c.number));
     EXPECT_EQ(cardRequests(c.number), 1u);
 }
 
@@ -103,11 +103,11 @@ INSTANTIATE_TEST_SUITE_P(Cards, RefusedCard,
 
 TEST_F(BookingTest, TestMarkerIsHiddenAgainByTheNextCheck) {
     checkCard(Demo::testInactive);
-    ASSERT_TRUE(create().testCardLabel->isVisible());
-    click(create().backButton);
+    ASSERT_TRUE(label(create(), "testCardLabel")->isVisible());
+    click(button(create(), "backButton"));
     checkCard(Demo::fixedInactive);
-    EXPECT_FALSE(create().testCardLabel->isVisible());
-    EXPECT_FALSE(redeem().testCardLabel->isVisibleTo(&redeem()));
+    EXPECT_FALSE(label(create(), "testCardLabel")->isVisible());
+    EXPECT_FALSE(label(redeem(), "testCardLabel")->isVisibleTo(&redeem()));
 }
 
 struct OddCase {
@@ -135,7 +135,7 @@ TEST_P(OddAnswer, NeverLeavesTheProcessingPanelOnScreen) {
         EXPECT_EQ(prompt.boxes.last().title, qs("Kartenprüfung fehlgeschlagen"));
         EXPECT_EQ(cardBoxes(), QStringList(4, QString()));
     } else {
-        EXPECT_EQ(create().cardTypeLabel->caption(), qs(GetParam().type));
+        EXPECT_EQ(label(create(), "cardTypeLabel")->caption(), qs(GetParam().type));
     }
 }
 

@@ -8,62 +8,6 @@ namespace {
 
 const QString kScan = QString::fromUtf8(Demo::scanPrefix) + QString::fromUtf8(Demo::fixedInactive);
 
-struct KeysCase {
-    const char* name;
-    const char* keys;  // typed into whatever has the focus, starting in box 0
-    std::array<const char*, 4> boxes;
-    const char* focus;
-    bool captureVisible;
-};
-
-void PrintTo(const KeysCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class CardNumberKeys : public BookingTest, public ::testing::WithParamInterface<KeysCase> {};
-
-TEST_P(CardNumberKeys, FillTheBoxesAndMoveTheFocus) {
-    const KeysCase& c = GetParam();
-    type(c.keys);
-    EXPECT_EQ(cardBoxes(),
-              (QStringList{qs(c.boxes[0]), qs(c.boxes[1]), qs(c.boxes[2]), qs(c.boxes[3])}));
-    EXPECT_EQ(focusName(), qs(c.focus));
-    EXPECT_EQ(scan().cardNumberBoxes[4]->isVisible(), c.captureVisible);
-    EXPECT_EQ(shown(), qs("CardNumberPanel"));
-    EXPECT_EQ(requests("GET", "cards/" + std::string(Demo::fixedInactive)).size(), 0u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, CardNumberKeys,
-    ::testing::Values(
-        KeysCase{"SixteenStraightThrough",
-                 "1000000000000001",
-                 {"1000", "0000", "0000", "0001"},
-                 "nextButton",
-                 false},
-        KeysCase{"FifteenStayInTheLastBox",
-                 "100000000000000",
-                 {"1000", "0000", "0000", "000"},
-                 "cardNumberBoxes_3",
-                 false},
-        KeysCase{
-            "CapitalHttpIsACardNumber", "HTTP", {"HTTP", "", "", ""}, "cardNumberBoxes_1", false},
-        KeysCase{"LeadingBlankDisappears", " 123", {"123", "", "", ""}, "cardNumberBoxes_0", false},
-        // Typed one after the other, every blank is at the end when its key is released.
-        KeysCase{
-            "TrailingBlankDisappears", "12 3", {"123", "", "", ""}, "cardNumberBoxes_0", false},
-        KeysCase{"HttpStartsTheCapture", "http", {"", "", "", ""}, "cardNumberBoxes_4", true},
-        KeysCase{"ShortAddressStaysInTheCapture",
-                 "https://x/1",
-                 {"", "", "", ""},
-                 "cardNumberBoxes_4",
-                 true},
-        KeysCase{"HttpInTheSecondBoxIsText",
-                 "1234http",
-                 {"1234", "http", "", ""},
-                 "cardNumberBoxes_2",
-                 false}));
-
 // Keys as the window system delivers a scanner's burst: a release followed at once by a press
 // of the same key, and that press, are reported as auto-repeat.
 void typeAsBurst(const QString& text) {
@@ -86,25 +30,25 @@ TEST_F(BookingTest, ABurstOfTheSameKeyReportedAsAutoRepeatStillMovesOn) {
 
 TEST_F(BookingTest, BlankInsideABoxStaysAndCounts) {
     type("123");
-    scan().cardNumberBoxes[0]->setCursorPosition(1);
+    box(scan(), "cardNumberBoxes", 0)->setCursorPosition(1);
     type(" ");
-    EXPECT_EQ(scan().cardNumberBoxes[0]->text(), qs("1 23"));
+    EXPECT_EQ(box(scan(), "cardNumberBoxes", 0)->text(), qs("1 23"));
     EXPECT_EQ(focusName(), qs("cardNumberBoxes_1"));
 }
 
 TEST_F(BookingTest, HttpTypedIntoTheCaptureKeepsTheAddress) {
     type("https://x/1");
-    EXPECT_EQ(scan().cardNumberBoxes[4]->text(), qs("https://x/1"));
+    EXPECT_EQ(box(scan(), "cardNumberBoxes", 4)->text(), qs("https://x/1"));
 }
 
 TEST_F(BookingTest, FiveCharactersInABoxDoNotMoveOnAndAreRefused) {
     type("1234");
-    clickInto(scan().cardNumberBoxes[0]);
-    scan().cardNumberBoxes[0]->end(false);
+    clickInto(box(scan(), "cardNumberBoxes", 0));
+    box(scan(), "cardNumberBoxes", 0)->end(false);
     type("5");
-    EXPECT_EQ(scan().cardNumberBoxes[0]->text(), qs("12345"));
+    EXPECT_EQ(box(scan(), "cardNumberBoxes", 0)->text(), qs("12345"));
     EXPECT_EQ(focusName(), qs("cardNumberBoxes_0"));
-    click(scan().nextButton);
+    click(button(scan(), "nextButton"));
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes[0].title, qs("Eingabe unvollständig"));
     EXPECT_EQ(prompt.boxes[0].text, qs("Die Gutscheinnummer wurde nicht vollständig eingegeben."));
@@ -127,7 +71,7 @@ TEST_F(BookingTest, EnterInTheLastBoxChecksTheCard) {
     type("100000000000");
     type("0001");
     ASSERT_EQ(focusName(), qs("nextButton"));
-    clickInto(scan().cardNumberBoxes[3]);
+    clickInto(box(scan(), "cardNumberBoxes", 3));
     press(Qt::Key_Return);
     EXPECT_EQ(shown(), qs("SalePanel"));
     EXPECT_EQ(cardRequests(Demo::fixedInactive), 1u);
@@ -135,13 +79,13 @@ TEST_F(BookingTest, EnterInTheLastBoxChecksTheCard) {
 
 TEST_F(BookingTest, ReturningToACompleteNumberClearsIt) {
     type("1000000000000001");
-    clickInto(scan().cardNumberBoxes[0]);
+    clickInto(box(scan(), "cardNumberBoxes", 0));
     EXPECT_EQ(cardBoxes(), QStringList(4, QString()));
 }
 
 TEST_F(BookingTest, ReturningToAnIncompleteNumberKeepsIt) {
     type("100000000000000");
-    clickInto(scan().cardNumberBoxes[0]);
+    clickInto(box(scan(), "cardNumberBoxes", 0));
     EXPECT_EQ(joinedBoxes(), qs("100000000000000"));
 }
 
@@ -153,8 +97,8 @@ TEST_F(BookingTest, ScannedAddressTypedKeyByKeyGivesOneCheck) {
     EXPECT_EQ(journalFor("cards/" + std::string(Demo::fixedInactive)).size(), 1u);
     EXPECT_EQ(shown(), qs("SalePanel")) << "the suffix must not press \"Verkaufen\"";
     EXPECT_EQ(focusName(), qs("sellButton"));
-    EXPECT_TRUE(scan().cardNumberBoxes[4]->isHidden());
-    EXPECT_EQ(scan().cardNumberBoxes[4]->text(), QString());
+    EXPECT_TRUE(box(scan(), "cardNumberBoxes", 4)->isHidden());
+    EXPECT_EQ(box(scan(), "cardNumberBoxes", 4)->text(), QString());
     EXPECT_EQ(joinedBoxes(), qs(Demo::fixedInactive));
 
     // A key pressed on purpose afterwards acts again.
@@ -208,7 +152,7 @@ TEST_F(BookingTest, KeysArrivingDuringTheCheckAreDroppedButTheNextCardIsNot) {
 
     type("1000000000000002");  // the next card, typed after the check
     EXPECT_EQ(joinedBoxes(), qs(Demo::fixedActive));
-    click(scan().nextButton);
+    click(button(scan(), "nextButton"));
     EXPECT_EQ(shown(), qs("RedeemPanel"));
 }
 
@@ -271,7 +215,7 @@ TEST_P(ReleasedOnTheBox, LeavesTheSameKeyWorkingAfterTheCheck) {
     type(Demo::invalid);
     pressDuringTheCheck();
     releaseOnTheBox();
-    click(scan().nextButton);
+    click(button(scan(), "nextButton"));
     ASSERT_EQ(prompt.boxes.size(), 1);
     ASSERT_EQ(prompt.boxes[0].title, qs("Kartennummer ungültig"));
     prompt.onBox = nullptr;
@@ -280,7 +224,7 @@ TEST_P(ReleasedOnTheBox, LeavesTheSameKeyWorkingAfterTheCheck) {
     type(Demo::fixedActive);  // its last key, 2, completes the fourth box
     EXPECT_EQ(joinedBoxes(), qs(Demo::fixedActive));
     EXPECT_EQ(focusName(), qs("nextButton"));
-    click(scan().nextButton);
+    click(button(scan(), "nextButton"));
     EXPECT_EQ(cardRequests(Demo::fixedActive), 1u);
     EXPECT_EQ(shown(), qs("RedeemPanel"));
 }
@@ -296,8 +240,8 @@ TEST_F(BookingTest, SecondClickOnWeiterDuringTheCheckStartsNoSecondCheck) {
     injectFault("cards/*", slow);
     type(Demo::fixedInactive);
     // The second click is already queued when the first one is handled.
-    QTimer::singleShot(0, [this] { click(scan().nextButton); });
-    click(scan().nextButton);
+    QTimer::singleShot(0, [this] { click(button(scan(), "nextButton")); });
+    click(button(scan(), "nextButton"));
     QCoreApplication::processEvents();
     EXPECT_EQ(cardRequests(Demo::fixedInactive), 1u);
     EXPECT_EQ(shown(), qs("SalePanel"));
@@ -305,11 +249,11 @@ TEST_F(BookingTest, SecondClickOnWeiterDuringTheCheckStartsNoSecondCheck) {
 
 TEST_F(BookingTest, PastedAddressGivesTheSameCheckWithoutMovingTheFocus) {
     QGuiApplication::clipboard()->setText(kScan);
-    QTest::keyClick(scan().cardNumberBoxes[0], Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(box(scan(), "cardNumberBoxes", 0), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(cardRequests(Demo::fixedInactive), 1u);
     EXPECT_EQ(shown(), qs("SalePanel"));
     EXPECT_EQ(joinedBoxes(), qs(Demo::fixedInactive));
-    EXPECT_TRUE(scan().cardNumberBoxes[4]->isHidden());
+    EXPECT_TRUE(box(scan(), "cardNumberBoxes", 4)->isHidden());
 }
 
 }  // namespace

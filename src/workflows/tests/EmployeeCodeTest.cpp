@@ -12,14 +12,14 @@ protected:
     void SetUp() override {
         BookingTest::SetUp();
         checkCard(Demo::fixedInactive);
-        click(create().sellButton);
+        click(button(create(), "sellButton"));
         ASSERT_EQ(shown(), qs("EmployeeCodePanel"));
     }
 
     QStringList codeBoxes() const {
         QStringList texts;
         for (int i = 0; i < 4; ++i) {
-            texts.append(user().employeeCodeBoxes[i]->text());
+            texts.append(box(user(), "employeeCodeBoxes", i)->text());
         }
         return texts;
     }
@@ -29,13 +29,13 @@ TEST_F(EmployeeCode, BoxesAreMaskedAndMoveOnAfterEachCharacter) {
     type("12");
     EXPECT_EQ(codeBoxes(), (QStringList{qs("1"), qs("2"), QString(), QString()}));
     EXPECT_EQ(focusName(), qs("employeeCodeBoxes_2"));
-    EXPECT_EQ(user().employeeCodeBoxes[0]->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(user().employeeCodeBoxes[0]->displayText(), qs("#"));
+    EXPECT_EQ(box(user(), "employeeCodeBoxes", 0)->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(box(user(), "employeeCodeBoxes", 0)->displayText(), qs("#"));
 }
 
 TEST_F(EmployeeCode, IncompleteCodeIsClearedAfterTheMessage) {
     type("123");
-    click(user().nextButton);
+    click(button(user(), "nextButton"));
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes[0].icon, platform::Prompt::Icon::Error);
     EXPECT_EQ(prompt.boxes[0].title, qs("Eingabe unvollständig"));
@@ -48,13 +48,13 @@ TEST_F(EmployeeCode, IncompleteCodeIsClearedAfterTheMessage) {
 
 TEST_F(EmployeeCode, FourCharactersSpreadUnevenlyAreAccepted) {
     type("1");
-    clickInto(user().employeeCodeBoxes[0]);
-    user().employeeCodeBoxes[0]->end(false);
+    clickInto(box(user(), "employeeCodeBoxes", 0));
+    box(user(), "employeeCodeBoxes", 0)->end(false);
     type("2");  // "12" in the first box: the focus stays
-    clickInto(user().employeeCodeBoxes[2]);
+    clickInto(box(user(), "employeeCodeBoxes", 2));
     type("34");
     EXPECT_EQ(codeBoxes(), (QStringList{qs("12"), QString(), qs("3"), qs("4")}));
-    click(user().nextButton);
+    click(button(user(), "nextButton"));
     EXPECT_EQ(shown(), qs("CommitPanel"));
 }
 
@@ -63,7 +63,7 @@ TEST_F(EmployeeCode, KeysOnWeiterDoNotChangeTheBookedCode) {
     ASSERT_EQ(focusName(), qs("nextButton"));
     type("5 x");
     EXPECT_EQ(codeBoxes(), (QStringList{qs("1"), qs("2"), qs("3"), qs("4")}));
-    EXPECT_TRUE(user().employeeCodeBoxes[4]->isHidden());
+    EXPECT_TRUE(box(user(), "employeeCodeBoxes", 4)->isHidden());
     EXPECT_EQ(shown(), qs("EmployeeCodePanel")) << "a typed blank does not book";
     press(Qt::Key_Return);
     EXPECT_EQ(shown(), qs("CommitPanel")) << "the code 1234 is booked";
@@ -71,9 +71,9 @@ TEST_F(EmployeeCode, KeysOnWeiterDoNotChangeTheBookedCode) {
 
 TEST_F(EmployeeCode, BackReturnsToTheSalePanelKeepingTheCode) {
     type("12");
-    click(user().backButton);
+    click(button(user(), "backButton"));
     EXPECT_EQ(shown(), qs("SalePanel"));
-    click(create().sellButton);
+    click(button(create(), "sellButton"));
     EXPECT_EQ(codeBoxes(), (QStringList{qs("1"), qs("2"), QString(), QString()}))
         << "an incomplete code stays";
 }

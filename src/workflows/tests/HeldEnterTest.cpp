@@ -49,7 +49,7 @@ protected:
 
     void sellUpToTheCommitPanel() {
         checkCard(Demo::fixedInactive);
-        click(create().sellButton);
+        click(button(create(), "sellButton"));
         confirmWith("1234");
         ASSERT_EQ(shown(), qs("CommitPanel"));
     }
@@ -58,23 +58,21 @@ protected:
     QStringList leftBehind() const {
         QStringList left;
         for (int i = 0; i < 4; ++i) {
-            if (!scan().cardNumberBoxes[i]->text().isEmpty()) {
+            if (!box(scan(), "cardNumberBoxes", i)->text().isEmpty()) {
                 left << qs("card number box %1").arg(i);
             }
-            if (!user().employeeCodeBoxes[i]->text().isEmpty()) {
+            if (!box(user(), "employeeCodeBoxes", i)->text().isEmpty()) {
                 left << qs("employee code box %1").arg(i);
             }
         }
-        const workflows::BookingState& s = state();
-        const QStringList fields = {s.cardCode,   s.balanceText, s.redeemAmountText,
-                                    s.actionCode, s.backTarget,  s.transactionId};
-        for (const QString& field : fields) {
+        const booking::BookingState& s = state();
+        for (const QString& field : {s.card.text(), s.transactionId}) {
             if (!field.isEmpty()) {
                 left << qs("state field \"%1\"").arg(field);
             }
         }
-        if (s.isVariableCard || s.saleAmount != 0.0) {
-            left << qs("state of a variable sale");
+        if (s.variableCard || s.fixedVoucher || s.amountChosen || !s.amount.isZero()) {
+            left << qs("state of a chosen amount");
         }
         return left;
     }
@@ -129,11 +127,11 @@ protected:
         if (name == "Weiter after the card number") {
             return;
         }
-        click(scan().nextButton);
+        click(button(scan(), "nextButton"));
         if (name == "Verkaufen") {
             return;
         }
-        click(create().sellButton);
+        click(button(create(), "sellButton"));
         type("1234");  // the focus moves on to "Weiter"
     }
 };
@@ -162,19 +160,20 @@ INSTANTIATE_TEST_SUITE_P(
 // focus in its amount box: the repeats do not press "Einlösen", and the refused code is gone.
 TEST_F(HeldEnter, RepeatsAfterARefusedRedemptionStayOnTheRedeemPanel) {
     checkCard(Demo::fixedActive);
-    clickInto(redeem().redeemAmountBox);
+    clickInto(amountBox(redeem(), "redeemAmountBox"));
     type("9999");
-    click(redeem().redeemButton);
+    click(button(redeem(), "redeemButton"));
     boxTakesTheActivation();
     confirmWith("1234");
     ASSERT_EQ(shown(), qs("RedeemPanel"));
-    ASSERT_EQ(window->focusWidget(), redeem().redeemAmountBox);
+    ASSERT_EQ(window->focusWidget(), amountBox(redeem(), "redeemAmountBox"));
     repeatEnter(10);
     releaseEnter();
     EXPECT_EQ(shown(), qs("RedeemPanel"));
     EXPECT_EQ(requests("POST", "cards/1000000000000002/redeem").size(), 1u);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(user().employeeCodeBoxes[i]->text(), QString()) << "employee code box " << i;
+        EXPECT_EQ(box(user(), "employeeCodeBoxes", i)->text(), QString())
+            << "employee code box " << i;
     }
 }
 
@@ -196,7 +195,7 @@ protected:
         switch (GetParam().ending) {
             case Ending::Committed:
                 sellUpToTheCommitPanel();
-                click(commit().commitButton);
+                click(button(commit(), "commitButton"));
                 break;
             case Ending::CommitFailed: {
                 sellUpToTheCommitPanel();
@@ -204,22 +203,22 @@ protected:
                 fault.kind = sim::FaultKind::CustomBody;
                 fault.body = R"({"status":"failed","message":"Buchung abgelehnt"})";
                 injectFault("transactions/*", fault);
-                click(commit().commitButton);
+                click(button(commit(), "commitButton"));
                 break;
             }
             case Ending::BackOnTheSalePanel:
                 checkCard(Demo::fixedInactive);
-                click(create().backButton);
+                click(button(create(), "backButton"));
                 break;
             case Ending::BackAfterARefusal:
                 checkCard(Demo::fixedActive);
-                click(redeem().redeemButton);
+                click(button(redeem(), "redeemButton"));
                 confirmWith("9999");  // no such employee
-                click(redeem().backButton);
+                click(button(redeem(), "backButton"));
                 break;
             case Ending::InvalidCard:
                 sellUpToTheCommitPanel();
-                click(commit().commitButton);
+                click(button(commit(), "commitButton"));
                 checkCard(Demo::invalid);
                 break;
         }

@@ -5,12 +5,12 @@
 #include <QTemporaryDir>
 #include <optional>
 
+#include "booking/Booking.h"
 #include "platform/linux/QtSerialPort.h"
 #include "receipts/ReceiptMarkup.h"
 #include "receipts/ServiceReceiptPrinter.h"
 #include "support/linux/PseudoTerminal.h"
 #include "transport/Windows1252.h"
-#include "workflows/CommitStep.h"
 #include "workflows/tests/BookingFixture.h"
 
 namespace bookingtest {
@@ -39,10 +39,10 @@ protected:
     // A fixed voucher sold up to the commit panel, then the commit button clicked.
     void sellAndCommit() {
         checkCard(Demo::fixedInactive);
-        click(create().sellButton);
+        click(button(create(), "sellButton"));
         confirmWith("1234");
         ASSERT_EQ(shown(), qs("CommitPanel"));
-        click(commit().commitButton);
+        click(button(commit(), "commitButton"));
     }
 
     sim::Transaction lastTransaction() const {
@@ -55,12 +55,11 @@ protected:
             QByteArray::fromStdString(simulator().receiptText(lastTransaction().id))));
     }
     QString successText() const {
-        return workflows::CommitStep::successText(
-            QString::fromStdString(lastTransaction().reference));
+        return booking::Booking::committedText(QString::fromStdString(lastTransaction().reference));
     }
     void expectSuccessBox(const testsupport::RecordingPrompt::Box& box) const {
         EXPECT_EQ(box.icon, Prompt::Icon::Information);
-        EXPECT_EQ(box.title, workflows::CommitStep::successTitle());
+        EXPECT_EQ(box.title, booking::Booking::committedTitle());
         EXPECT_EQ(box.text, successText());
     }
 
@@ -89,14 +88,14 @@ TEST_F(ReceiptWiring, TheSerialPrinterGetsTheReceiptBeforeTheSuccessMessage) {
     EXPECT_EQ(atSuccess, expected) << "every byte is on the line when the success box opens";
     EXPECT_EQ(lastTransaction().state, sim::TransactionState::Stored);
     EXPECT_EQ(shown(), qs("CardNumberPanel"));
-    EXPECT_EQ(commit().commitButton->caption(), qs("Verkaufen"))
+    EXPECT_EQ(button(commit(), "commitButton")->caption(), qs("Verkaufen"))
         << "the serial road shows no printing sign";
 }
 
 TEST_F(ReceiptWiring, APdfReceiptBecomesAJobUnderTheReferenceWhileTheButtonSaysDrucken) {
     setting(Key::printer, qs("Bon"));
     QString captionAtSuccess;
-    prompt.onBox = [&] { captionAtSuccess = commit().commitButton->caption(); };
+    prompt.onBox = [&] { captionAtSuccess = button(commit(), "commitButton")->caption(); };
 
     sellAndCommit();
 

@@ -64,18 +64,18 @@ protected:
         switch (GetParam().place) {
             case Place::CommitButton:
                 checkCard(Demo::fixedInactive);
-                click(create().sellButton);
+                click(button(create(), "sellButton"));
                 confirmWith("1234");
                 ASSERT_EQ(focusName(), qs("commitButton"));
                 break;
             case Place::RedeemAmount:
                 checkCard(Demo::fixedActive);
-                clickInto(redeem().redeemAmountBox);
+                clickInto(amountBox(redeem(), "redeemAmountBox"));
                 ASSERT_EQ(focusName(), qs("redeemAmountBox"));
                 break;
             case Place::EmployeeCode:
                 checkCard(Demo::fixedInactive);
-                click(create().sellButton);
+                click(button(create(), "sellButton"));
                 ASSERT_EQ(focusName(), qs("employeeCodeBoxes_0"));
                 break;
         }
@@ -83,10 +83,10 @@ protected:
 
     // Everything the booking shows or sends that a key could have changed.
     QStringList snapshot() const {
-        QStringList texts = {shown(), focusName(), redeem().redeemAmountBox->text(),
-                             state().redeemAmountText};
+        QStringList texts = {shown(), focusName(), amountBox(redeem(), "redeemAmountBox")->text(),
+                             redeem().amountText()};
         for (int i = 0; i < 4; ++i) {
-            texts << user().employeeCodeBoxes[i]->text();
+            texts << box(user(), "employeeCodeBoxes", i)->text();
         }
         texts << QString::number(journal().size());
         return texts;
@@ -123,7 +123,7 @@ TEST_P(ScanElsewhere, LeavesAPersonsTypingThere) {
         case Place::RedeemAmount:
             typeAsAPerson(qs("500"));
             EXPECT_EQ(shown(), qs("EmployeeCodePanel"));
-            EXPECT_EQ(state().redeemAmountText, qs("5,00"));
+            EXPECT_EQ(redeem().amountText(), qs("5,00"));
             break;
         case Place::EmployeeCode:
             typeAsAPerson(qs("1234"));

@@ -51,7 +51,7 @@ protected:
 
     void sellUpToTheCommitPanel() {
         checkCard(Demo::fixedInactive);
-        click(create().sellButton);
+        click(button(create(), "sellButton"));
         confirmWith("1234");
         ASSERT_EQ(shown(), qs("CommitPanel"));
     }
@@ -78,9 +78,10 @@ TEST_F(TypeAhead, EnterAsTheSalePanelShowsGoesOnToTheEmployeeCodeForThatCard) {
     settle();
     EXPECT_EQ(shown(), qs("EmployeeCodePanel"));
     EXPECT_EQ(focusName(), qs("employeeCodeBoxes_0"));
-    EXPECT_EQ(state().cardCode, qs(Demo::fixedInactive));
-    EXPECT_EQ(state().actionCode, qs("ChargeCard"));
-    EXPECT_EQ(state().saleAmount, 25.0);
+    EXPECT_EQ(state().card.text(), qs(Demo::fixedInactive));
+    EXPECT_EQ(state().action, booking::Action::Sale);
+    EXPECT_TRUE(state().amountChosen);
+    EXPECT_TRUE(state().amount.isZero());  // a fixed voucher sells at its face value
 }
 
 TEST_F(TypeAhead, EnterAsTheRedeemPanelShowsRedeemsTheOfferedBalance) {
@@ -88,23 +89,23 @@ TEST_F(TypeAhead, EnterAsTheRedeemPanelShowsRedeemsTheOfferedBalance) {
     checkCard(Demo::fixedActive);
     settle();
     EXPECT_EQ(shown(), qs("EmployeeCodePanel"));
-    EXPECT_EQ(state().cardCode, qs(Demo::fixedActive));
-    EXPECT_EQ(state().actionCode, qs("RedeemCardFix"));
-    EXPECT_EQ(state().redeemAmountText, state().balanceText);
+    EXPECT_EQ(state().card.text(), qs(Demo::fixedActive));
+    EXPECT_EQ(state().action, booking::Action::Redemption);
+    EXPECT_EQ(redeem().amountText() + qs(" Euro"), label(redeem(), "balanceLabel")->text());
 }
 
 TEST_F(TypeAhead, ClickIntoTheAmountAsTheRedeemPanelShowsTakesTheTypedAmount) {
-    typeAsSoonAsShown(redeem(), qs("500"), Qt::Key_Return, redeem().redeemAmountBox);
+    typeAsSoonAsShown(redeem(), qs("500"), Qt::Key_Return, amountBox(redeem(), "redeemAmountBox"));
     checkCard(Demo::fixedActive);
     settle();
     EXPECT_EQ(shown(), qs("EmployeeCodePanel"));
-    EXPECT_EQ(state().redeemAmountText, qs("5,00"));
+    EXPECT_EQ(redeem().amountText(), qs("5,00"));
 }
 
 TEST_F(TypeAhead, EnterAsTheCommitPanelShowsCommitsOnce) {
     typeAsSoonAsShown(commit(), QString(), Qt::Key_Return);
     checkCard(Demo::fixedInactive);
-    click(create().sellButton);
+    click(button(create(), "sellButton"));
     confirmWith("1234");
     settle();
     EXPECT_EQ(commitRequests(), 1u);
@@ -116,7 +117,7 @@ TEST_F(TypeAhead, EnterAsTheCommitPanelShowsCommitsOnce) {
 TEST_F(TypeAhead, ScanAsTheCardPanelReturnsAfterTheBookingChecksTheNextCard) {
     sellUpToTheCommitPanel();
     typeAsSoonAsShown(scan(), qs(Demo::fixedActive), Qt::Key_Return);
-    click(commit().commitButton);
+    click(button(commit(), "commitButton"));
     settle();
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes[0].title, qs("Erfolgreich"));

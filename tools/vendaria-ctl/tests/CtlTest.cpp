@@ -43,32 +43,38 @@ TEST(CtlArgumentsTest, AcceptsEachCommandWithItsArguments) {
         QStringList args;
         Kind kind;
         const char* argument;
-        double amount;
+        const char* amount;
         bool secret;
     } cases[] = {
-        {{q("register"), q("1147110815")}, Kind::Register, "1147110815", 0, true},
-        {{q("check")}, Kind::Check, "", 0, false},
-        {{q("ping")}, Kind::Ping, "", 0, false},
-        {{q("card-info"), q("1000000000000001")}, Kind::CardInfo, "1000000000000001", 0, false},
-        {{q("activate"), q("1000000000000001")}, Kind::Activate, "1000000000000001", 0, true},
+        {{q("register"), q("1147110815")}, Kind::Register, "1147110815", "0", true},
+        {{q("check")}, Kind::Check, "", "0", false},
+        {{q("ping")}, Kind::Ping, "", "0", false},
+        {{q("card-info"), q("1000000000000001")}, Kind::CardInfo, "1000000000000001", "0", false},
+        {{q("activate"), q("1000000000000001")}, Kind::Activate, "1000000000000001", "0", true},
         {{q("activate"), q("1000000000000003"), q("7,5")},
          Kind::Activate,
          "1000000000000003",
-         7.5,
+         "7.5",
          true},
         {{q("redeem"), q("1000000000000002"), q("-2.25")},
          Kind::Redeem,
          "1000000000000002",
-         -2.25,
+         "-2.25",
          true},
-        {{q("commit"), q("17")}, Kind::Commit, "17", 0, false},
+        // Exact, also where a binary fraction is not.
+        {{q("redeem"), q("1000000000000002"), q("0,10")},
+         Kind::Redeem,
+         "1000000000000002",
+         "0.1",
+         true},
+        {{q("commit"), q("17")}, Kind::Commit, "17", "0", false},
     };
     for (const auto& c : cases) {
         const auto command = ctl::parseCommand(c.args);
         ASSERT_TRUE(command.has_value()) << c.args.join(u' ').toStdString();
         EXPECT_EQ(command->kind, c.kind);
         EXPECT_EQ(command->argument, q(c.argument));
-        EXPECT_EQ(command->amount, c.amount);
+        EXPECT_EQ(command->amount.toString(), q(c.amount));
         EXPECT_EQ(command->needsSecret(), c.secret);
     }
 }
@@ -389,6 +395,76 @@ TEST_F(CtlRunTest, SellCommitAndRedeemACard) {
     EXPECT_EQ(*redeems.front().param("amount"), "2.5");
     EXPECT_TRUE(sim::bcryptVerify("1234", *redeems.front().param("user")));
     expectNoOpenSession();
+}
+
+// Sales and redemptions from the command line follow the terminal's booking rules: a booking
+// they refuse is answered by the tool and never reaches the service.
+struct CtlBookingCase {
+    const char* name;
+    QStringList args;
+    const char* employeeCode;
+    const char* message;  // start of the tool's message
+};
+
+void PrintTo(const CtlBookingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CtlBookingRule : public CtlRunTest, public ::testing::WithParamInterface<CtlBookingCase> {};
+
+TEST_P(CtlBookingRule, RefusesWithoutBooking) {
+    const CtlBookingCase& c = GetParam();
+    const CtlRun run = ctl(c.args, QByteArray(c.employeeCode) + "\n");
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    EXPECT_EQ(status(run), QStringLiteral("error"));
+    EXPECT_TRUE(run.answer.value(QStringLiteral("message")).toText().startsWith(q(c.message)))
+        << run.out.toStdString();
+    const std::string card = c.args.at(1).toStdString();
+    EXPECT_TRUE(journalFor("cards/" + card + "/activate").empty());
+    EXPECT_TRUE(journalFor("cards/" + card + "/redeem").empty());
+    expectNoOpenSession();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, CtlBookingRule,
+    ::testing::Values(CtlBookingCase{"SellingAnActiveCard",
+                                     {q("activate"), q(sim::DemoData::fixedActive)},
+                                     "1234",
+                                     "Die Karte ist bereits verkauft"},
+                      CtlBookingCase{"RedeemingAnInactiveCard",
+                                     {q("redeem"), q(sim::DemoData::variableInactive), q("5")},
+                                     "1234",
+                                     "Die Karte ist noch nicht verkauft"},
+                      CtlBookingCase{"SellingAStaffCard",
+                                     {q("activate"), q(sim::DemoData::staffInactive)},
+                                     "1234",
+                                     "Diese Karte wird an der Kasse nicht verkauft"},
+                      CtlBookingCase{"RedeemingZero",
+                                     {q("redeem"), q(sim::DemoData::variableActive), q("0,00")},
+                                     "1234",
+                                     "Bitte geben Sie den Einlöse-Betrag ein."},
+                      CtlBookingCase{"AShortEmployeeCode",
+                                     {q("activate"), q(sim::DemoData::fixedInactive)},
+                                     "123",
+                                     "Ihr Mitarbeiterkennwort ist unvollständig"},
+                      CtlBookingCase{"AnIncompleteCardNumber",
+                                     {q("activate"), q("100000000000001")},
+                                     "1234",
+                                     "Die Gutscheinnummer wurde nicht vollständig eingegeben."},
+                      CtlBookingCase{"ABlockedCard",
+                                     {q("redeem"), q(sim::DemoData::blocked), q("5")},
+                                     "1234",
+                                     "Die eingegeben Kartennummer ist ungültig"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CtlRunTest, AVariableSaleSendsItsAmountExactly) {
+    const CtlRun sale =
+        ctl({q("activate"), q(sim::DemoData::variableInactive), q("0,10")}, "1234\n");
+    ASSERT_EQ(sale.exitCode, 0) << sale.out.toStdString();
+    const auto sent =
+        journalFor(std::string("cards/") + sim::DemoData::variableInactive + "/activate");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(*sent.front().param("varioamount"), "0.1");
 }
 
 // ---- receipts ----

@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringView>
 
+#include "transport/Decimal.h"
+
 // The three rules for amount texts that the booking panels share.
-namespace workflows {
+namespace booking {
 
 // Display form of a whole number of cents given as its decimal digits: exactly two decimals,
 // a decimal comma, no digit grouping ("" -> "0,00", "1250" -> "12,50"). Any length is exact.
@@ -15,7 +17,8 @@ QString centsToDisplayText(QStringView digits);
 QString serviceAmountToDisplayText(const QString& serviceText);
 
 // The number a display text stands for: "," read as ".", the longest leading decimal number
-// (sign, digits, point, exponent), blanks skipped anywhere; 0 when the text starts otherwise.
-double displayTextToAmount(const QString& displayText);
+// (sign, digits, point, exponent), blanks skipped anywhere; 0 when the text starts otherwise
+// or the number is beyond Decimal's range.
+Decimal displayTextToAmount(const QString& displayText);
 
-}  // namespace workflows
+}  // namespace booking

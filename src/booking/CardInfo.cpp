@@ -1,8 +1,8 @@
-#include "workflows/CardInfo.h"
+#include "booking/CardInfo.h"
 
-#include "workflows/AnswerFields.h"
+#include "booking/AnswerFields.h"
 
-namespace workflows {
+namespace booking {
 
 namespace {
 
@@ -94,4 +94,4 @@ QString formatCardCode(const QString& code) {
     return formatted;
 }
 
-}  // namespace workflows
+}  // namespace booking

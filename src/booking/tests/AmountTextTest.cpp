@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "workflows/AmountText.h"
+#include "booking/AmountText.h"
 
 namespace {
 
-using workflows::centsToDisplayText;
-using workflows::displayTextToAmount;
-using workflows::serviceAmountToDisplayText;
+using booking::centsToDisplayText;
+using booking::displayTextToAmount;
+using booking::serviceAmountToDisplayText;
 
 struct TextCase {
     const char* input;
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ServiceAmountToDisplayText,
 
 struct NumberCase {
     const char* input;
-    double expected;
+    const char* expected;  // the amount's plain text form
 };
 
 void PrintTo(const NumberCase& c, std::ostream* out) {
@@ -61,22 +61,26 @@ void PrintTo(const NumberCase& c, std::ostream* out) {
 
 class DisplayTextToAmount : public ::testing::TestWithParam<NumberCase> {};
 
-TEST_P(DisplayTextToAmount, ReadsTheLeadingNumber) {
-    EXPECT_DOUBLE_EQ(displayTextToAmount(QString::fromUtf8(GetParam().input)), GetParam().expected);
+TEST_P(DisplayTextToAmount, ReadsTheLeadingNumberExactly) {
+    EXPECT_EQ(displayTextToAmount(QString::fromUtf8(GetParam().input)).toString(),
+              QString::fromLatin1(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DisplayTextToAmount,
-                         ::testing::Values(NumberCase{"12,50", 12.5}, NumberCase{"12.50", 12.5},
-                                           NumberCase{"0,00", 0.0}, NumberCase{"", 0.0},
-                                           NumberCase{"abc", 0.0}, NumberCase{"1234,50", 1234.5},
-                                           NumberCase{"-5,00", -5.0}, NumberCase{"+7,5", 7.5},
-                                           NumberCase{",5", 0.5}, NumberCase{"12,50 Euro", 12.5},
-                                           NumberCase{" 1 2,5 0", 12.5}, NumberCase{"\t3\n4", 34.0},
-                                           NumberCase{"1,2,3", 1.2}, NumberCase{"1e3", 1000.0},
-                                           NumberCase{"2D2", 200.0}, NumberCase{"5e", 5.0},
-                                           NumberCase{"5e+", 5.0}, NumberCase{"-", 0.0},
-                                           NumberCase{"Euro 12", 0.0}, NumberCase{"12€", 12.0},
-                                           // Out of range reads as 0 instead of failing.
-                                           NumberCase{"1e999", 0.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, DisplayTextToAmount,
+    ::testing::Values(NumberCase{"12,50", "12.5"}, NumberCase{"12.50", "12.5"},
+                      NumberCase{"0,00", "0"}, NumberCase{"", "0"}, NumberCase{"abc", "0"},
+                      NumberCase{"1234,50", "1234.5"}, NumberCase{"-5,00", "-5"},
+                      NumberCase{"+7,5", "7.5"}, NumberCase{",5", "0.5"}, NumberCase{"5,", "5"},
+                      NumberCase{"5,e2", "500"}, NumberCase{"12,50 Euro", "12.5"},
+                      NumberCase{" 1 2,5 0", "12.5"}, NumberCase{"\t3\n4", "34"},
+                      NumberCase{"1,2,3", "1.2"}, NumberCase{"1e3", "1000"},
+                      NumberCase{"2D2", "200"}, NumberCase{"5e", "5"}, NumberCase{"5e+", "5"},
+                      NumberCase{"-", "0"}, NumberCase{"Euro 12", "0"}, NumberCase{"12€", "12"},
+                      // Cents stay exact where a binary fraction would not.
+                      NumberCase{"0,10", "0.1"}, NumberCase{"9999999,99", "9999999.99"},
+                      NumberCase{"12345678901234567,89", "12345678901234567.89"},
+                      // Out of range reads as 0 instead of failing.
+                      NumberCase{"1e999", "0"}));
 
 }  // namespace

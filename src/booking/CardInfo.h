@@ -5,7 +5,7 @@
 
 #include "transport/JsonValue.h"
 
-namespace workflows {
+namespace booking {
 
 // What the card check needs of a card-info answer whose status is "ok".
 struct CardInfo {
@@ -33,4 +33,4 @@ bool isFlagSet(const JsonValue& value);
 // The code with a blank after every fourth character ("1234 5678 9012 3456 ").
 QString formatCardCode(const QString& code);
 
-}  // namespace workflows
+}  // namespace booking

@@ -6,7 +6,7 @@
 #include "transport/JsonValue.h"
 
 // Reading the members of a service answer that the booking relies on.
-namespace workflows {
+namespace booking {
 
 // The value's text form, or nullopt for null, an object or an array (unset gives "").
 std::optional<QString> textForm(const JsonValue& value);
@@ -20,4 +20,4 @@ QString dataText(const JsonObject& answer, const QString& key);
 // The text form of the answer's message; "" when it has none.
 QString messageText(const JsonObject& answer);
 
-}  // namespace workflows
+}  // namespace booking

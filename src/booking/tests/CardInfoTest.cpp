@@ -2,14 +2,14 @@
 
 #include <ostream>
 
+#include "booking/CardInfo.h"
 #include "transport/JsonReader.h"
-#include "workflows/CardInfo.h"
 
 namespace {
 
-using workflows::CardInfo;
-using workflows::formatCardCode;
-using workflows::readCardInfo;
+using booking::CardInfo;
+using booking::formatCardCode;
+using booking::readCardInfo;
 
 JsonObject answerOf(const char* json) {
     JsonValue parsed = JSON::parseJson(QString::fromUtf8(json));
@@ -51,7 +51,7 @@ class FlagRule : public ::testing::TestWithParam<FlagCase> {};
 
 TEST_P(FlagRule, CountsOnlyTheNumberOneAndTheTextOne) {
     const JsonObject object = answerOf(GetParam().json);
-    EXPECT_EQ(workflows::isFlagSet(object.value(QStringLiteral("f"))), GetParam().set);
+    EXPECT_EQ(booking::isFlagSet(object.value(QStringLiteral("f"))), GetParam().set);
 }
 
 INSTANTIATE_TEST_SUITE_P(

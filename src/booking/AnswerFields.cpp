@@ -1,6 +1,6 @@
-#include "workflows/AnswerFields.h"
+#include "booking/AnswerFields.h"
 
-namespace workflows {
+namespace booking {
 
 std::optional<QString> textForm(const JsonValue& value) {
     if (value.isNull() || value.isObject() || value.isArray()) {
@@ -23,4 +23,4 @@ QString messageText(const JsonObject& answer) {
     return textForm(answer.value(QStringLiteral("message"))).value_or(QString());
 }
 
-}  // namespace workflows
+}  // namespace booking

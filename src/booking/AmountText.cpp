@@ -1,9 +1,8 @@
-#include "workflows/AmountText.h"
+#include "booking/AmountText.h"
 
 #include <QByteArray>
-#include <cmath>
 
-namespace workflows {
+namespace booking {
 
 QString centsToDisplayText(QStringView digits) {
     qsizetype first = 0;
@@ -86,23 +85,37 @@ qsizetype leadingNumberLength(const QByteArray& s) {
     return i;
 }
 
-}  // namespace
-
-double displayTextToAmount(const QString& displayText) {
-    QByteArray candidate = numberCandidate(displayText);
-    const qsizetype length = leadingNumberLength(candidate);
-    if (length == 0) {
-        return 0.0;
-    }
-    QByteArray number = candidate.left(length);
-    for (char& c : number) {
-        if (c == 'd' || c == 'D') {
-            c = 'e';
+// The leading number in the syntax that Decimal reads: no plus sign, a digit on each side
+// of the point, "d" exponents as "e".
+QByteArray asNumberSyntax(const QByteArray& number) {
+    QByteArray out;
+    qsizetype i = 0;
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) {
+        if (number[i] == '-') {
+            out.append('-');
         }
+        ++i;
     }
-    bool ok = false;
-    const double value = number.toDouble(&ok);  // C locale, whatever the user's locale
-    return ok && std::isfinite(value) ? value : 0.0;
+    if (i < number.size() && number[i] == '.') {
+        out.append('0');
+    }
+    for (; i < number.size(); ++i) {
+        const char c = number[i];
+        if (c == '.' && (i + 1 == number.size() || !isDigit(number[i + 1]))) {
+            continue;
+        }
+        out.append(c == 'd' || c == 'D' ? 'e' : c);
+    }
+    return out;
 }
 
-}  // namespace workflows
+}  // namespace
+
+Decimal displayTextToAmount(const QString& displayText) {
+    const QByteArray candidate = numberCandidate(displayText);
+    const qsizetype length = leadingNumberLength(candidate);
+    return Decimal::parse(QString::fromLatin1(asNumberSyntax(candidate.left(length))))
+        .value_or(Decimal());
+}
+
+}  // namespace booking

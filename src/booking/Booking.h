@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "booking/CardInfo.h"
+#include "service/VoucherService.h"
+#include "transport/Decimal.h"
+
+namespace booking {
+
+enum class Action { Sale, Redemption };
+
+// A voucher card's number as the service writes it, without blanks.
+class CardNumber {
+public:
+    static constexpr qsizetype kLength = 16;
+
+    CardNumber() = default;
+    explicit CardNumber(const QString& text);
+
+    // Whether a typed number has the length of a card number.
+    static bool isComplete(const QString& typed) { return typed.size() == kLength; }
+
+    const QString& text() const { return m_text; }
+    // In groups of four, each followed by a blank ("1234 5678 9012 3456 ").
+    QString grouped() const;
+    bool isEmpty() const { return m_text.isEmpty(); }
+
+    friend bool operator==(const CardNumber&, const CardNumber&) = default;
+
+private:
+    QString m_text;
+};
+
+// The booking in progress. Each field is set by the step that produces it; the whole record is
+// cleared when the booking ends, so nothing of it can be booked a second time.
+struct BookingState {
+    Action action = Action::Sale;
+    CardNumber card;
+    bool variableCard = false;  // a variable voucher: a sale books the amount chosen for it
+    bool fixedVoucher = false;  // a fixed voucher: a sale books its face value
+    Decimal amount;             // the chosen amount (zero until one is chosen)
+    bool amountChosen = false;
+    QString transactionId;  // of the reserved booking
+};
+
+// What a step tells the cashier when it does not go on: a German text and its box title.
+struct Refusal {
+    QString text;
+    QString title;
+};
+
+struct CardCheckResult {
+    enum class Outcome {
+        Incomplete,   // fewer or more than 16 characters typed; nothing was sent
+        Refused,      // the service refused the card, or it is invalid or blocked
+        Unusable,     // the answer does not describe a card that can be booked
+        NotBookable,  // an inactive card that is not sold here (a staff card)
+        Sale,         // an inactive voucher: to be sold
+        Redemption,   // an active card: to be redeemed from
+    };
+    Outcome outcome;
+    std::optional<CardInfo> card;        // for NotBookable, Sale and Redemption
+    Refusal refusal = {};                // for Incomplete, Refused and Unusable
+    service::ServiceAnswer answer = {};  // empty when nothing was sent
+};
+
+struct ReserveResult {
+    enum class Outcome {
+        Reserved,
+        Incomplete,  // no amount chosen, or an employee code of other than four characters;
+                     // nothing was sent
+        Refused,     // the service refused the booking, or gave no transaction id
+    };
+    Outcome outcome;
+    QString bookedAmount = {};  // service text form, a redemption's minus sign dropped
+    Refusal refusal = {};
+    service::ServiceAnswer answer = {};
+};
+
+struct CommitResult {
+    bool committed = false;
+    QString reference = {};  // the booking reference of a committed booking
+    Refusal refusal = {};
+    service::ServiceAnswer answer = {};
+};
+
+// The booking from card number to committed transaction, without any window: check the card,
+// choose the amount, reserve with the employee code, commit. Each step takes its input as
+// arguments and returns what the cashier is to see; the main window's panels and vendaria-ctl
+// book through it alike.
+class Booking {
+public:
+    static constexpr qsizetype kEmployeeCodeLength = 4;
+
+    explicit Booking(service::VoucherService& service) : m_service(service) {}
+
+    const BookingState& state() const { return m_state; }
+
+    // Asks the service about the card; a card that can be booked starts a new booking.
+    CardCheckResult checkCard(const QString& typedNumber);
+    // The amount to book. A sale of a fixed voucher books its face value whatever is given;
+    // a redemption needs an amount other than zero.
+    std::optional<Refusal> chooseAmount(const Decimal& amount);
+    // Reserves the sale or redemption with the employee code.
+    ReserveResult reserve(const QString& employeeCode);
+    // Commits the reserved booking. The booking has ended afterwards, whatever the answer.
+    CommitResult commit();
+    // Commits a transaction reserved earlier (by another run); no state is needed or kept.
+    CommitResult commitTransaction(const QString& transactionId);
+    // Ends the booking without committing it.
+    void clear() { m_state = BookingState{}; }
+
+    static Refusal incompleteCardNumber();
+    static Refusal invalidCard();
+    static Refusal unusableCard();
+    static Refusal missingRedeemAmount();
+    static Refusal nothingToBook();
+    static Refusal incompleteEmployeeCode();
+    static Refusal refusedBooking(Action action, const QString& reason);
+    static QString missingIdText();
+    static Refusal failedCommit(const QString& reason);
+    static QString committedTitle();
+    static QString committedText(const QString& reference);
+
+private:
+    ReserveResult reserved(const service::ServiceAnswer& answer);
+
+    service::VoucherService& m_service;
+    BookingState m_state;
+};
+
+}  // namespace booking

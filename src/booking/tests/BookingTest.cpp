@@ -1,0 +1,257 @@
+// The booking core against the in-process simulator with the real hashing tool: what each step
+// decides, what it sends and what it leaves in the booking's state.
+
+#include <gtest/gtest.h>
+
+#include "booking/AmountText.h"
+#include "booking/Booking.h"
+#include "support/ServiceRig.h"
+#include "support/SimulatorFixture.h"
+
+namespace {
+
+using booking::Action;
+using booking::Booking;
+using booking::CardCheckResult;
+using booking::ReserveResult;
+using Outcome = CardCheckResult::Outcome;
+using Demo = sim::DemoData;
+
+QString q(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+Decimal amount(const char* text) {
+    return booking::displayTextToAmount(q(text));
+}
+
+class BookingCoreTest : public testsupport::SimulatorFixture {
+protected:
+    void SetUp() override {
+        SimulatorFixture::SetUp();
+        rig.profile.enrol(baseUrl(), caFile(), demoApiKey(), demoDeviceToken());
+    }
+
+    std::size_t requestsTo(const std::string& prefix) const {
+        std::size_t count = 0;
+        for (const auto& entry : journal()) {
+            count += entry.resource.rfind(prefix, 0) == 0;
+        }
+        return count;
+    }
+
+    // A card checked and its amount chosen, ready to be reserved.
+    void prepare(const char* card, const char* amountText) {
+        ASSERT_NE(booking.checkCard(q(card)).card, std::nullopt);
+        ASSERT_EQ(booking.chooseAmount(amount(amountText)), std::nullopt);
+    }
+    // The parameter of the latest booking request for the card, empty when it was not sent.
+    std::string sentParam(const char* card, const char* action, const char* name) const {
+        const auto sent = journalFor(std::string("cards/") + card + "/" + action);
+        if (sent.empty() || !sent.back().param(name)) {
+            return {};
+        }
+        return *sent.back().param(name);
+    }
+
+    testsupport::ServiceRig rig;
+    Booking booking{rig.api};
+};
+
+struct CheckCase {
+    const char* card;
+    Outcome outcome;
+    Action action;  // of the booking it starts (Sale and Redemption only)
+    bool variable;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* out) {
+    *out << c.card;
+}
+
+class CardCheckOutcome : public BookingCoreTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(CardCheckOutcome, FollowsTheCardsStateAndKind) {
+    const CheckCase& c = GetParam();
+    const CardCheckResult result = booking.checkCard(q(c.card));
+    EXPECT_EQ(result.outcome, c.outcome);
+    const bool starts = c.outcome == Outcome::Sale || c.outcome == Outcome::Redemption;
+    EXPECT_EQ(booking.state().card.text(), starts ? q(c.card) : QString());
+    if (starts) {
+        EXPECT_EQ(booking.state().action, c.action);
+        EXPECT_EQ(booking.state().variableCard, c.variable);
+        EXPECT_TRUE(result.refusal.text.isEmpty());
+    } else if (c.outcome != Outcome::NotBookable) {
+        EXPECT_FALSE(result.refusal.text.isEmpty());
+    }
+    EXPECT_FALSE(booking.state().amountChosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DemoCards, CardCheckOutcome,
+    ::testing::Values(CheckCase{Demo::fixedInactive, Outcome::Sale, Action::Sale, false},
+                      CheckCase{Demo::variableInactive, Outcome::Sale, Action::Sale, true},
+                      CheckCase{Demo::testInactive, Outcome::Sale, Action::Sale, false},
+                      CheckCase{Demo::fixedActive, Outcome::Redemption, Action::Redemption, false},
+                      CheckCase{Demo::variableActive, Outcome::Redemption, Action::Redemption,
+                                true},
+                      CheckCase{Demo::staffActive, Outcome::Redemption, Action::Redemption, false},
+                      CheckCase{Demo::staffInactive, Outcome::NotBookable, Action::Sale, false},
+                      CheckCase{Demo::invalid, Outcome::Refused, Action::Sale, false},
+                      CheckCase{Demo::blocked, Outcome::Refused, Action::Sale, false}));
+
+TEST_F(BookingCoreTest, AnIncompleteNumberIsRefusedWithoutARequest) {
+    for (const char* typed : {"", "100000000000000", "10000000000000011"}) {
+        const CardCheckResult result = booking.checkCard(q(typed));
+        EXPECT_EQ(result.outcome, Outcome::Incomplete) << typed;
+        EXPECT_EQ(result.refusal.text, Booking::incompleteCardNumber().text);
+    }
+    EXPECT_EQ(requestsTo("cards/"), 0u);
+}
+
+TEST_F(BookingCoreTest, AnUnreadableAnswerLeavesNoCardToBook) {
+    injectFault(std::string("cards/") + Demo::fixedInactive, sim::FaultKind::GarbageAnswer);
+    const CardCheckResult result = booking.checkCard(q(Demo::fixedInactive));
+    EXPECT_NE(result.outcome, Outcome::Sale);
+    EXPECT_FALSE(result.refusal.text.isEmpty());
+    EXPECT_TRUE(booking.state().card.isEmpty());
+}
+
+TEST_F(BookingCoreTest, ANewCheckForgetsTheBookingBefore) {
+    prepare(Demo::variableInactive, "7,50");
+    EXPECT_EQ(booking.checkCard(q(Demo::invalid)).outcome, Outcome::Refused);
+    EXPECT_TRUE(booking.state().card.isEmpty());
+    EXPECT_FALSE(booking.state().amountChosen);
+    EXPECT_FALSE(booking.state().variableCard);
+}
+
+struct AmountCase {
+    const char* card;
+    const char* given;
+    bool refused;
+    const char* booked;  // the state's amount when it is not refused
+};
+
+void PrintTo(const AmountCase& c, std::ostream* out) {
+    *out << c.card << " " << c.given;
+}
+
+class AmountChoice : public BookingCoreTest, public ::testing::WithParamInterface<AmountCase> {};
+
+TEST_P(AmountChoice, KeepsWhatTheCardsKindAllows) {
+    const AmountCase& c = GetParam();
+    ASSERT_NE(booking.checkCard(q(c.card)).card, std::nullopt);
+    const auto refusal = booking.chooseAmount(amount(c.given));
+    EXPECT_EQ(refusal.has_value(), c.refused);
+    EXPECT_EQ(booking.state().amountChosen, !c.refused);
+    if (c.refused) {
+        EXPECT_EQ(refusal->text, Booking::missingRedeemAmount().text);
+    } else {
+        EXPECT_EQ(booking.state().amount.toString(), q(c.booked));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AmountChoice,
+    ::testing::Values(
+        // A fixed voucher sells at its face value, which the service knows: nothing is given.
+        AmountCase{Demo::fixedInactive, "7,50", false, "0"},
+        AmountCase{Demo::variableInactive, "7,50", false, "7.5"},
+        AmountCase{Demo::variableInactive, "0,00", false, "0"},
+        AmountCase{Demo::fixedActive, "12,50", false, "12.5"},
+        AmountCase{Demo::variableActive, "0,10", false, "0.1"},
+        AmountCase{Demo::variableActive, "0,00", true, ""},
+        AmountCase{Demo::staffActive, "", true, ""}));
+
+TEST_F(BookingCoreTest, NothingIsChosenOrReservedBeforeACardIsChecked) {
+    EXPECT_EQ(booking.chooseAmount(amount("5,00"))->text, Booking::nothingToBook().text);
+    EXPECT_EQ(booking.reserve(q("1234")).outcome, ReserveResult::Outcome::Incomplete);
+    EXPECT_EQ(requestsTo("cards/"), 0u);
+}
+
+TEST_F(BookingCoreTest, AnEmployeeCodeOfOtherThanFourCharactersSendsNothing) {
+    prepare(Demo::fixedInactive, "0,00");
+    for (const char* code : {"", "123", "12345"}) {
+        const ReserveResult result = booking.reserve(q(code));
+        EXPECT_EQ(result.outcome, ReserveResult::Outcome::Incomplete) << code;
+        EXPECT_EQ(result.refusal.text, Booking::incompleteEmployeeCode().text);
+    }
+    EXPECT_TRUE(journalFor(std::string("cards/") + Demo::fixedInactive + "/activate").empty());
+}
+
+struct ReserveCase {
+    const char* card;
+    const char* given;
+    const char* action;       // resource below the card
+    const char* amountParam;  // the amount's parameter
+    const char* sentAmount;   // "" when no amount is sent
+    const char* booked;       // booked amount reported, as Decimal text
+};
+
+void PrintTo(const ReserveCase& c, std::ostream* out) {
+    *out << c.card << " " << c.given;
+}
+
+class ReserveAndCommit : public BookingCoreTest,
+                         public ::testing::WithParamInterface<ReserveCase> {};
+
+TEST_P(ReserveAndCommit, BooksTheChosenAmountOnce) {
+    const ReserveCase& c = GetParam();
+    prepare(c.card, c.given);
+    const ReserveResult reserved = booking.reserve(q(Demo::employeeCodes[0]));
+    ASSERT_EQ(reserved.outcome, ReserveResult::Outcome::Reserved)
+        << reserved.refusal.text.toStdString();
+    EXPECT_EQ(sentParam(c.card, c.action, c.amountParam), c.sentAmount);
+    EXPECT_EQ(booking::displayTextToAmount(reserved.bookedAmount).toString(), q(c.booked));
+    const QString id = booking.state().transactionId;
+    ASSERT_FALSE(id.isEmpty());
+
+    const booking::CommitResult committed = booking.commit();
+    EXPECT_TRUE(committed.committed) << committed.refusal.text.toStdString();
+    EXPECT_FALSE(committed.reference.isEmpty());
+    EXPECT_EQ(journalFor("transactions/" + id.toStdString(), "PUT").size(), 1u);
+    // The booking has ended: nothing of it is left to be committed again.
+    EXPECT_TRUE(booking.state().transactionId.isEmpty());
+    EXPECT_TRUE(booking.state().card.isEmpty());
+    EXPECT_FALSE(booking.commit().committed);
+    EXPECT_EQ(journalFor("transactions/" + id.toStdString(), "PUT").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DemoCards, ReserveAndCommit,
+    ::testing::Values(ReserveCase{Demo::fixedInactive, "7,50", "activate", "varioamount", "", "25"},
+                      ReserveCase{Demo::variableInactive, "7,50", "activate", "varioamount", "7.5",
+                                  "7.5"},
+                      ReserveCase{Demo::fixedActive, "12,50", "redeem", "amount", "12.5", "12.5"},
+                      ReserveCase{Demo::variableActive, "0,10", "redeem", "amount", "0.1", "0.1"}));
+
+TEST_F(BookingCoreTest, ARefusedReservationKeepsTheCardAndSaysWhy) {
+    prepare(Demo::fixedInactive, "0,00");
+    const ReserveResult result = booking.reserve(q("9999"));
+    EXPECT_EQ(result.outcome, ReserveResult::Outcome::Refused);
+    EXPECT_TRUE(
+        result.refusal.text.startsWith(Booking::refusedBooking(Action::Sale, {}).text.trimmed()));
+    EXPECT_EQ(result.refusal.title, q("Nicht erfolgreich"));
+    EXPECT_TRUE(booking.state().transactionId.isEmpty());
+    EXPECT_EQ(booking.state().card.text(), q(Demo::fixedInactive));
+}
+
+TEST_F(BookingCoreTest, ACommitTheServiceRefusesIsReportedAsFailed) {
+    prepare(Demo::fixedActive, "1,00");
+    ASSERT_EQ(booking.reserve(q(Demo::employeeCodes[0])).outcome, ReserveResult::Outcome::Reserved);
+    const QString id = booking.state().transactionId;
+    injectFault("transactions/" + id.toStdString(), sim::FaultKind::StatusError, 1, "PUT");
+    const booking::CommitResult result = booking.commit();
+    EXPECT_FALSE(result.committed);
+    EXPECT_EQ(result.refusal.title, Booking::failedCommit({}).title);
+    EXPECT_TRUE(result.reference.isEmpty());
+}
+
+TEST_F(BookingCoreTest, ATransactionIdWithoutTextIsNotSent) {
+    for (const char* id : {"", "  "}) {
+        EXPECT_FALSE(booking.commitTransaction(q(id)).committed) << id;
+    }
+    EXPECT_EQ(requestsTo("transactions/"), 0u);
+}
+
+}  // namespace
