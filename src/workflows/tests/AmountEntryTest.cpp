@@ -51,7 +51,7 @@ struct LeaveCase {
     const char* typed;
     const char* text;      // after leaving the box
     bool hint;             // after leaving the box
-    const char* redeemed;  // redeemAmountText afterwards
+    const char* redeemed;  // the panel's amount to redeem afterwards
 };
 
 void PrintTo(const LeaveCase& c, std::ostream* out) {
