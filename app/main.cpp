@@ -4,7 +4,9 @@
 #include <QStandardPaths>
 #include <optional>
 
+#include "booking/FileJournal.h"
 #include "cli/StandardOptions.h"
+#include "platform/Clock.h"
 #include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
 #include "platform/linux/CupsPrinterSystem.h"
@@ -64,8 +66,15 @@ int main(int argc, char** argv) {
             std::move(announcePrinting)});
     };
 
+    // Every booking step is recorded; a journal that cannot be written is reported once.
+    platform::SystemClock clock;
+    booking::FileJournal journal(locations, clock, QStringLiteral("vendaria-retailer"),
+                                 [&prompt](const QString& reason) {
+                                     prompt.error(reason, booking::FileJournal::failureTitle());
+                                 });
+
     shell::MainWindow window(shell::ShellServices{prompt, printers, screen, locations, stack.api(),
-                                                  serialPorts, makeReceipts});
+                                                  serialPorts, journal, makeReceipts});
     window.show();
     window.activateWindow();
     return QApplication::exec();

@@ -24,6 +24,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "booking/FileJournal.h"
+#include "platform/Clock.h"
 #include "platform/linux/PosixProcessRunner.h"
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "receipts/ReceiptPrinter.h"
@@ -157,7 +159,7 @@ public:
             m_profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR), m_prompt, m_runner);
         m_window = std::make_unique<CountingWindow>(shell::ShellServices{
             m_prompt, m_printers, m_screen, m_profile.locations(), m_stack->api(), m_serialPorts,
-            [this](const std::function<void()>&) -> receipts::ReceiptPrinter& {
+            m_journal, [this](const std::function<void()>&) -> receipts::ReceiptPrinter& {
                 return m_receipts;
             }});
         m_window->show();
@@ -257,6 +259,10 @@ private:
     platform::SysfsSerialPortProbe m_serialPorts;
     // Receipts are recorded, not printed: the sale's figures end with the commit.
     testsupport::RecordingReceiptPrinter m_receipts;
+    // The real journal in the profile's data folder: its flushed lines count in the figures.
+    platform::SystemClock m_clock;
+    booking::FileJournal m_journal{
+        m_profile.locations(), m_clock, QStringLiteral("bench_sale"), {}};
     std::unique_ptr<service::ServiceStack> m_stack;
     std::unique_ptr<CountingWindow> m_window;
 };

@@ -22,11 +22,17 @@ QString CardNumber::grouped() const {
 }
 
 CardCheckResult Booking::checkCard(const QString& typedNumber) {
-    using Outcome = CardCheckResult::Outcome;
     if (!CardNumber::isComplete(typedNumber)) {
-        return {Outcome::Incomplete, std::nullopt, incompleteCardNumber()};
+        return {CardCheckResult::Outcome::Incomplete, std::nullopt, incompleteCardNumber()};
     }
     clear();
+    CardCheckResult result = lookUpCard(typedNumber);
+    recordCheck(typedNumber, result);
+    return result;
+}
+
+CardCheckResult Booking::lookUpCard(const QString& typedNumber) {
+    using Outcome = CardCheckResult::Outcome;
     service::ServiceAnswer answer = m_service.cardInfo(typedNumber);
     if (!statusIsOk(answer)) {
         return {Outcome::Refused, std::nullopt, invalidCard(), std::move(answer)};
@@ -81,7 +87,9 @@ ReserveResult Booking::reserve(const QString& employeeCode) {
         m_state.action == Action::Sale
             ? m_service.activateCard(card, employeeCode, amount, true, QString())
             : m_service.redeemCard(card, employeeCode, amount, true, QString());
-    return reserved(answer);
+    ReserveResult result = reserved(answer);
+    recordReserve(result);
+    return result;
 }
 
 ReserveResult Booking::reserved(const service::ServiceAnswer& answer) {
@@ -101,26 +109,145 @@ ReserveResult Booking::reserved(const service::ServiceAnswer& answer) {
     if (m_state.action == Action::Redemption && amount.startsWith(QLatin1Char('-'))) {
         amount.remove(0, 1);
     }
+    m_state.bookedAmount = amount;
     return {Outcome::Reserved, amount, {}, answer};
 }
 
 CommitResult Booking::commit() {
-    const QString id = m_state.transactionId;
+    const BookingState booked = m_state;
     clear();
-    return commitTransaction(id);
+    return sendCommit(booked.transactionId, booked);
 }
 
 CommitResult Booking::commitTransaction(const QString& transactionId) {
+    return sendCommit(transactionId, BookingState{});
+}
+
+CommitResult Booking::sendCommit(const QString& transactionId, const BookingState& booked) {
+    CommitResult result;
     if (settings::trimSpaces(transactionId).isEmpty()) {
-        return {false, {}, failedCommit(missingIdText())};
+        result.refusal = failedCommit(missingIdText());
+        return result;
     }
-    service::ServiceAnswer answer =
-        m_service.commitTransaction(transactionId, QString(), QString());
-    if (!statusIsOk(answer)) {
-        return {false, {}, failedCommit(messageText(answer)), std::move(answer)};
+    result.answer = m_service.commitTransaction(transactionId, QString(), QString());
+    if (statusIsOk(result.answer)) {
+        result.committed = true;
+        result.reference = dataText(result.answer, QStringLiteral("code"));
+    } else if (!m_service.lastAnswerCameFromService()) {
+        result.uncertain = true;
+        result.refusal = uncertainCommit(transactionId);
+    } else {
+        result.refusal = failedCommit(messageText(result.answer));
     }
-    const QString reference = dataText(answer, QStringLiteral("code"));
-    return {true, reference, {}, std::move(answer)};
+    recordCommit(transactionId, booked, result);
+    return result;
+}
+
+void Booking::recordReceipt(const QString& transactionId, bool printed, const QString& printer) {
+    JsonObject step;
+    step.add(journal::kStep, journal::kReceiptStep);
+    step.add(journal::kTransaction, transactionId);
+    step.add(journal::kOutcome, printed ? journal::kPrinted : journal::kFailed);
+    step.add(journal::kPrinter, printer);
+    record(std::move(step));
+}
+
+namespace {
+
+QString cardKind(const CardInfo& card) {
+    if (card.isVariable) {
+        return QStringLiteral("variable");
+    }
+    return card.isStaff ? QStringLiteral("staff") : QStringLiteral("fixed");
+}
+
+QString checkOutcome(CardCheckResult::Outcome outcome) {
+    using Outcome = CardCheckResult::Outcome;
+    switch (outcome) {
+        case Outcome::Sale:
+            return journal::kSale;
+        case Outcome::Redemption:
+            return journal::kRedemption;
+        case Outcome::NotBookable:
+            return QStringLiteral("not bookable");
+        case Outcome::Unusable:
+            return QStringLiteral("unusable");
+        case Outcome::Incomplete:
+        case Outcome::Refused:
+            break;
+    }
+    return journal::kRefused;
+}
+
+QString actionName(Action action) {
+    return action == Action::Sale ? journal::kSale : journal::kRedemption;
+}
+
+void addIfGiven(JsonObject& step, const QString& key, const QString& value) {
+    if (!value.isEmpty()) {
+        step.add(key, value);
+    }
+}
+
+}  // namespace
+
+void Booking::recordCheck(const QString& number, const CardCheckResult& result) {
+    JsonObject step;
+    step.add(journal::kStep, journal::kCheckStep);
+    step.add(journal::kCard, number);
+    step.add(journal::kOutcome, checkOutcome(result.outcome));
+    if (result.card) {
+        step.add(journal::kState, result.card->state);
+        step.add(journal::kKind, cardKind(*result.card));
+        step.add(journal::kTest, result.card->isTest);
+        addIfGiven(step, journal::kFaceValue, result.card->amountBase);
+        addIfGiven(step, journal::kBalance, result.card->amount);
+    }
+    addIfGiven(step, journal::kMessage, messageText(result.answer));
+    record(std::move(step));
+}
+
+void Booking::recordReserve(const ReserveResult& result) {
+    JsonObject step;
+    step.add(journal::kStep, journal::kReserveStep);
+    step.add(journal::kAction, actionName(m_state.action));
+    step.add(journal::kCard, m_state.card.text());
+    step.add(journal::kAmount, m_state.amount.toString());
+    if (result.outcome == ReserveResult::Outcome::Reserved) {
+        step.add(journal::kOutcome, journal::kReserved);
+        step.add(journal::kTransaction, m_state.transactionId);
+        step.add(journal::kBookedAmount, result.bookedAmount);
+    } else {
+        step.add(journal::kOutcome, journal::kRefused);
+        step.add(journal::kMessage, result.refusal.text);
+    }
+    record(std::move(step));
+}
+
+void Booking::recordCommit(const QString& transactionId, const BookingState& booked,
+                           const CommitResult& result) {
+    JsonObject step;
+    step.add(journal::kStep, journal::kCommitStep);
+    step.add(journal::kTransaction, transactionId);
+    if (!booked.card.isEmpty()) {
+        step.add(journal::kAction, actionName(booked.action));
+        step.add(journal::kCard, booked.card.text());
+        step.add(journal::kBookedAmount, booked.bookedAmount);
+    }
+    if (result.committed) {
+        step.add(journal::kOutcome, journal::kCommitted);
+        step.add(journal::kReference, result.reference);
+    } else {
+        step.add(journal::kOutcome, result.uncertain ? journal::kNoAnswer : journal::kRefused);
+        step.add(journal::kMessage, messageText(result.answer));
+    }
+    record(std::move(step));
+}
+
+void Booking::record(JsonObject step) {
+    if (m_journal) {
+        m_journal->record(step);
+    }
 }
 
 Refusal Booking::incompleteCardNumber() {
@@ -176,6 +303,27 @@ Refusal Booking::failedCommit(const QString& reason) {
     return {QStringLiteral("Die Buchung der Karte konnte NICHT erfolgreich abgeschlossen werden.") +
                 kBreak + kBreak + reason,
             QStringLiteral("Fehlgeschlagen")};
+}
+
+Refusal Booking::uncertainCommit(const QString& transactionId) {
+    return {QStringLiteral("Die Antwort des Vendaria Dienstes auf den Abschluss der Buchung ist "
+                           "nicht angekommen. Die Buchung ist möglicherweise gespeichert.") +
+                kBreak + kBreak + QStringLiteral("Transaktion: ") + transactionId,
+            QStringLiteral("Buchung ungewiss")};
+}
+
+Refusal Booking::refusedRepeat(const QString& transactionId, const QString& reason) {
+    return {QStringLiteral("Der Vendaria Dienst hat den erneuten Abschluss abgelehnt:") + kBreak +
+                kBreak + reason + kBreak + kBreak +
+                QStringLiteral("Wurde der erste Abschluss gespeichert, gilt die Buchung. Ob sie "
+                               "gespeichert ist, zeigt der Beleg: vendaria-ctl receipt ") +
+                transactionId + QStringLiteral(" --output beleg.pdf") + kBreak + kBreak +
+                QStringLiteral("Transaktion: ") + transactionId,
+            QStringLiteral("Buchung ungewiss")};
+}
+
+QString Booking::repeatQuestion() {
+    return QStringLiteral("Jetzt erneut abschließen?");
 }
 
 QString Booking::committedTitle() {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "booking/CardInfo.h"
+#include "booking/Journal.h"
 #include "service/VoucherService.h"
 #include "transport/Decimal.h"
 
@@ -43,6 +44,7 @@ struct BookingState {
     Decimal amount;             // the chosen amount (zero until one is chosen)
     bool amountChosen = false;
     QString transactionId;  // of the reserved booking
+    QString bookedAmount;   // as the reservation's answer gave it, a redemption's sign dropped
 };
 
 // What a step tells the cashier when it does not go on: a German text and its box title.
@@ -81,6 +83,10 @@ struct ReserveResult {
 
 struct CommitResult {
     bool committed = false;
+    // No answer came from the service (a dropped connection, a cut-off or unreadable answer, a
+    // passed deadline): the commit may have been stored. Sending the same commit again can
+    // never book twice, as it names its reserved transaction.
+    bool uncertain = false;
     QString reference = {};  // the booking reference of a committed booking
     Refusal refusal = {};
     service::ServiceAnswer answer = {};
@@ -89,12 +95,14 @@ struct CommitResult {
 // The booking from card number to committed transaction, without any window: check the card,
 // choose the amount, reserve with the employee code, commit. Each step takes its input as
 // arguments and returns what the cashier is to see; the main window's panels and vendaria-ctl
-// book through it alike.
+// book through it alike. Every step that reaches the service is recorded in the journal when
+// one is given.
 class Booking {
 public:
     static constexpr qsizetype kEmployeeCodeLength = 4;
 
-    explicit Booking(service::VoucherService& service) : m_service(service) {}
+    explicit Booking(service::VoucherService& service, BookingJournal* journal = nullptr)
+        : m_service(service), m_journal(journal) {}
 
     const BookingState& state() const { return m_state; }
 
@@ -111,6 +119,8 @@ public:
     CommitResult commitTransaction(const QString& transactionId);
     // Ends the booking without committing it.
     void clear() { m_state = BookingState{}; }
+    // Records what became of the receipt of a committed transaction: printed on printer, or not.
+    void recordReceipt(const QString& transactionId, bool printed, const QString& printer);
 
     static Refusal incompleteCardNumber();
     static Refusal invalidCard();
@@ -121,13 +131,24 @@ public:
     static Refusal refusedBooking(Action action, const QString& reason);
     static QString missingIdText();
     static Refusal failedCommit(const QString& reason);
+    static Refusal uncertainCommit(const QString& transactionId);
+    static Refusal refusedRepeat(const QString& transactionId, const QString& reason);
+    static QString repeatQuestion();
     static QString committedTitle();
     static QString committedText(const QString& reference);
 
 private:
+    CardCheckResult lookUpCard(const QString& number);
     ReserveResult reserved(const service::ServiceAnswer& answer);
+    CommitResult sendCommit(const QString& transactionId, const BookingState& booked);
+    void recordCheck(const QString& number, const CardCheckResult& result);
+    void recordReserve(const ReserveResult& result);
+    void recordCommit(const QString& transactionId, const BookingState& booked,
+                      const CommitResult& result);
+    void record(JsonObject step);
 
     service::VoucherService& m_service;
+    BookingJournal* m_journal;
     BookingState m_state;
 };
 

@@ -25,10 +25,15 @@ bool makePrivateFolder(const QString& folder);
 // file in its place.
 bool makeFile(const QString& file, Sharing sharing);
 
+// Whether an append returns once the bytes are with the system, or once they are on the disk.
+enum class Durability { Buffered, Synced };
+
 // Appends bytes to the regular file at path, creating it with newFileSharing's rights
 // (whatever the umask) when missing. Never follows a link, never blocks on a FIFO, never takes
-// a terminal, never writes to anything but a regular file. True when every byte was written.
-bool appendToFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing);
+// a terminal, never writes to anything but a regular file. True when every byte was written
+// (and, Synced, flushed to the disk).
+bool appendToFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
+                  Durability durability = Durability::Buffered);
 
 // appendToFile for a file kept within a size: when the regular file at path holds bytes and
 // would pass limit with these, it is first renamed to path + ".1", replacing an older one, and

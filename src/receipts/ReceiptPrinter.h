@@ -13,8 +13,9 @@ class ReceiptPrinter {
 public:
     virtual ~ReceiptPrinter() = default;
 
-    // commitAnswer: the commit's answer, whose data.code is the booking reference.
-    virtual void printReceipt(const JsonObject& commitAnswer, const QString& transactionId) = 0;
+    // commitAnswer: the commit's answer, whose data.code is the booking reference. True when
+    // the receipt went to the printer (or the desktop), false when it failed.
+    virtual bool printReceipt(const JsonObject& commitAnswer, const QString& transactionId) = 0;
 };
 
 }  // namespace receipts

@@ -81,9 +81,9 @@ QString whereItStays(const QString& pdfFile) {
 ServiceReceiptPrinter::ServiceReceiptPrinter(ReceiptServices services)
     : m_services(std::move(services)) {}
 
-void ServiceReceiptPrinter::printReceipt(const JsonObject& commitAnswer,
+bool ServiceReceiptPrinter::printReceipt(const JsonObject& commitAnswer,
                                          const QString& transactionId) {
-    deliverReceipt(commitAnswer, transactionId);
+    return deliverReceipt(commitAnswer, transactionId);
 }
 
 bool ServiceReceiptPrinter::deliverReceipt(const JsonObject& commitAnswer,

@@ -46,7 +46,7 @@ public:
 
     explicit ServiceReceiptPrinter(ReceiptServices services);
 
-    void printReceipt(const JsonObject& commitAnswer, const QString& transactionId) override;
+    bool printReceipt(const JsonObject& commitAnswer, const QString& transactionId) override;
     // The same, telling whether the receipt came out (or was saved on the desktop) without
     // a failure.
     bool deliverReceipt(const JsonObject& commitAnswer, const QString& transactionId);

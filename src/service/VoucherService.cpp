@@ -277,6 +277,7 @@ Http::Options VoucherService::transportOptions(
 ServiceAnswer VoucherService::request(const QString& method, QString path, JsonObject params) {
     const OperationScope operation = beginOperation();
     ServiceAnswer answer;
+    m_lastAnswerFromService = false;
     try {
         const Exchange exchange = prepareExchange();
         exchange.log.write(QStringLiteral("===== Request ====="));
@@ -292,6 +293,7 @@ ServiceAnswer VoucherService::request(const QString& method, QString path, JsonO
         }
         answer = sendAttempts(exchange, method, path, params);
     } catch (...) {
+        m_lastAnswerFromService = false;
         const DispatchFailure failure = currentFailure();
         answer = ownAnswer(QStringLiteral("error"),
                            connectionFailureMessage(failure.number, failure.description));
@@ -322,6 +324,7 @@ ServiceAnswer VoucherService::sendAttempts(const Exchange& exchange, const QStri
                     ? QStringLiteral("Invalid JSON")
                     : AnswerMask(answerText, parsed, report, knownSecrets()).errors();
             exchange.log.write({kResponseHeader, QStringLiteral("ERROR: ") + errors});
+            m_lastAnswerFromService = false;
             return ownAnswer(QStringLiteral("error"), unreadableAnswerMessage(errors));
         }
         // Written back only for the log: with the log off nobody reads the text.
@@ -330,6 +333,7 @@ ServiceAnswer VoucherService::sendAttempts(const Exchange& exchange, const QStri
             exchange.log.write({kResponseHeader, mask.text(JSON::writeJson(parsed))});
         }
         ServiceAnswer answer = std::move(*parsed.asObject());
+        m_lastAnswerFromService = true;
 
         const bool expired = statusForDispatch(answer) == QLatin1String("session_expired");
         if (!expired || relogins >= kMaxRelogins || m_loggingIn) {

@@ -62,6 +62,10 @@ public:
     // The answer of the latest request that this object sent (empty before the first one);
     // for tools that report what the service said to an operation that returns a flag.
     const ServiceAnswer& lastAnswer() const { return m_lastAnswer; }
+    // Whether the latest request's answer is one the service gave (a readable answer, whatever
+    // its status), not one this client built for a failed connection or an unreadable answer.
+    // Without it the request may have reached the service and been carried out.
+    bool lastAnswerCameFromService() const { return m_lastAnswerFromService; }
     QString baseUrl() const;
     // Trust and limits of this client's requests, for a request outside the dispatcher
     // (the receipt download); no log sink.
@@ -128,6 +132,7 @@ private:
     std::optional<std::chrono::milliseconds> m_operationEnd;
     bool m_loggingIn = false;  // inside openSession: a login never logs in again
     ServiceAnswer m_lastAnswer;
+    bool m_lastAnswerFromService = false;
     // TLS trust shared by the requests (loading the system's CAs costs more than a request).
     mutable Http::TrustStoreCache m_trust;
 

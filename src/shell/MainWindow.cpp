@@ -97,7 +97,7 @@ MainWindow::MainWindow(ShellServices services, QWidget* parent)
         workflows::BookingServices{m_services.api, m_services.prompt, m_services.receipts([this] {
                                        m_booking->commit().announcePrinting();
                                    }),
-                                   *this, m_services.locations});
+                                   *this, m_services.locations, &m_services.journal});
     onLoad();
 }
 

@@ -19,6 +19,10 @@ namespace receipts {
 class ReceiptPrinter;
 }
 
+namespace booking {
+class BookingJournal;
+}
+
 namespace shell {
 
 // The seams and services the main window works with. Everything referred to must outlive
@@ -30,6 +34,8 @@ struct ShellServices {
     platform::SettingsLocations locations;
     service::VoucherService& api;
     const platform::SerialPortProbe& serialPorts;
+    // Where the bookings are recorded.
+    booking::BookingJournal& journal;
     // The booking's receipt printer, given the window's sign that a PDF receipt is under way
     // (it paints "Drucken" on the commit button). The printer stays with the caller and must
     // outlive the window; the window asks for it once.

@@ -16,7 +16,7 @@ namespace workflows {
 BookingFlow::BookingFlow(BookingPanels panels, BookingServices services)
     : m_panels(panels),
       m_services(std::move(services)),
-      m_booking(m_services.api),
+      m_booking(m_services.api, m_services.journal),
       m_guard(std::make_unique<InputGuard>(
           *panels.scan.window(), std::vector<const QWidget*>{&panels.create, &panels.redeem,
                                                              &panels.user, &panels.commit})),

@@ -14,6 +14,10 @@ namespace receipts {
 class ReceiptPrinter;
 }
 
+namespace booking {
+class BookingJournal;
+}
+
 namespace workflows {
 
 class PanelHost;
@@ -30,6 +34,7 @@ struct BookingServices {
     receipts::ReceiptPrinter& receipts;
     PanelHost& host;
     platform::SettingsLocations locations;
+    booking::BookingJournal* journal = nullptr;
 };
 
 // The five booking panels of the main window.

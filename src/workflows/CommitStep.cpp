@@ -1,5 +1,6 @@
 #include "workflows/CommitStep.h"
 
+#include "booking/AnswerFields.h"
 #include "booking/Booking.h"
 #include "platform/Prompt.h"
 #include "receipts/ReceiptPrinter.h"
@@ -27,22 +28,49 @@ void CommitStep::commitTransaction() {
     InputGuard::Busy busy(m_flow.guard());
     const BookingServices& services = m_flow.services();
     const QString transactionId = m_flow.booking().state().transactionId;
-    const booking::CommitResult result = m_flow.booking().commit();
+    booking::CommitResult result = m_flow.booking().commit();
     m_flow.endBooking();
+    bool repeated = false;
+    while (result.uncertain && askToRepeat(result)) {
+        result = m_flow.booking().commitTransaction(transactionId);
+        repeated = true;
+    }
+    m_flow.guard().answerArrived();
     if (!result.committed) {
-        m_flow.guard().answerArrived();
         services.host.showPanel(PanelId::CardNumberPanel);
-        services.prompt.error(result.refusal.text, result.refusal.title);
+        if (!result.uncertain) {
+            const booking::Refusal refusal =
+                repeated ? booking::Booking::refusedRepeat(transactionId,
+                                                           booking::messageText(result.answer))
+                         : result.refusal;
+            services.prompt.error(refusal.text, refusal.title);
+        }
         return;
     }
-    const settings::UserSettings store(services.locations);
-    if (!store.read(settings::Key::printer).isEmpty()) {
-        services.receipts.printReceipt(result.answer, transactionId);
-    }
+    printReceipt(result, transactionId);
     m_flow.guard().answerArrived();
     services.prompt.information(booking::Booking::committedText(result.reference),
                                 booking::Booking::committedTitle());
     finishAfterSuccess();
+}
+
+// The commit's answer did not arrive: the cashier is told, with the transaction id, and may
+// send the same commit again.
+bool CommitStep::askToRepeat(const booking::CommitResult& result) {
+    m_flow.guard().answerArrived();
+    return m_flow.services().prompt.askYesNo(
+        result.refusal.text + QStringLiteral("\r\n\r\n") + booking::Booking::repeatQuestion(),
+        result.refusal.title, platform::Prompt::Icon::Error);
+}
+
+void CommitStep::printReceipt(const booking::CommitResult& result, const QString& transactionId) {
+    const settings::UserSettings store(m_flow.services().locations);
+    const QString printer = store.read(settings::Key::printer);
+    if (printer.isEmpty()) {
+        return;
+    }
+    const bool printed = m_flow.services().receipts.printReceipt(result.answer, transactionId);
+    m_flow.booking().recordReceipt(transactionId, printed, printer);
 }
 
 void CommitStep::finishAfterSuccess() {

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace booking {
+struct CommitResult;
+}
+
 namespace workflows {
 
 class BookingFlow;
@@ -23,6 +27,8 @@ public:
     void announcePrinting();
 
 private:
+    bool askToRepeat(const booking::CommitResult& result);
+    void printReceipt(const booking::CommitResult& result, const QString& transactionId);
     void finishAfterSuccess();
 
     BookingFlow& m_flow;

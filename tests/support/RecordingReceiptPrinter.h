@@ -16,11 +16,13 @@ public:
         QString transactionId;
     };
 
-    void printReceipt(const JsonObject& commitAnswer, const QString& transactionId) override {
+    bool printReceipt(const JsonObject& commitAnswer, const QString& transactionId) override {
         prints.append({commitAnswer, transactionId});
+        return printSucceeds;
     }
 
     QList<Print> prints;
+    bool printSucceeds = true;
 };
 
 }  // namespace testsupport

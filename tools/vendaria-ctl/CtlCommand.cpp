@@ -74,9 +74,9 @@ QString wrongCardText(booking::CardCheckResult::Outcome outcome) {
 
 // activate and redeem: checked, chosen and reserved as the terminal books them.
 ServiceAnswer book(service::VoucherService& api, const Command& command,
-                   const QString& employeeCode) {
+                   const QString& employeeCode, booking::BookingJournal* journal) {
     using Outcome = booking::CardCheckResult::Outcome;
-    booking::Booking booking(api);
+    booking::Booking booking(api, journal);
     const booking::CardCheckResult check = booking.checkCard(command.argument);
     const Outcome wanted = command.kind == Kind::Activate ? Outcome::Sale : Outcome::Redemption;
     if (check.outcome != wanted) {
@@ -94,8 +94,10 @@ ServiceAnswer book(service::VoucherService& api, const Command& command,
     return reserved.answer;
 }
 
-ServiceAnswer commit(service::VoucherService& api, const QString& transactionId) {
-    const booking::CommitResult result = booking::Booking(api).commitTransaction(transactionId);
+ServiceAnswer commit(service::VoucherService& api, const QString& transactionId,
+                     booking::BookingJournal* journal) {
+    const booking::CommitResult result =
+        booking::Booking(api, journal).commitTransaction(transactionId);
     return result.answer.isEmpty() ? refusalAnswer(result.refusal) : result.answer;
 }
 
@@ -251,7 +253,8 @@ QString usage() {
 
 ServiceAnswer runCommand(service::VoucherService& api, const Command& command,
                          const std::function<QString()>& readSecret,
-                         receipts::ServiceReceiptPrinter& receipts) {
+                         receipts::ServiceReceiptPrinter& receipts,
+                         booking::BookingJournal* journal) {
     const QString secret = command.needsSecret() ? readSecret() : QString();
     ServiceAnswer answer;
     switch (command.kind) {
@@ -273,10 +276,10 @@ ServiceAnswer runCommand(service::VoucherService& api, const Command& command,
             break;
         case Kind::Activate:
         case Kind::Redeem:
-            answer = book(api, command, secret);
+            answer = book(api, command, secret, journal);
             break;
         case Kind::Commit:
-            answer = commit(api, command.argument);
+            answer = commit(api, command.argument, journal);
             break;
         case Kind::Receipt:
             answer = receipt(api, command, receipts);

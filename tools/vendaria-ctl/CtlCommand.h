@@ -13,6 +13,10 @@ namespace receipts {
 class ServiceReceiptPrinter;
 }
 
+namespace booking {
+class BookingJournal;
+}
+
 namespace ctl {
 
 // One command line of vendaria-ctl, checked before anything is sent.
@@ -51,10 +55,11 @@ QString usage();
 // redemptions and commits go through the booking core, as in the terminal: the card is
 // checked first, and a booking its rules refuse is not sent (an answer of this tool says why).
 // Closes the session it opened. readSecret is called only for commands that need one; receipts
-// prints the receipt of the receipt command.
+// prints the receipt of the receipt command; journal, when given, records the booking steps.
 service::ServiceAnswer runCommand(service::VoucherService& api, const Command& command,
                                   const std::function<QString()>& readSecret,
-                                  receipts::ServiceReceiptPrinter& receipts);
+                                  receipts::ServiceReceiptPrinter& receipts,
+                                  booking::BookingJournal* journal = nullptr);
 
 // Whether the answer's status is exactly the text "ok".
 bool succeeded(const service::ServiceAnswer& answer);

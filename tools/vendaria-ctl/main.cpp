@@ -10,6 +10,7 @@
 #include <iostream>
 #include <string>
 
+#include "booking/FileJournal.h"
 #include "cli/StandardOptions.h"
 #include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
@@ -126,7 +127,14 @@ int main(int argc, char** argv) {
         [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); },
         {}});
 
+    // Bookings from the command line are recorded as the terminal's are.
+    const platform::SystemClock clock;
+    booking::FileJournal journal(locations, clock, QStringLiteral("vendaria-ctl"),
+                                 [&prompt](const QString& reason) {
+                                     prompt.error(reason, booking::FileJournal::failureTitle());
+                                 });
+
     const service::ServiceAnswer answer = ctl::runCommand(
-        api, *command, [&command] { return readSecretLine(*command); }, receipts);
+        api, *command, [&command] { return readSecretLine(*command); }, receipts, &journal);
     return report(answer);
 }

@@ -3,10 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
 #include "booking/AmountText.h"
 #include "booking/Booking.h"
+#include "booking/FileJournal.h"
+#include "platform/Clock.h"
 #include "support/ServiceRig.h"
 #include "support/SimulatorFixture.h"
+#include "transport/JsonReader.h"
+#include "transport/JsonWriter.h"
 
 namespace {
 
@@ -252,6 +262,228 @@ TEST_F(BookingCoreTest, ATransactionIdWithoutTextIsNotSent) {
         EXPECT_FALSE(booking.commitTransaction(q(id)).committed) << id;
     }
     EXPECT_EQ(requestsTo("transactions/"), 0u);
+}
+
+// ---- commits without an answer ----
+
+struct LostAnswerCase {
+    const char* name;
+    sim::FaultKind fault;
+    bool stored;     // the service stored the commit before the answer was lost
+    bool uncertain;  // what the terminal can know: the answer did not arrive
+};
+
+void PrintTo(const LostAnswerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LostCommitAnswer : public BookingCoreTest,
+                         public ::testing::WithParamInterface<LostAnswerCase> {
+protected:
+    bool stored(const QString& id) const {
+        for (const sim::Transaction& t : simulator().transactions()) {
+            if (t.id == id.toLongLong()) {
+                return t.state == sim::TransactionState::Stored;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_P(LostCommitAnswer, IsUncertainAndTheRepeatSettlesIt) {
+    const LostAnswerCase& c = GetParam();
+    prepare(Demo::fixedActive, "1,00");
+    ASSERT_EQ(booking.reserve(q(Demo::employeeCodes[0])).outcome, ReserveResult::Outcome::Reserved);
+    const QString id = booking.state().transactionId;
+    injectFault("transactions/" + id.toStdString(), c.fault, 1, "PUT");
+
+    const booking::CommitResult first = booking.commit();
+    EXPECT_FALSE(first.committed);
+    EXPECT_EQ(first.uncertain, c.uncertain);
+    EXPECT_EQ(stored(id), c.stored);
+    if (c.uncertain) {
+        EXPECT_EQ(first.refusal.title, q("Buchung ungewiss"));
+        EXPECT_TRUE(first.refusal.text.contains(id)) << first.refusal.text.toStdString();
+    }
+
+    // The same commit again never books twice: stored once, or refused as stored already.
+    const booking::CommitResult again = booking.commitTransaction(id);
+    EXPECT_EQ(again.committed, !c.stored);
+    EXPECT_FALSE(again.uncertain);
+    EXPECT_TRUE(stored(id));
+    EXPECT_EQ(journalFor("transactions/" + id.toStdString(), "PUT").size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LostCommitAnswer,
+    ::testing::Values(
+        LostAnswerCase{"CutOffAfterStoring", sim::FaultKind::CutOffAnswer, true, true},
+        LostAnswerCase{"TransferCutAfterStoring", sim::FaultKind::CutOffTransfer, true, true},
+        LostAnswerCase{"DroppedBeforeStoring", sim::FaultKind::DropConnection, false, true},
+        LostAnswerCase{"EmptyAnswer", sim::FaultKind::EmptyAnswer, false, true},
+        // A refusal the service did answer is no doubt.
+        LostAnswerCase{"Refused", sim::FaultKind::StatusError, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the journal ----
+
+// Keeps the steps the core records, as the file journal would receive them.
+class RecordingJournal : public booking::BookingJournal {
+public:
+    void record(const JsonObject& step) override { steps.push_back(step); }
+
+    QStringList members(std::size_t i, const QStringList& keys) const {
+        QStringList values;
+        for (const QString& key : keys) {
+            values << JSON::writeJson(steps.at(i).value(key));
+        }
+        return values;
+    }
+    std::vector<JsonObject> steps;
+};
+
+class JournalTest : public BookingCoreTest {
+protected:
+    RecordingJournal journal;
+    Booking journaled{rig.api, &journal};
+
+    // Every step as JSON text, for looking for what must never be there.
+    QString allSteps() const {
+        QString text;
+        for (const JsonObject& step : journal.steps) {
+            text += JSON::writeJson(JsonValue(step));
+        }
+        return text;
+    }
+};
+
+TEST_F(JournalTest, ASaleRecordsItsCheckReservationAndCommit) {
+    ASSERT_EQ(journaled.checkCard(q(Demo::variableInactive)).outcome, Outcome::Sale);
+    ASSERT_EQ(journaled.chooseAmount(amount("7,50")), std::nullopt);
+    ASSERT_EQ(journaled.reserve(q(Demo::employeeCodes[1])).outcome,
+              ReserveResult::Outcome::Reserved);
+    const QString id = journaled.state().transactionId;
+    const booking::CommitResult committed = journaled.commit();
+    ASSERT_TRUE(committed.committed);
+    journaled.recordReceipt(id, false, q("Bondrucker"));
+
+    ASSERT_EQ(journal.steps.size(), 4u);
+    const QStringList keys = {q("step"), q("card"), q("outcome")};
+    EXPECT_EQ(journal.members(0, keys),
+              (QStringList{q("\"check\""), q("\"1000000000000003\""), q("\"sale\"")}));
+    EXPECT_EQ(journal.members(0, {q("state"), q("kind")}),
+              (QStringList{q("\"inactive\""), q("\"variable\"")}));
+    EXPECT_EQ(journal.members(1, {q("step"), q("action"), q("amount"), q("outcome"),
+                                  q("transaction"), q("bookedAmount")}),
+              (QStringList{q("\"reserve\""), q("\"sale\""), q("\"7.5\""), q("\"reserved\""),
+                           q("\"") + id + q("\""), q("\"7.50\"")}));
+    EXPECT_EQ(journal.members(2, {q("step"), q("transaction"), q("outcome"), q("reference"),
+                                  q("action"), q("card")}),
+              (QStringList{q("\"commit\""), q("\"") + id + q("\""), q("\"committed\""),
+                           q("\"") + committed.reference + q("\""), q("\"sale\""),
+                           q("\"1000000000000003\"")}));
+    EXPECT_EQ(journal.members(3, {q("step"), q("outcome"), q("printer")}),
+              (QStringList{q("\"receipt\""), q("\"failed\""), q("\"Bondrucker\"")}));
+    // Never a secret: the employee code, a token, the API key.
+    const QString text = allSteps();
+    for (const QString& secret :
+         {q(Demo::employeeCodes[1]), demoDeviceToken(), demoApiKey(), rig.api.sessionToken()}) {
+        EXPECT_FALSE(secret.isEmpty());
+        EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
+    }
+}
+
+TEST_F(JournalTest, RefusalsAndALostAnswerAreRecordedAsSuch) {
+    EXPECT_EQ(journaled.checkCard(q(Demo::blocked)).outcome, Outcome::Refused);
+    ASSERT_EQ(journaled.checkCard(q(Demo::fixedActive)).outcome, Outcome::Redemption);
+    ASSERT_EQ(journaled.chooseAmount(amount("2,00")), std::nullopt);
+    EXPECT_EQ(journaled.reserve(q("9999")).outcome, ReserveResult::Outcome::Refused);
+    ASSERT_EQ(journaled.reserve(q(Demo::employeeCodes[0])).outcome,
+              ReserveResult::Outcome::Reserved);
+    const QString id = journaled.state().transactionId;
+    injectFault("transactions/" + id.toStdString(), sim::FaultKind::CutOffAnswer, 1, "PUT");
+    EXPECT_TRUE(journaled.commit().uncertain);
+
+    ASSERT_EQ(journal.steps.size(), 5u);
+    EXPECT_EQ(journal.members(0, {q("step"), q("outcome")}),
+              (QStringList{q("\"check\""), q("\"refused\"")}));
+    EXPECT_EQ(journal.members(2, {q("step"), q("action"), q("outcome")}),
+              (QStringList{q("\"reserve\""), q("\"redemption\""), q("\"refused\"")}));
+    EXPECT_FALSE(journal.steps.at(2).value(q("message")).toText().isEmpty());
+    EXPECT_EQ(journal.members(4, {q("step"), q("transaction"), q("outcome")}),
+              (QStringList{q("\"commit\""), q("\"") + id + q("\""), q("\"no answer\"")}));
+    // A booking the core refused before sending is not recorded: nothing happened.
+    EXPECT_EQ(journaled.reserve(q("12")).outcome, ReserveResult::Outcome::Incomplete);
+    EXPECT_EQ(journal.steps.size(), 5u);
+}
+
+// The file journal: one line per step, in the file of the local day, complete JSON.
+class FileJournalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        profile.configure(q("http://127.0.0.1:1/api/"), QString(), q("key"));
+        profile.settings().write(settings::Key::system, q(" 12 "));
+    }
+    QString folder() const { return booking::journal::journalFolder(profile.dataFolder()); }
+    QString dayFile(const char* date) const {
+        return folder() + QLatin1Char('/') + q(date) + q(".jsonl");
+    }
+    static JsonObject step(const char* name) {
+        JsonObject line;
+        line.add(booking::journal::kStep, q(name));
+        return line;
+    }
+
+    // A clock that stands where a test puts it.
+    class StandingClock : public platform::Clock {
+    public:
+        QDateTime currentLocalDateTime() const override { return now; }
+        std::chrono::milliseconds steadyTime() const override { return {}; }
+        QDateTime now;
+    };
+
+    apitest::Profile profile;
+    StandingClock clock;
+    QStringList failures;
+    booking::FileJournal journal{profile.locations(), clock, q("vendaria-retailer"),
+                                 [this](const QString& reason) { failures << reason; }};
+};
+
+TEST_F(FileJournalTest, WritesOneCompleteLinePerStepIntoTheFileOfTheLocalDay) {
+    clock.now = QDateTime(QDate(2026, 12, 16), QTime(23, 59, 58), QTimeZone(3600));
+    journal.record(step("check"));
+    clock.now = QDateTime(QDate(2026, 12, 17), QTime(0, 0, 1), QTimeZone(3600));
+    journal.record(step("commit"));
+
+    QFile first(dayFile("2026-12-16"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = first.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 2);  // one line and the end of the file after its newline
+    EXPECT_TRUE(lines.at(1).isEmpty());
+    const JsonValue line = JSON::parseJson(QString::fromUtf8(lines.at(0)));
+    ASSERT_TRUE(line.isObject());
+    const JsonObject& members = *line.asObject();
+    EXPECT_EQ(members.value(q("time")).toText(), q("2026-12-16T23:59:58+01:00"));
+    EXPECT_EQ(members.value(q("system")).toText(), q("12"));
+    EXPECT_EQ(members.value(q("program")).toText(), q("vendaria-retailer"));
+    EXPECT_FALSE(members.value(q("version")).toText().isEmpty());
+    EXPECT_EQ(members.value(q("step")).toText(), q("check"));
+    EXPECT_TRUE(QFile::exists(dayFile("2026-12-17")));
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+TEST_F(FileJournalTest, AFileThatCannotBeWrittenIsReportedOncePerRun) {
+    clock.now = QDateTime(QDate(2026, 12, 16), QTime(12, 0), QTimeZone(3600));
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(q("target"));
+    QFile(target).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(target, dayFile("2026-12-16")));
+    journal.record(step("check"));
+    journal.record(step("reserve"));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.front().contains(dayFile("2026-12-16")));
+    EXPECT_EQ(QFileInfo(target).size(), 0);  // the link was not followed
 }
 
 }  // namespace

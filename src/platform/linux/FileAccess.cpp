@@ -118,13 +118,15 @@ bool makeFile(const QString& file, Sharing sharing) {
     return true;
 }
 
-bool appendToFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing) {
+bool appendToFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
+                  Durability durability) {
     const int fd =
         openOrCreate(QFile::encodeName(path), kWriteFlags | O_APPEND, fileMode(newFileSharing));
     if (fd < 0) {
         return false;
     }
-    const bool written = writeAll(fd, bytes);
+    const bool written =
+        writeAll(fd, bytes) && (durability == Durability::Buffered || ::fsync(fd) == 0);
     ::close(fd);
     return written;
 }

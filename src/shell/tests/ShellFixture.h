@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "booking/FileJournal.h"
+#include "platform/Clock.h"
 #include "platform/linux/PosixProcessRunner.h"
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "service/ServiceStack.h"
@@ -96,13 +98,18 @@ protected:
         m_profile.mapSerialPort(port, device);
     }
     const platform::SettingsLocations& locations() const { return m_profile.locations(); }
+    // The folder of the window's booking journal (real files in the profile's data folder).
+    QString journalFolder() const {
+        return booking::journal::journalFolder(m_profile.dataFolder());
+    }
     service::VoucherService& api() const { return m_stack->api(); }
 
     // Creates the window on a screen of this height (pixels); does not show it.
     shell::MainWindow& createWindow(int screenHeight = 1080) {
         m_screen.height = screenHeight;
-        window = std::make_unique<shell::MainWindow>(shell::ShellServices{
-            prompt, printers, m_screen, m_profile.locations(), api(), serialPorts, receiptPrinter});
+        window = std::make_unique<shell::MainWindow>(
+            shell::ShellServices{prompt, printers, m_screen, m_profile.locations(), api(),
+                                 serialPorts, m_journal, receiptPrinter});
         return *window;
     }
 
@@ -164,6 +171,12 @@ private:
 
     IdleDialogHost m_dialogHost;
     apitest::Profile m_profile;
+    platform::SystemClock m_clock;
+    booking::FileJournal m_journal{m_profile.locations(), m_clock,
+                                   QStringLiteral("vendaria-retailer"),
+                                   [this](const QString& reason) {
+                                       prompt.error(reason, booking::FileJournal::failureTitle());
+                                   }};
     testsupport::FixedScreen m_screen{1080};
     platform::PosixProcessRunner m_runner;
     std::unique_ptr<service::ServiceStack> m_stack;

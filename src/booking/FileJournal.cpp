@@ -1,0 +1,69 @@
+#include "booking/FileJournal.h"
+
+#include <QDateTime>
+
+#include "generated/Version.h"
+#include "platform/Clock.h"
+#include "platform/FileAccess.h"
+#include "settings/InstallationConfig.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserSettings.h"
+#include "transport/JsonWriter.h"
+
+namespace booking {
+
+FileJournal::FileJournal(const platform::SettingsLocations& locations, const platform::Clock& clock,
+                         QString program, std::function<void(const QString&)> onFailure)
+    : m_locations(locations),
+      m_clock(clock),
+      m_program(std::move(program)),
+      m_onFailure(std::move(onFailure)) {}
+
+QByteArray FileJournal::line(const JsonObject& step, const QDateTime& time, const QString& system,
+                             const QString& program) {
+    JsonObject line;
+    line.add(journal::kTime, time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate));
+    line.add(journal::kSystem, system);
+    line.add(journal::kVersion, QString::fromLatin1(Version::text));
+    line.add(journal::kProgram, program);
+    for (const JsonObject::Member& member : step) {
+        line.add(member.key, member.value);
+    }
+    return JSON::writeJson(JsonValue(line)).toUtf8() + '\n';
+}
+
+void FileJournal::record(const JsonObject& step) {
+    const QDateTime now = m_clock.currentLocalDateTime();
+    const QString system =
+        settings::trimSpaces(settings::UserSettings(m_locations).read(settings::Key::system));
+    const QString folder =
+        journal::journalFolder(settings::InstallationConfig(m_locations).dataFolder());
+    const QString file =
+        folder + QLatin1Char('/') + now.date().toString(Qt::ISODate) + QStringLiteral(".jsonl");
+    const bool written =
+        platform::makeFolder(folder, platform::Sharing::GroupWrites) &&
+        platform::appendToFile(file, line(step, now, system, m_program),
+                               platform::Sharing::GroupWrites, platform::Durability::Synced);
+    if (!written && !m_failed) {
+        m_failed = true;
+        if (m_onFailure) {
+            m_onFailure(failureText(file));
+        }
+    }
+}
+
+QString FileJournal::failureTitle() {
+    return QStringLiteral("Buchungsjournal");
+}
+
+QString FileJournal::failureText(const QString& file) {
+    return QStringLiteral(
+               "Die Buchungen werden nicht im Journal festgehalten: die Datei %1 kann nicht "
+               "geschrieben werden (kein Ordner, keine Rechte oder keine gewöhnliche "
+               "Datei).\r\n\r\n"
+               "Die Buchungen selbst sind davon nicht betroffen. Bitte verständigen Sie Ihren "
+               "Administrator.")
+        .arg(file);
+}
+
+}  // namespace booking
