@@ -98,7 +98,9 @@ ServiceAnswer commit(service::VoucherService& api, const QString& transactionId,
                      booking::BookingJournal* journal) {
     const booking::CommitResult result =
         booking::Booking(api, journal).commitTransaction(transactionId);
-    return result.answer.isEmpty() ? refusalAnswer(result.refusal) : result.answer;
+    // Without an answer the commit may be stored: said so, with the id to commit again.
+    const bool ownWords = result.answer.isEmpty() || result.uncertain;
+    return ownWords ? refusalAnswer(result.refusal) : result.answer;
 }
 
 // receipt ID [--output FILE [--text]], the options in any order after the id.

@@ -252,6 +252,7 @@ struct FailureCase {
     QString messagePrefix;  // expected start of the message
     QString exactMessage;   // expected whole message when not empty
     int boxes;
+    bool fromService;  // a readable answer of the service, not one the client built
 };
 
 class DispatcherFailureTest : public ApiTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -285,6 +286,7 @@ TEST_P(DispatcherFailureTest, GivesTheSpecifiedAnswer) {
                       (QStringList{QStringLiteral("status"), QStringLiteral("message")}));
             EXPECT_GT(message.size(), c.messagePrefix.size());
         }
+        EXPECT_EQ(api.lastAnswerCameFromService(), c.fromService) << method;
         ASSERT_EQ(prompt.boxes.size(), c.boxes) << method;
         if (c.boxes == 1) {
             EXPECT_EQ(prompt.boxes[0].icon, platform::Prompt::Icon::Error);
@@ -300,24 +302,33 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DispatcherFailureTest,
     ::testing::Values(
         FailureCase{"Empty", sim::FaultKind::EmptyAnswer, "", "error", kUnreadable,
-                    kUnreadable + QStringLiteral("Invalid JSON"), 0},
+                    kUnreadable + QStringLiteral("Invalid JSON"), 0, false},
         FailureCase{"Dropped", sim::FaultKind::DropConnection, "", "error", kUnreadable,
-                    kUnreadable + QStringLiteral("Invalid JSON"), 0},
-        FailureCase{"CutOffAnswer", sim::FaultKind::CutOffAnswer, "", "error", kUnreadable, {}, 0},
+                    kUnreadable + QStringLiteral("Invalid JSON"), 0, false},
         FailureCase{
-            "CutOffTransfer", sim::FaultKind::CutOffTransfer, "", "error", kUnreadable, {}, 0},
-        FailureCase{"Garbage", sim::FaultKind::GarbageAnswer, "", "error", kUnreadable, {}, 0},
+            "CutOffAnswer", sim::FaultKind::CutOffAnswer, "", "error", kUnreadable, {}, 0, false},
+        FailureCase{"CutOffTransfer",
+                    sim::FaultKind::CutOffTransfer,
+                    "",
+                    "error",
+                    kUnreadable,
+                    {},
+                    0,
+                    false},
+        FailureCase{
+            "Garbage", sim::FaultKind::GarbageAnswer, "", "error", kUnreadable, {}, 0, false},
         FailureCase{"Array", sim::FaultKind::ArrayAnswer, "", "error", kNoConnection,
-                    kNoConnection + QStringLiteral("Code:13\r\nMessage:Typen unverträglich"), 0},
+                    kNoConnection + QStringLiteral("Code:13\r\nMessage:Typen unverträglich"), 0,
+                    false},
         FailureCase{
             "NullStatus", sim::FaultKind::CustomBody, R"({"status":null})", "error", kNoConnection,
-            kNoConnection + QStringLiteral("Code:94\r\nMessage:Unzulässige Verwendung von Null"),
-            0},
+            kNoConnection + QStringLiteral("Code:94\r\nMessage:Unzulässige Verwendung von Null"), 0,
+            false},
         FailureCase{"ServiceERROR", sim::FaultKind::StatusError, "Karte gesperrt", "ERROR",
-                    QStringLiteral("Karte gesperrt"), QStringLiteral("Karte gesperrt"), 1},
+                    QStringLiteral("Karte gesperrt"), QStringLiteral("Karte gesperrt"), 1, true},
         FailureCase{"ServiceLowerError", sim::FaultKind::CustomBody,
                     R"({"status":"error","message":"nein"})", "error", QStringLiteral("nein"),
-                    QStringLiteral("nein"), 0}),
+                    QStringLiteral("nein"), 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ApiTest, AnUnreadableAnswerIsLoggedAsAnErrorLine) {

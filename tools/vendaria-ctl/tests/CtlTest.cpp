@@ -597,6 +597,35 @@ TEST_F(CtlReceiptTest, APrintingFailureIsShownAndFails) {
         << run.err.toStdString();
 }
 
+TEST_F(CtlRunTest, BookingsAreJournaledAndALostCommitAnswerIsUncertain) {
+    const CtlRun sale = ctl({q("activate"), q(sim::DemoData::fixedInactive)}, "1234\n");
+    ASSERT_EQ(sale.exitCode, 0) << sale.out.toStdString();
+    const QString id = data(sale, "id");
+    sim::Fault lost;
+    lost.kind = sim::FaultKind::CutOffAnswer;
+    injectFault("transactions/" + id.toStdString(), lost, "PUT");
+    const CtlRun commit = ctl({q("commit"), id});
+    EXPECT_EQ(commit.exitCode, 1);
+    const QString message = commit.answer.value(QStringLiteral("message")).toText();
+    EXPECT_TRUE(message.contains(q("möglicherweise gespeichert"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(q("Transaktion: ") + id));
+
+    // One line per step, in the file of today, from this program, without the employee code.
+    const QString folder = m_profile.dataFolder() + q("/journal/");
+    QFile file(folder + QDate::currentDate().toString(Qt::ISODate) + q(".jsonl"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    QStringList steps;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const JsonValue value = JSON::parseJson(QString::fromUtf8(line));
+        if (const JsonObject* step = value.asObject()) {
+            EXPECT_EQ(step->value(q("program")).toText(), q("vendaria-ctl"));
+            EXPECT_FALSE(line.contains("1234"));
+            steps << step->value(q("step")).toText() + q(" ") + step->value(q("outcome")).toText();
+        }
+    }
+    EXPECT_EQ(steps, (QStringList{q("check sale"), q("reserve reserved"), q("commit no answer")}));
+}
+
 TEST_F(CtlRunTest, AWrongEmployeeCodeFails) {
     const CtlRun run = ctl({q("activate"), q(sim::DemoData::fixedInactive)}, "9999\n");
     EXPECT_EQ(run.exitCode, 1);
