@@ -1,11 +1,13 @@
-// Soak run of the service client: bookings (card check, activate or redeem, commit) through
-// VoucherService against the simulator program, which disturbs requests at random on every path
-// (dropped, cut-off, empty, garbage, slow and stalled answers, "session_expired", "ERROR").
-// After every booking the client's view is checked against the simulator's own records of
+// Soak run of the booking: bookings (card check, activate or redeem, commit) through the
+// booking core and its journal against the simulator program, which disturbs requests at random on
+// every path (dropped, cut-off, empty, garbage, slow and stalled answers, "session_expired",
+// "ERROR"). After every booking the client's view is checked against the simulator's own records of
 // what it received and answered:
 //   - no booking and no commit reported "ok" that the service did not record as done;
 //   - no commit sent for a booking the client saw refused;
-//   - no transaction committed twice.
+//   - no transaction committed twice;
+// and at the end the journal's day report against the same records: every booking the
+// service stored is "gebucht" or "ungewiss", none "abgelehnt", and every "gebucht" was stored.
 // Reports resident memory and open descriptors after every 100 bookings and at the end, and
 // the mean time per booking. A time budget (seconds, 0: none) ends the run early, with the
 // figures of the bookings done.
@@ -26,6 +28,10 @@
 #include <set>
 #include <string>
 
+#include "booking/Booking.h"
+#include "booking/FileJournal.h"
+#include "booking/JournalReport.h"
+#include "platform/Clock.h"
 #include "platform/Prompt.h"
 #include "platform/linux/PosixProcessRunner.h"
 #include "service/ServiceStack.h"
@@ -38,6 +44,8 @@ constexpr char kEmployee[] = "1234";
 constexpr char kRedeemCard[] = "1000000000000004";  // variable voucher, 40.00 left
 constexpr char kDeviceToken[] = "d3m0d3v1c3t0k3n0000000000000000a";
 constexpr char kApiKey[] = "0123456789abcdef0123456789abcdef";
+const Decimal kSaleAmount = Decimal::fromInt(5);
+const Decimal kRedeemAmount = *Decimal::parse(u"0.01");
 
 class SilentPrompt : public platform::Prompt {
 public:
@@ -47,23 +55,6 @@ public:
     bool askYesNo(const QString&, const QString&, Icon) override { return false; }
     int errors = 0;
 };
-
-QString text(const service::ServiceAnswer& answer, const char* member) {
-    try {
-        return answer.value(QString::fromLatin1(member)).toText();
-    } catch (...) {
-        return {};
-    }
-}
-
-QString dataId(const service::ServiceAnswer& answer) {
-    const JsonObject* data = answer.value(QStringLiteral("data")).asObject();
-    try {
-        return data ? data->value(QStringLiteral("id")).toText() : QString();
-    } catch (...) {
-        return {};
-    }
-}
 
 // What the simulator recorded, read from its records file as it grows.
 class ServiceRecords {
@@ -222,6 +213,54 @@ void check(Tally& tally, int booking, const ServiceRecords& records, const QStri
     }
 }
 
+// The day report of the journal against the service's records: every booking the service
+// stored is "gebucht" or "ungewiss", none "abgelehnt"; every "gebucht" was stored.
+int checkJournal(const ServiceRecords& records, const QString& folder, QDate firstDay) {
+    using Outcome = booking::JournalBooking::Outcome;
+    const booking::JournalReport report =
+        booking::readJournal(folder, firstDay, QDate::currentDate());
+    std::map<std::string, Outcome> outcomes;
+    for (const booking::JournalBooking& b : report.bookings) {
+        if (!b.transaction.isEmpty()) {
+            outcomes[b.transaction.toStdString()] = b.outcome;
+        }
+    }
+    int failed = 0;
+    auto journalFail = [&failed](const std::string& what) {
+        ++failed;
+        std::fprintf(stderr, "journal: %s\n", what.c_str());
+    };
+    int storedCount = 0;
+    for (const auto& [id, count] : records.commitsStored) {
+        if (count == 0) {
+            continue;
+        }
+        ++storedCount;
+        const auto found = outcomes.find(id);
+        if (found == outcomes.end()) {
+            journalFail("stored booking " + id + " is missing");
+        } else if (found->second != Outcome::Booked && found->second != Outcome::Uncertain) {
+            journalFail("stored booking " + id + " is " +
+                        booking::outcomeText(found->second).toStdString());
+        }
+    }
+    for (const auto& [id, outcome] : outcomes) {
+        const auto stored = records.commitsStored.find(id);
+        if (outcome == Outcome::Booked &&
+            (stored == records.commitsStored.end() || stored->second == 0)) {
+            journalFail("booking " + id + " is \"gebucht\", not stored by the service");
+        }
+    }
+    const booking::JournalTotals& t = report.totals;
+    std::printf(
+        "journal: sold %d (%s), redeemed %d (%s), refused %d, not finished %d, uncertain %d; "
+        "stored by the service %d; lines skipped %lld; checks failed: %d\n",
+        t.sold, qPrintable(t.soldSum.toString()), t.redeemed, qPrintable(t.redeemedSum.toString()),
+        t.refused, t.unfinished, t.uncertain, storedCount,
+        static_cast<long long>(report.warnings.size()), failed);
+    return failed;
+}
+
 void report(int bookings) {
     std::printf("after %5d bookings: resident %7ld KiB, open descriptors %d\n", bookings,
                 residentKiB(), openDescriptors());
@@ -260,6 +299,13 @@ int main(int argc, char** argv) {
     service::VoucherService& api = stack.api();
 
     ServiceRecords records(simulator.recordsFile());
+    // Booked as the terminal books, through the booking core and its journal.
+    platform::SystemClock clock;
+    booking::FileJournal journal(
+        profile.locations(), clock, QStringLiteral("soak_bookings"),
+        [](const QString& reason) { std::fprintf(stderr, "%s\n", qPrintable(reason)); });
+    booking::Booking core(api, &journal);
+    const QDate firstDay = QDate::currentDate();
     Tally tally;
     const QString employee = QString::fromLatin1(kEmployee);
     const auto start = std::chrono::steady_clock::now();
@@ -274,19 +320,18 @@ int main(int argc, char** argv) {
                                   : QString::fromLatin1(kRedeemCard);
         QString bookedId;
         bool commitOk = false;
-        if (text(api.cardInfo(card), "status") == QLatin1String("ok")) {
-            const service::ServiceAnswer booked =
-                sell ? api.activateCard(card, employee, 5, true, QString())
-                     : api.redeemCard(card, employee, 0.01, true, QString());
-            if (text(booked, "status") == QLatin1String("ok")) {
-                bookedId = dataId(booked);
-                tally.clientBooked.insert(bookedId.toStdString());
-                ++tally.bookingsOk;
-                commitOk = text(api.commitTransaction(bookedId, QString(), QString()), "status") ==
-                           QLatin1String("ok");
-                tally.commitsOk += commitOk ? 1 : 0;
-            }
+        const booking::CardCheckResult checked = core.checkCard(card);
+        const bool bookable = checked.outcome == booking::CardCheckResult::Outcome::Sale ||
+                              checked.outcome == booking::CardCheckResult::Outcome::Redemption;
+        if (bookable && !core.chooseAmount(sell ? kSaleAmount : kRedeemAmount) &&
+            core.reserve(employee).outcome == booking::ReserveResult::Outcome::Reserved) {
+            bookedId = core.state().transactionId;
+            tally.clientBooked.insert(bookedId.toStdString());
+            ++tally.bookingsOk;
+            commitOk = core.commit().committed;
+            tally.commitsOk += commitOk ? 1 : 0;
         }
+        core.clear();
         records.catchUp();
         check(tally, i, records, bookedId, commitOk);
         done = i;
@@ -305,5 +350,7 @@ int main(int argc, char** argv) {
         "time per booking %.1f ms (%.1f s in all)\nchecks failed: %d\n",
         done, tally.bookingsOk, tally.commitsOk, records.requests, records.faults, prompt.errors,
         1000 * seconds / std::max(done, 1), seconds, tally.checksFailed);
-    return tally.checksFailed == 0 ? 0 : 1;
+    const int journalFailed =
+        checkJournal(records, booking::journal::journalFolder(profile.dataFolder()), firstDay);
+    return tally.checksFailed == 0 && journalFailed == 0 ? 0 : 1;
 }
