@@ -226,6 +226,9 @@ private:
 TEST_P(PlantedFile, IsNeverAppendedTo) {
     EXPECT_FALSE(platform::appendToFile(target(), "secret entry\n", Sharing::GroupWrites));
     expectUntouched();
+    EXPECT_FALSE(platform::appendToFile(target(), "secret entry\n", Sharing::GroupWrites,
+                                        platform::Durability::Synced));
+    expectUntouched();
 }
 
 TEST_P(PlantedFile, IsNeverRotatedNorAppendedTo) {
@@ -263,6 +266,17 @@ TEST_F(FileAccessTest, AnExistingLogKeepsItsRightsAndGrows) {
     ASSERT_TRUE(platform::appendToFile(file("log"), "second\n", Sharing::GroupWrites));
     EXPECT_EQ(modeOf(file("log")), 0640);
     EXPECT_EQ(contentOf(file("log")), "first\nsecond\n");
+}
+
+// A synced append (the booking journal's) writes and creates like any other.
+TEST_F(FileAccessTest, ASyncedAppendCreatesAndGrowsTheFileTheSameWay) {
+    const ScopedUmask mask(0077);
+    ASSERT_TRUE(platform::appendToFile(file("journal"), "first\n", Sharing::GroupWrites,
+                                       platform::Durability::Synced));
+    ASSERT_TRUE(platform::appendToFile(file("journal"), "second\n", Sharing::GroupWrites,
+                                       platform::Durability::Synced));
+    EXPECT_EQ(modeOf(file("journal")), 0660);
+    EXPECT_EQ(contentOf(file("journal")), "first\nsecond\n");
 }
 
 // ---- a log kept within a size ----
