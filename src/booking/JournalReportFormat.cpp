@@ -56,7 +56,7 @@ QStringList fieldsOf(const JournalBooking& booking) {
 QString bookingLine(const JournalBooking& booking) {
     const QStringList fields = fieldsOf(booking);
     return QStringLiteral("%1  %2  %3  %4  %5  %6")
-        .arg(fields.at(0), -9)
+        .arg(fields.at(0), -8)
         .arg(fields.at(1), -9)
         .arg(fields.at(2), -19)
         .arg(fields.at(3), 16)
