@@ -146,8 +146,51 @@ public:
         return make(negative, value, scale);
     }
 
+    // Bound for a mantissa brought to a finer scale, so that a sum of two still fits in Wide.
+    static constexpr Wide kAlignLimit = Wide(1) << 126;
+
+    // The value without its last `digits` decimal digits, rounded half away from zero.
+    static Wide roundedDown(Wide value, int digits) {
+        const Wide power = kPowerOfTen[size_t(digits)];
+        const Wide kept = value / power;
+        return (value % power) * 2 >= power ? kept + 1 : kept;
+    }
+
+    // A magnitude at a scale, rounded to what a Decimal holds when it has too many digits.
+    static std::optional<Decimal> fromMagnitude(bool negative, Wide magnitude, int scale) {
+        if (magnitude <= kMaxMantissa) {
+            return make(negative, magnitude, scale);
+        }
+        Digits number{negative, {}, -scale};
+        for (; magnitude != 0; magnitude /= 10) {
+            number.digits.insert(number.digits.begin(), char('0' + int(magnitude % 10)));
+        }
+        return fromDigits(number);
+    }
+
     static Wide mantissa(const Decimal& d) {
         return (Wide(d.m_hi) << 64) | (Wide(d.m_mid) << 32) | Wide(d.m_lo);
+    }
+
+    // a + b with both mantissas at the finer scale of the two. Should the coarser one not fit
+    // there, the common scale is lowered and the finer one rounded; the exact sum would then
+    // have more digits than a Decimal holds anyway.
+    static std::optional<Decimal> sum(const Decimal& a, const Decimal& b) {
+        const bool aFiner = a.m_scale >= b.m_scale;
+        const Decimal& fine = aFiner ? a : b;
+        const Decimal& coarse = aFiner ? b : a;
+        int scale = fine.m_scale;
+        while (mantissa(coarse) > kAlignLimit / kPowerOfTen[size_t(scale - coarse.m_scale)]) {
+            --scale;
+        }
+        const Wide coarseValue = mantissa(coarse) * kPowerOfTen[size_t(scale - coarse.m_scale)];
+        const Wide fineValue = roundedDown(mantissa(fine), fine.m_scale - scale);
+        if (fine.m_negative == coarse.m_negative) {
+            return fromMagnitude(fine.m_negative, fineValue + coarseValue, scale);
+        }
+        return fineValue >= coarseValue
+                   ? fromMagnitude(fine.m_negative, fineValue - coarseValue, scale)
+                   : fromMagnitude(coarse.m_negative, coarseValue - fineValue, scale);
     }
 
     // Rounds the digits to at most 29 significant digits and scale 28, half away from zero.
@@ -210,6 +253,10 @@ std::optional<Decimal> Decimal::parse(QStringView text) {
 
 bool Decimal::isNumberSyntax(QStringView text) {
     return splitNumberText(text).has_value();
+}
+
+std::optional<Decimal> Decimal::sum(const Decimal& a, const Decimal& b) {
+    return DecimalBuilder::sum(a, b);
 }
 
 Decimal Decimal::fromInt(qint64 value) {

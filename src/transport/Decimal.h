@@ -23,6 +23,9 @@ public:
     // from zero. nullopt for bad syntax or a magnitude beyond 79228162514264337593543950335.
     static std::optional<Decimal> parse(QStringView text);
     static Decimal fromInt(qint64 value);
+    // a + b, exact whenever the sum has at most 29 significant digits and scale 28; otherwise
+    // rounded as parse rounds. nullopt when the sum is beyond the range.
+    static std::optional<Decimal> sum(const Decimal& a, const Decimal& b);
     // Whether the text has the number syntax above, whatever its magnitude.
     static bool isNumberSyntax(QStringView text);
 

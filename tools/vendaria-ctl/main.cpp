@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QStandardPaths>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "booking/FileJournal.h"
+#include "booking/Journal.h"
 #include "cli/StandardOptions.h"
 #include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
@@ -22,9 +24,14 @@
 #include "receipts/ServiceReceiptPrinter.h"
 #include "service/ServiceStack.h"
 #include "service/UncaughtException.h"
+#include "settings/InstallationConfig.h"
 #include "settings/MigrateMachineSettings.h"
+#include "settings/PrinterSetting.h"
+#include "settings/SettingsKeys.h"
+#include "settings/UserSettings.h"
 #include "vendaria-ctl/CtlCommand.h"
 #include "vendaria-ctl/Doctor.h"
+#include "vendaria-ctl/JournalCommand.h"
 #include "vendaria-ctl/StderrPrompt.h"
 
 namespace {
@@ -73,6 +80,43 @@ int diagnose(const platform::SettingsLocations& locations) {
     return ctl::allHold(findings) ? 0 : 1;
 }
 
+// The journal's text on the serial receipt printer of the "printer" setting, as the receipts go.
+QString printOnReceiptPrinter(const platform::SettingsLocations& locations, const QString& text) {
+    const QString printer = settings::UserSettings(locations).read(settings::Key::printer);
+    if (!settings::isSerialPrinter(printer)) {
+        return QStringLiteral(
+            "Das Journal wird nur auf dem seriellen Belegdrucker gedruckt (Einstellung printer: "
+            "\"A2 Micro an COMn\").");
+    }
+    ctl::StderrPrompt prompt;
+    platform::PosixProcessRunner processRunner;
+    service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt,
+                                processRunner);
+    platform::CupsPrinterSystem printers;
+    platform::QtSerialPort serialPort;
+    receipts::ServiceReceiptPrinter receipts(
+        receipts::ReceiptServices{stack.api(), prompt, printers, serialPort, locations, {}, {}});
+    return receipts.printSerialReceipt(text);
+}
+
+// vendaria-ctl journal: the report on stdout, messages on stderr; 2 for wrong arguments.
+int journal(const QStringList& arguments) {
+    const auto request = ctl::parseJournal(arguments, QDate::currentDate());
+    if (!request) {
+        std::fputs(ctl::usage().toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+    const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();
+    const QString folder =
+        booking::journal::journalFolder(settings::InstallationConfig(locations).dataFolder());
+    const ctl::JournalOutput output = ctl::runJournal(
+        *request, folder,
+        [&locations](const QString& text) { return printOnReceiptPrinter(locations, text); });
+    std::fwrite(output.out.constData(), 1, size_t(output.out.size()), stdout);
+    std::fputs(output.err.toLocal8Bit().constData(), stderr);
+    return output.exitCode;
+}
+
 // The answer on stdout; exit status 0 only for status "ok".
 int report(const service::ServiceAnswer& answer) {
     std::fputs((ctl::printable(answer) + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
@@ -90,6 +134,9 @@ int main(int argc, char** argv) {
         return *answered;
     }
     QCoreApplication app(argc, argv);
+    if (ctl::isJournal(QCoreApplication::arguments().mid(1))) {
+        return journal(QCoreApplication::arguments().mid(1));
+    }
     if (ctl::isDoctor(QCoreApplication::arguments().mid(1))) {
         return diagnose(platform::SettingsLocations::fromEnvironment());
     }

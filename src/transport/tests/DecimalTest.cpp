@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <limits>
+#include <utility>
 
 #include "transport/Decimal.h"
 
@@ -145,3 +146,50 @@ TEST(Decimal, ScaleAndSignAccessors) {
 }
 
 }  // namespace
+
+struct SumCase {
+    const char* name;
+    const char16_t* a;
+    const char16_t* b;
+    const char16_t* expected;  // text form, nullptr: beyond the range
+};
+
+class DecimalSum : public testing::TestWithParam<SumCase> {};
+
+TEST_P(DecimalSum, AddsExactlyInEitherOrder) {
+    const SumCase& c = GetParam();
+    const Decimal a = *Decimal::parse(QStringView(c.a));
+    const Decimal b = *Decimal::parse(QStringView(c.b));
+    for (const auto& [left, right] : {std::pair{a, b}, std::pair{b, a}}) {
+        const std::optional<Decimal> sum = Decimal::sum(left, right);
+        if (c.expected == nullptr) {
+            EXPECT_FALSE(sum.has_value()) << sum->toString().toStdString();
+        } else {
+            ASSERT_TRUE(sum.has_value());
+            EXPECT_EQ(sum->toString(), QString::fromUtf16(c.expected));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DecimalSum,
+    testing::Values(SumCase{"Zeros", u"0", u"0", u"0"},
+                    SumCase{"Cents", u"10.5", u"2.25", u"12.75"},
+                    SumCase{"TenthsStayExact", u"0.1", u"0.2", u"0.3"},
+                    SumCase{"CancelsToZero", u"-12.5", u"12.50", u"0"},
+                    SumCase{"SignOfLarger", u"-10", u"0.25", u"-9.75"},
+                    SumCase{"BothNegative", u"-1.5", u"-2.5", u"-4"},
+                    SumCase{"FinestScale", u"1", u"0.0000000000000000000000000001",
+                            u"1.0000000000000000000000000001"},
+                    SumCase{"MaximumMinusOne", u"79228162514264337593543950335", u"-1",
+                            u"79228162514264337593543950334"},
+                    SumCase{"BeyondMaximum", u"79228162514264337593543950335", u"1", nullptr},
+                    SumCase{"BeyondNegativeMaximum", u"-79228162514264337593543950335", u"-0.5",
+                            nullptr},
+                    SumCase{"ThirtyDigitsRounded", u"1234567890123456789012345678.9", u"0.04",
+                            u"1234567890123456789012345678.9"},
+                    SumCase{"RoundedIntoTheRange", u"7922816251426433759354395033.5", u"0.05",
+                            u"7922816251426433759354395034"},
+                    SumCase{"TinyPartRoundedAway", u"10000000000000000000000000000",
+                            u"0.0000000000000000000000000001", u"10000000000000000000000000000"}),
+    [](const testing::TestParamInfo<SumCase>& info) { return std::string(info.param.name); });

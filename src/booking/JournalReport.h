@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "transport/Decimal.h"
+
+// What the booking journal (Journal.h) says about the bookings of some days: its lines joined
+// into bookings, each with its outcome, and the totals, as the shop's daily report shows them.
+namespace booking {
+
+// One booking of the journal: a reservation with its commit lines, a refused reservation, or
+// commit lines whose reservation lies outside the days read.
+struct JournalBooking {
+    enum class Outcome {
+        Booked,     // a commit line "committed"
+        Uncertain,  // a commit line "no answer" and none "committed"
+        Refused,    // the reservation refused, or every commit line "refused"
+        Unfinished  // reserved, no commit line
+    };
+
+    QDateTime time;       // of its first line, in the offset the line was written with
+    QString action;       // "sale", "redemption", or "" when no line of the days read says
+    QString card;         // "" when no line says
+    Decimal amount;       // the booked amount, else the amount chosen
+    QString transaction;  // "" for a refused reservation
+    QString reference;    // of the committed line
+    Outcome outcome = Outcome::Unfinished;
+};
+
+struct JournalTotals {
+    int sold = 0;
+    Decimal soldSum;
+    int redeemed = 0;
+    Decimal redeemedSum;
+    int refused = 0;
+    int unfinished = 0;
+    int uncertain = 0;
+};
+
+struct JournalReport {
+    QDate from;
+    QDate to;
+    QList<JournalBooking> bookings;  // in the order of their first line
+    JournalTotals totals;
+    QStringList warnings;  // lines skipped, each naming file and line
+    QStringList failures;  // files that exist but could not be read
+};
+
+// The journal file of a day in the journal folder: FOLDER/YYYY-MM-DD.jsonl.
+QString journalFile(const QString& journalFolder, QDate day);
+
+// Reads the journal files of the days from..to (a missing file is a day without bookings).
+// A line that is not a complete JSON object, such as a line cut off by a crash, is skipped
+// with a warning.
+JournalReport readJournal(const QString& journalFolder, QDate from, QDate to);
+
+// The outcome as the report names it: "gebucht", "ungewiss", "abgelehnt",
+// "nicht abgeschlossen".
+QString outcomeText(JournalBooking::Outcome outcome);
+
+// The report as text: a line per booking (grouped by day), the totals, and for every uncertain
+// booking what the shop can do to learn whether the service stored it.
+QString formatJournalText(const JournalReport& report);
+
+// The booking lines for a spreadsheet: UTF-8 with BOM, a header row, ";" between fields,
+// decimal comma, fields quoted where needed, CR LF line ends.
+QByteArray formatJournalCsv(const JournalReport& report);
+
+}  // namespace booking

@@ -1,0 +1,404 @@
+// vendaria-ctl journal: the real binary on hand-written journal files in a temporary data
+// folder.
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "receipts/ReceiptMarkup.h"
+#include "settings/SettingsKeys.h"
+#include "support/ApiTestProfile.h"
+#include "support/linux/PseudoTerminal.h"
+
+namespace {
+
+QString q(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// ---- journal lines as the terminal writes them ----
+
+QString line(const char* time, const QString& members) {
+    return QStringLiteral(R"({"time":"2026-12-%1+01:00","system":"11","version":"1.5.0",)"
+                          R"("program":"vendaria-retailer",%2})")
+        .arg(q(time), members);
+}
+
+// A reservation; transaction "" for a refused one.
+QString reserve(const char* time, const char* action, const char* card, const char* booked,
+                const char* transaction) {
+    const QString outcome =
+        *transaction == '\0' ? QStringLiteral(R"("outcome":"refused","message":"Karte gesperrt")")
+                             : QStringLiteral(R"("outcome":"reserved","transaction":"%1",)"
+                                              R"("bookedAmount":"%2")")
+                                   .arg(q(transaction), q(booked));
+    return line(time,
+                QStringLiteral(R"("step":"reserve","action":"%1","card":"%2","amount":"%3",%4)")
+                    .arg(q(action), q(card), q(booked), outcome));
+}
+
+// A commit line of another run: only the transaction and what came of it.
+QString commit(const char* time, const char* transaction, const char* outcome,
+               const char* reference = "") {
+    const QString tail = *reference == '\0'
+                             ? QStringLiteral(R"("message":"keine Antwort")")
+                             : QStringLiteral(R"("reference":"%1")").arg(q(reference));
+    return line(time, QStringLiteral(R"("step":"commit","transaction":"%1","outcome":"%2",%3)")
+                          .arg(q(transaction), q(outcome), tail));
+}
+
+// A commit line of the run that reserved: with the booking's members.
+QString commitWithMembers(const char* time, const char* transaction, const char* action,
+                          const char* card, const char* booked, const char* reference) {
+    return line(time, QStringLiteral(R"("step":"commit","transaction":"%1","outcome":"committed",)"
+                                     R"("reference":"%2","action":"%3","card":"%4",)"
+                                     R"("bookedAmount":"%5")")
+                          .arg(q(transaction), q(reference), q(action), q(card), q(booked)));
+}
+
+QString cardCheck(const char* time) {
+    return line(time, QStringLiteral(R"("step":"check","card":"1000000000000009",)"
+                                     R"("outcome":"refused","message":"unbekannt")"));
+}
+
+// ---- reading the output back ----
+
+// The CSV as rows of fields: BOM checked and dropped, quoted fields unquoted.
+std::vector<QStringList> csvRows(const QByteArray& bytes) {
+    std::vector<QStringList> rows;
+    if (!bytes.startsWith("\xEF\xBB\xBF")) {
+        return rows;
+    }
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            const bool doubled = c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"';
+            quoted = c != u'"' || doubled;
+            field += quoted ? QString(c) : QString();
+            i += doubled ? 1 : 0;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u';' || c == u'\r') {
+            row.append(std::exchange(field, {}));
+            if (c == u'\r') {
+                rows.push_back(std::exchange(row, {}));
+                ++i;  // the LF of CR LF
+            }
+        } else {
+            field += c;
+        }
+    }
+    return rows;
+}
+
+struct JournalRun {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+// A profile whose installation config names a data folder with a journal folder in it.
+class JournalFixture {
+public:
+    JournalFixture() {
+        m_profile.configure(q("https://localhost/api/"), {}, {});
+        QDir().mkpath(journalFolder());
+    }
+
+    QString journalFolder() const { return m_profile.dataFolder() + q("/journal"); }
+    QString fileOf(const char* day) const { return journalFolder() + u'/' + q(day) + q(".jsonl"); }
+
+    void write(const char* day, const QStringList& lines) const {
+        QFile file(fileOf(day));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write((lines.join(u'\n') + u'\n').toUtf8());
+    }
+
+    JournalRun ctl(const QStringList& args) const {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& pair : m_profile.environment()) {
+            env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+        }
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(VENDARIA_CTL), QStringList{q("journal")} + args);
+        process.closeWriteChannel();
+        JournalRun run;
+        if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit) {
+            run.exitCode = process.exitCode();
+        }
+        run.out = process.readAllStandardOutput();
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        std::cerr << "vendaria-ctl journal " << args.join(u' ').toStdString() << " -> "
+                  << run.exitCode << "\n"
+                  << run.out.toStdString() << run.err.toStdString();
+        return run;
+    }
+
+    apitest::Profile m_profile;
+};
+
+// ---- a table of journals and what the report says of them ----
+
+struct JournalCase {
+    const char* name;
+    std::vector<std::pair<const char*, QStringList>> files;  // day -> lines
+    QStringList args;
+    std::vector<const char*> rows;   // CSV rows without the header, fields joined by "|"
+    std::vector<const char*> texts;  // lines the text report holds
+    std::vector<int> skippedLines;   // lines reported as skipped
+};
+
+void PrintTo(const JournalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const char* const kHeader =
+    "Datum|Uhrzeit|Vorgang|Karte|Betrag (Euro)|Ergebnis|"
+    "Buchungsreferenz|Transaktion";
+
+const char* const kNoTotals[] = {"Verkauft:                0          0,00 Euro",
+                                 "Eingelöst:               0          0,00 Euro"};
+
+std::vector<JournalCase> journalCases() {
+    return {
+        {"OutcomesOfOneDay",
+         {{"2026-12-16",
+           {cardCheck("16T09:00:00"),
+            reserve("16T09:01:00", "sale", "1000000000000001", "10.00", "101"),
+            commitWithMembers("16T09:01:05", "101", "sale", "1000000000000001", "10.00", "R-101"),
+            reserve("16T09:10:00", "redemption", "1000000000000002", "0.10", "102"),
+            commit("16T09:10:05", "102", "committed", "R-102"),
+            reserve("16T09:20:00", "redemption", "1000000000000004", "0.20", "103"),
+            commit("16T09:20:05", "103", "no answer"),
+            commit("16T09:25:00", "103", "committed", "R-103"),
+            reserve("16T09:30:00", "sale", "1000000000000003", "7.50", "104"),
+            commit("16T09:30:05", "104", "no answer"), commit("16T09:31:00", "104", "refused"),
+            reserve("16T09:40:00", "sale", "1000000000000005", "5", ""),
+            reserve("16T09:50:00", "redemption", "1000000000000006", "3", "106"),
+            commit("16T09:50:05", "106", "refused"),
+            reserve("16T10:00:00", "sale", "1000000000000007", "12.5", "107")}}},
+         {q("2026-12-16")},
+         {"16.12.2026|09:01:00|Verkauf|1000 0000 0000 0001|10,00|gebucht|R-101|101",
+          "16.12.2026|09:10:00|Einlösung|1000 0000 0000 0002|0,10|gebucht|R-102|102",
+          "16.12.2026|09:20:00|Einlösung|1000 0000 0000 0004|0,20|gebucht|R-103|103",
+          "16.12.2026|09:30:00|Verkauf|1000 0000 0000 0003|7,50|ungewiss||104",
+          "16.12.2026|09:40:00|Verkauf|1000 0000 0000 0005|5,00|abgelehnt||",
+          "16.12.2026|09:50:00|Einlösung|1000 0000 0000 0006|3,00|abgelehnt||106",
+          "16.12.2026|10:00:00|Verkauf|1000 0000 0000 0007|12,50|nicht abgeschlossen||107"},
+         {"Buchungsjournal vom 16.12.2026", "Verkauft:                1         10,00 Euro",
+          "Eingelöst:               2          0,30 Euro", "Abgelehnt:               2",
+          "Nicht abgeschlossen:     1", "Ungewiss:                1",
+          "Transaktion 104 (Verkauf 1000 0000 0000 0003, 7,50 Euro): prüfen mit",
+          "  vendaria-ctl receipt 104 --output beleg.pdf"},
+         {}},
+        {"CutOffLastLine",
+         {{"2026-12-16",
+           {reserve("16T09:01:00", "sale", "1000000000000001", "10", "101"),
+            commit("16T09:01:05", "101", "committed", "R-101"),
+            commit("16T09:02:00", "101", "committed", "R-101").chopped(9)}}},
+         {q("2026-12-16")},
+         {"16.12.2026|09:01:00|Verkauf|1000 0000 0000 0001|10,00|gebucht|R-101|101"},
+         {"Verkauft:                1         10,00 Euro", "Ungewiss:                0"},
+         {3}},
+        {"RangeOverTwoFiles",
+         {{"2026-12-15",
+           {reserve("15T18:00:00", "sale", "1000000000000001", "20", "101"),
+            commit("15T18:00:05", "101", "committed", "R-101")}},
+          {"2026-12-16",
+           {reserve("16T08:00:00", "sale", "1000000000000002", "0.05", "102"),
+            commit("16T08:00:05", "102", "committed", "R-102")}},
+          {"2026-12-17",
+           {reserve("17T08:00:00", "sale", "1000000000000003", "99", "103"),
+            commit("17T08:00:05", "103", "committed", "R-103")}}},
+         {q("--from"), q("2026-12-15"), q("--to"), q("2026-12-16")},
+         {"15.12.2026|18:00:00|Verkauf|1000 0000 0000 0001|20,00|gebucht|R-101|101",
+          "16.12.2026|08:00:00|Verkauf|1000 0000 0000 0002|0,05|gebucht|R-102|102"},
+         {"Buchungsjournal vom 15.12.2026 bis 16.12.2026", "15.12.2026", "16.12.2026",
+          "Verkauft:                2         20,05 Euro"},
+         {}},
+        {"CommitInALaterFileJoinsItsReservation",
+         {{"2026-12-15", {reserve("15T23:59:50", "redemption", "1000000000000002", "4", "102")}},
+          {"2026-12-16", {commit("16T00:00:10", "102", "committed", "R-102")}}},
+         {q("--from"), q("2026-12-15"), q("--to"), q("2026-12-16")},
+         {"15.12.2026|23:59:50|Einlösung|1000 0000 0000 0002|4,00|gebucht|R-102|102"},
+         {"Eingelöst:               1          4,00 Euro", "Nicht abgeschlossen:     0"},
+         {}},
+        {"ReservationBeforeTheDayIsNotFinished",
+         {{"2026-12-15", {reserve("15T23:59:50", "redemption", "1000000000000002", "4", "102")}},
+          {"2026-12-16", {commit("16T00:00:10", "102", "committed", "R-102")}}},
+         {q("2026-12-15")},
+         {"15.12.2026|23:59:50|Einlösung|1000 0000 0000 0002|4,00|nicht abgeschlossen||102"},
+         {kNoTotals[1], "Nicht abgeschlossen:     1"},
+         {}},
+        {"CommitWithItsOwnMembersCountsWithoutItsReservation",
+         {{"2026-12-15", {reserve("15T23:59:50", "sale", "1000000000000001", "15", "101")}},
+          {"2026-12-16",
+           {commitWithMembers("16T00:00:10", "101", "sale", "1000000000000001", "15.00",
+                              "R-101")}}},
+         {q("2026-12-16")},
+         {"16.12.2026|00:00:10|Verkauf|1000 0000 0000 0001|15,00|gebucht|R-101|101"},
+         {"Verkauft:                1         15,00 Euro"},
+         {}},
+        {"QuotesAFieldWithSeparatorOrQuote",
+         {{"2026-12-16",
+           {reserve("16T09:01:00", "sale", "1000000000000001", "10", "101"),
+            commit("16T09:01:05", "101", "committed", R"(R;\"1\")")}}},
+         {q("2026-12-16")},
+         {"16.12.2026|09:01:00|Verkauf|1000 0000 0000 0001|10,00|gebucht|R;\"1\"|101"},
+         {},
+         {}},
+        {"EmptyDay",
+         {},
+         {q("2026-12-16")},
+         {},
+         {"Keine Buchungen.", kNoTotals[0], kNoTotals[1], "Ungewiss:                0"},
+         {}},
+    };
+}
+
+class JournalReportTest : public testing::TestWithParam<JournalCase>, public JournalFixture {
+protected:
+    void SetUp() override {
+        for (const auto& [day, lines] : GetParam().files) {
+            write(day, lines);
+        }
+    }
+};
+
+TEST_P(JournalReportTest, CsvHasOneRowPerBooking) {
+    const JournalRun run = ctl(GetParam().args + QStringList{q("--csv")});
+
+    EXPECT_EQ(run.exitCode, 0);
+    std::vector<QStringList> rows = csvRows(run.out);
+    ASSERT_FALSE(rows.empty()) << "no CSV with BOM";
+    EXPECT_EQ(rows.front().join(u'|'), q(kHeader));
+    rows.erase(rows.begin());
+    QStringList got;
+    for (const QStringList& row : rows) {
+        got.append(row.join(u'|'));
+    }
+    QStringList expected;
+    for (const char* row : GetParam().rows) {
+        expected.append(q(row));
+    }
+    EXPECT_EQ(got, expected);
+}
+
+TEST_P(JournalReportTest, TextHasTotalsAndWarnings) {
+    const JournalRun run = ctl(GetParam().args);
+
+    EXPECT_EQ(run.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n');
+    for (const char* expected : GetParam().texts) {
+        EXPECT_TRUE(lines.contains(q(expected))) << expected;
+    }
+    QStringList warnings;
+    for (const int skipped : GetParam().skippedLines) {
+        warnings.append(QStringLiteral("Zeile %1 in %2 ist keine vollständige Journalzeile und "
+                                       "wurde übersprungen.")
+                            .arg(skipped)
+                            .arg(fileOf("2026-12-16")));
+    }
+    EXPECT_EQ(run.err.split(u'\n', Qt::SkipEmptyParts), warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journals, JournalReportTest, testing::ValuesIn(journalCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the command line ----
+
+class JournalCommandTest : public testing::Test, public JournalFixture {};
+
+TEST_F(JournalCommandTest, WrongArgumentsShowTheUsage) {
+    const QList<QStringList> cases = {
+        {q("16.12.2026")},
+        {q("2026-12-32")},
+        {q("2026-12-1")},
+        {q("2026-12-16"), q("2026-12-17")},
+        {q("--from"), q("2026-12-15")},
+        {q("--to"), q("2026-12-15")},
+        {q("--from"), q("2026-12-16"), q("--to"), q("2026-12-15")},
+        {q("2026-12-16"), q("--from"), q("2026-12-15"), q("--to"), q("2026-12-16")},
+        {q("--from"), q("2026-12-15"), q("--from"), q("2026-12-15"), q("--to"), q("2026-12-16")},
+        {q("--from")},
+        {q("--csv"), q("--csv")},
+        {q("--csv"), q("--print")},
+        {q("--pdf")},
+    };
+    for (const QStringList& args : cases) {
+        const JournalRun run = ctl(args);
+        EXPECT_EQ(run.exitCode, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.startsWith(q("Aufruf: vendaria-ctl"))) << run.err.toStdString();
+    }
+}
+
+TEST_F(JournalCommandTest, WithoutADateReportsToday) {
+    const QByteArray today = QDate::currentDate().toString(q("yyyy-MM-dd")).toUtf8();
+    write(today.constData(), {reserve("16T09:01:00", "sale", "1000000000000001", "10", "101"),
+                              commit("16T09:01:05", "101", "committed", "R-101")});
+
+    const JournalRun run = ctl({});
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.contains("Verkauft:                1         10,00 Euro"));
+}
+
+TEST_F(JournalCommandTest, AFileThatCannotBeReadFails) {
+    ASSERT_TRUE(QDir().mkpath(fileOf("2026-12-16")));  // a folder where the file should be
+    write("2026-12-15", {reserve("15T09:01:00", "sale", "1000000000000001", "10", "101")});
+
+    const JournalRun run = ctl({q("--from"), q("2026-12-15"), q("--to"), q("2026-12-16")});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith(
+        QStringLiteral("Die Datei %1 kann nicht gelesen werden").arg(fileOf("2026-12-16"))))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("Nicht abgeschlossen:     1"));
+}
+
+TEST_F(JournalCommandTest, PrintsTheTextOnTheSerialPrinter) {
+    testsupport::PseudoTerminal printer{testsupport::PseudoTerminal::Master::Read};
+    ASSERT_TRUE(printer.isOpen());
+    m_profile.mapSerialPort(5, printer.slavePath());
+    m_profile.settings().write(settings::Key::printer, q("A2 Micro an COM5"));
+    write("2026-12-16", {reserve("16T09:01:00", "sale", "1000000000000001", "10", "101"),
+                         commit("16T09:01:05", "101", "no answer")});
+    const QString text = QString::fromUtf8(ctl({q("2026-12-16")}).out);
+    ASSERT_TRUE(text.contains(q("vendaria-ctl receipt 101 --output beleg.pdf")));
+
+    const JournalRun run = ctl({q("2026-12-16"), q("--print")});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QByteArray("Das Journal wurde gedruckt.\n"));
+    const QByteArray expected = receipts::ReceiptMarkup::bytes(text);
+    EXPECT_EQ(printer.receiveAtLeast(expected.size()), expected);
+}
+
+TEST_F(JournalCommandTest, PrintingElsewhereThanOnTheSerialPrinterFails) {
+    m_profile.settings().write(settings::Key::printer, q("Buero-Laser"));
+
+    const JournalRun run = ctl({q("2026-12-16"), q("--print")});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(
+        run.err.startsWith(q("Drucken fehlgeschlagen: Das Journal wird nur auf dem "
+                             "seriellen Belegdrucker gedruckt")))
+        << run.err.toStdString();
+}
+
+}  // namespace
