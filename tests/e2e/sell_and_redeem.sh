@@ -17,12 +17,14 @@
 # panel after each booking, that the success and refusal boxes appear, that the scanner's
 # trailing Enter neither sends a second card request nor presses "Verkaufen", that the
 # simulator received exactly the expected card and transaction requests with their amounts,
-# and that each accepted booking was committed once, with the id the service gave it.
+# and that each accepted booking was committed once, with the id the service gave it. The day
+# report of the booking journal (vendaria-ctl journal --csv) then lists exactly these four
+# bookings with their amounts and outcomes.
 # Panels are told apart by the window height, which the terminal sets per panel (the sale and
 # the commit panel share theirs, the order of the steps tells them apart), message boxes by
 # their titles.
 #
-# Usage: sell_and_redeem.sh <vendaria-retailer> <voucher-service-sim>
+# Usage: sell_and_redeem.sh <vendaria-retailer> <voucher-service-sim> <vendaria-ctl>
 # Exit code 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
 
@@ -235,4 +237,14 @@ committed=$(sed -n -E 's/.*"resource":"transactions\/([0-9]+)".*/\1/p' "$work/re
 [[ $booked == "$committed" ]] ||
   fail "committed transactions ($committed) are not the booked ones ($booked)"
 
-echo "PASS: sold a fixed and a variable voucher, redeemed part of an active card and was refused above its balance; requests and commits as expected"
+# The day report: action, card, amount and outcome of each booking, in order.
+report=$(XDG_CONFIG_HOME=$work/config XDG_CONFIG_DIRS=$work/xdg HOME=$work/home "$3" journal --csv |
+  tail -n +2 | tr -d '"\r' | cut -d';' -f3-6)
+expected_report="Verkauf;1000 0000 0000 0001;25,00;gebucht
+Verkauf;1000 0000 0000 0003;7,50;gebucht
+Einlösung;1000 0000 0000 0002;5,00;gebucht
+Einlösung;1000 0000 0000 0002;20,00;abgelehnt"
+[[ $report == "$expected_report" ]] ||
+  fail "the day report lists other bookings than those booked:"$'\n'"$report"
+
+echo "PASS: sold a fixed and a variable voucher, redeemed part of an active card and was refused above its balance; requests, commits and the day report as expected"
