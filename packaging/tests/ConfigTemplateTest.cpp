@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                "0123456789abcdef0123456789abcdef"},
         Lookup{"cafile", [](const Snapshot& s) { return s.caFile(); }, "/etc/vendaria/ca.pem"},
         Lookup{"data", [](const Snapshot& s) { return s.dataFolder(); }, "/var/lib/vendaria"},
+        Lookup{"journal_days", [](const Snapshot& s) { return QString::number(s.journalDays()); },
+               "90"},
         serial(1, "COM1", "/dev/ttyS0"), serial(2, "COM2", "/dev/ttyUSB0"),
         serial(3, "COM3", "/dev/ttyS2")),
     [](const auto& info) { return std::string(info.param.name); });

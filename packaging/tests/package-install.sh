@@ -302,12 +302,16 @@ kill "$sim_pid" 2>/dev/null
 wait "$sim_pid" 2>/dev/null
 sim_pid=
 remove_users
+# A journal as the terminal leaves it.
+install -d -m 2770 -g "$group" "$data_dir/journal"
+printf '{"step":"check"}\n' >"$data_dir/journal/2026-12-16.jsonl"
 check "apt-get removes the package" quietly apt-get remove -y -qq "$package"
 check "remove keeps the enrolment" test -f "$config_dir/machine.ini"
 check "remove keeps the request log" test -f "$data_dir/VendariaLog.txt"
+check "remove keeps the booking journal" test -f "$data_dir/journal/2026-12-16.jsonl"
 check "apt-get purges the package" quietly apt-get purge -y -qq "$package"
 refuse "the package is gone" quietly dpkg-query -W "$package"
-for path in "$config_dir" "$data_dir" /usr/bin/vendaria-retailer /usr/bin/vendaria-ctl \
+for path in "$config_dir" "$data_dir/journal" "$data_dir" /usr/bin/vendaria-retailer /usr/bin/vendaria-ctl \
   /usr/bin/json-inspect /usr/libexec/vendaria /usr/share/doc/$package; do
   check "purge leaves no $path" test ! -e "$path"
 done

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QStringTokenizer>
+#include <algorithm>
 
 #include "platform/FileAccess.h"
 #include "settings/SystemCodes.h"
@@ -74,6 +75,10 @@ QString InstallationConfig::dataFolder() const {
     return read().dataFolder();
 }
 
+int InstallationConfig::journalDays() const {
+    return read().journalDays();
+}
+
 QString InstallationConfig::serialDevice(int port) const {
     return read().serialDevice(port);
 }
@@ -138,6 +143,16 @@ QString InstallationConfig::Snapshot::caFile() const {
 QString InstallationConfig::Snapshot::dataFolder() const {
     const QString folder = value(QStringLiteral("Paths"), QStringLiteral("data"));
     return folder.isEmpty() ? defaultDataFolder() : folder;
+}
+
+int InstallationConfig::Snapshot::journalDays() const {
+    const QString text = value(QStringLiteral("Paths"), QStringLiteral("journal_days"));
+    const bool digitsOnly = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    });
+    bool converted = false;
+    const int days = digitsOnly ? text.toInt(&converted) : 0;
+    return converted && days >= 1 && days <= kMaxJournalDays ? days : kDefaultJournalDays;
 }
 
 QString InstallationConfig::Snapshot::serialDevice(int port) const {

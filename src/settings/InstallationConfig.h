@@ -17,7 +17,8 @@ namespace settings {
 // are comments, a value in double quotes is taken literally.
 //
 // [Service]  url11, url12, url14 (base URL per system code, see systemCodes), apikey, cafile
-// [Paths]    data (machine-wide data folder, default /var/lib/vendaria)
+// [Paths]    data (machine-wide data folder, default /var/lib/vendaria), journal_days (days the
+//            booking journal's files stay, default 400)
 // [Serial]   COM1 .. COM16 (device of each port, default /dev/ttyS(n-1))
 class InstallationConfig {
 public:
@@ -33,6 +34,7 @@ public:
         // The value of key in section [Service]; "" without one.
         QString serviceValue(QStringView key) const;
         QString dataFolder() const;
+        int journalDays() const;
         QString serialDevice(int port) const;
 
     private:
@@ -67,10 +69,15 @@ public:
     QString caFile() const;
     // Machine-wide data folder (request log).
     QString dataFolder() const;
+    // Days the booking journal's files stay: a whole number from 1 to kMaxJournalDays, else
+    // the default.
+    int journalDays() const;
     // Device file of serial port number port (1-based).
     QString serialDevice(int port) const;
 
     static QString defaultDataFolder() { return QStringLiteral("/var/lib/vendaria"); }
+    static constexpr int kDefaultJournalDays = 400;
+    static constexpr int kMaxJournalDays = 36500;
 
 private:
     platform::SettingsLocations m_locations;

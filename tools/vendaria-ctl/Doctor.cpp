@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "booking/Journal.h"
+#include "booking/JournalReport.h"
 #include "platform/Clock.h"
 #include "platform/GroupMembership.h"
 #include "platform/PrinterSystem.h"
@@ -79,6 +81,36 @@ QString durationText(qint64 seconds) {
     return QStringLiteral("%1 h %2 min").arg(seconds / 3600).arg(seconds % 3600 / 60);
 }
 
+// What the journal of the last days says: unreadable files and uncertain bookings are faults.
+// folderState says how the journal folder is.
+Finding journalFinding(const QString& check, const QString& folderState,
+                       const booking::JournalReport& report) {
+    if (!report.failures.isEmpty()) {
+        return fault(check, report.failures.join(u' '),
+                     QStringLiteral("die Rechte der Datei prüfen (Gruppe %1, Modus 0660)")
+                         .arg(Doctor::tillGroup()));
+    }
+    QStringList commands;
+    for (const booking::JournalBooking& booking : report.bookings) {
+        if (booking.outcome == booking::JournalBooking::Outcome::Uncertain) {
+            commands.append(QStringLiteral("vendaria-ctl receipt %1 --output beleg.pdf")
+                                .arg(booking.transaction));
+        }
+    }
+    const QString days = QStringLiteral("in den letzten %1 Tagen").arg(Doctor::kJournalDays);
+    if (commands.isEmpty()) {
+        return ok(check, folderState + QStringLiteral(", keine ungewissen Buchungen ") + days);
+    }
+    return fault(check,
+                 QStringLiteral("%1 ungewisse Buchung(en) %2: ob der Dienst sie gespeichert hat, "
+                                "ist nicht bekannt")
+                     .arg(commands.size())
+                     .arg(days),
+                 QStringLiteral("für jede prüfen (gelingt der Befehl, hat der Dienst sie "
+                                "gespeichert): ") +
+                     commands.join(QStringLiteral("; ")));
+}
+
 // One run of the checks, with what a later check needs of an earlier one.
 class Examination {
 public:
@@ -98,6 +130,7 @@ public:
         checkEnrolment();
         checkPrinter();
         checkDataFolder();
+        checkJournal();
         checkGroup();
         checkClock();
         return m_findings;
@@ -443,6 +476,30 @@ private:
             return;
         }
         add(ok(check, QStringLiteral("%1 ist beschreibbar").arg(folder)));
+    }
+
+    // The journal folder (made by the terminal at its first booking) and the bookings of the
+    // last days whose commit got no answer: the shop must learn whether the service stored them.
+    void checkJournal() {
+        const QString check = QStringLiteral("Buchungsjournal");
+        if (m_findings.last().verdict != Verdict::Ok) {
+            add(skipped(check, QStringLiteral("der Datenordner ist nicht in Ordnung")));
+            return;
+        }
+        const QString folder = booking::journal::journalFolder(m_snapshot.dataFolder());
+        const QFileInfo info(folder);
+        if (info.exists() && (info.isSymLink() || !info.isDir() || !info.isWritable())) {
+            add(fault(check, QStringLiteral("%1 ist kein beschreibbarer Ordner").arg(folder),
+                      QStringLiteral("ihn entfernen; das Terminal legt ihn neu an")));
+            return;
+        }
+        const QDate today = m_services.clock.currentLocalDateTime().date();
+        const QString state =
+            info.exists() ? QStringLiteral("%1 ist beschreibbar").arg(folder)
+                          : QStringLiteral("%1 wird bei der ersten Buchung angelegt").arg(folder);
+        add(journalFinding(
+            check, state,
+            booking::readJournal(folder, today.addDays(1 - Doctor::kJournalDays), today)));
     }
 
     void checkGroup() {

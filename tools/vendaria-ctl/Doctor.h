@@ -37,8 +37,8 @@ struct DoctorServices {
 };
 
 // The till's diagnosis for a technician: installation config, service URLs, CA file, hashing
-// tool, enrolment, printer, data folder, group membership and clock, one finding each.
-// Nothing secret is printed; the device token goes, hashed, only to the service's device
+// tool, enrolment, printer, data folder, booking journal, group membership and clock, one finding
+// each. Nothing secret is printed; the device token goes, hashed, only to the service's device
 // check, and only over an https URL whose TLS peer was verified.
 class Doctor {
 public:
@@ -50,6 +50,8 @@ public:
     static QString tillGroup() { return QStringLiteral("vendaria"); }
     // How far the till's clock may be from the service's before it counts as wrong.
     static constexpr int kClockToleranceSeconds = 60;
+    // The days back to today in which the journal check looks for uncertain bookings.
+    static constexpr int kJournalDays = 7;
 
 private:
     DoctorServices m_services;

@@ -124,6 +124,33 @@ TEST_F(InstallationConfigTest, EmptyValuesGiveTheBuiltInDefault) {
     EXPECT_EQ(config.dataFolder(), "/var/lib/vendaria");
 }
 
+struct JournalDaysCase {
+    const char* lines;  // of the config after [Paths]
+    int days;
+};
+
+class InstallationConfigJournalDays : public InstallationConfigTest,
+                                      public ::testing::WithParamInterface<JournalDaysCase> {};
+
+TEST_P(InstallationConfigJournalDays, TakesAWholeNumberOfDaysElseTheDefault) {
+    TempSettingsLocations::writeTerminalConf(systemDir(0),
+                                             QByteArray("[Paths]\n") + GetParam().lines + "\n");
+    EXPECT_EQ(config.journalDays(), GetParam().days) << GetParam().lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, InstallationConfigJournalDays,
+    ::testing::Values(
+        JournalDaysCase{"journal_days=30", 30}, JournalDaysCase{"JOURNAL_DAYS = 1 ; a day", 1},
+        JournalDaysCase{"journal_days=36500", 36500}, JournalDaysCase{"journal_days=\"90\"", 90},
+        JournalDaysCase{"data=/srv", InstallationConfig::kDefaultJournalDays},
+        JournalDaysCase{"journal_days=", 400}, JournalDaysCase{"journal_days=0", 400},
+        JournalDaysCase{"journal_days=-5", 400}, JournalDaysCase{"journal_days=+5", 400},
+        JournalDaysCase{"journal_days=36501", 400},
+        JournalDaysCase{"journal_days=99999999999", 400},
+        JournalDaysCase{"journal_days=30 Tage", 400}, JournalDaysCase{"journal_days=1e3", 400},
+        JournalDaysCase{"journal_days=30\n[Service]\njournal_days=60", 30}));
+
 TEST_F(InstallationConfigTest, UnreadableFileCountsAsMissing) {
     // A folder in place of the file.
     QDir().mkpath(systemDir(0) + "/Vendaria/terminal.conf");

@@ -716,10 +716,10 @@ TEST_F(CtlDoctorRunTest, ReportsEveryCheckAndRevealsNoSecret) {
     for (const char* check :
          {"Installationskonfiguration", "CA-Datei", "Dienst 11 (url11)", "Dienst 12 (url12)",
           "Dienst 14 (url14)", "Hashing-Werkzeug", "Gerätetoken", "Geräteprüfung", "Drucker",
-          "Datenordner", "Gruppe vendaria", "Uhrzeit"}) {
+          "Datenordner", "Buchungsjournal", "Gruppe vendaria", "Uhrzeit"}) {
         EXPECT_EQ(lines.filter(QStringLiteral(" %1: ").arg(q(check))).size(), 1) << check;
     }
-    EXPECT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines.size(), 13);
     bool allOk = true;
     for (const QString& line : lines) {
         EXPECT_TRUE(line.startsWith(QStringLiteral("OK ")) ||

@@ -4,6 +4,7 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +69,28 @@ public:
         file.write((QStringLiteral("[Service]\napikey=%1\n").arg(demoApiKey()) + serviceLines +
                     QStringLiteral("[Paths]\ndata=%1\n").arg(m_profile.dataFolder()))
                        .toUtf8());
+    }
+
+    QString journalFolder() const { return m_profile.dataFolder() + QStringLiteral("/journal"); }
+
+    // A journal file of the day some days back from today: a sale whose commit got no answer.
+    void writeUncertainSale(int daysBack, const char* transaction) const {
+        const QDate day = QDate::currentDate().addDays(-daysBack);
+        ASSERT_TRUE(QDir().mkpath(journalFolder()));
+        QFile file(journalFolder() + u'/' + day.toString(QStringLiteral("yyyy-MM-dd")) +
+                   QStringLiteral(".jsonl"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        const QString time =
+            day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T09:00:00+01:00");
+        file.write(
+            QStringLiteral(
+                R"({"time":"%1","step":"reserve","action":"sale","card":"1000000000000001",)"
+                R"("amount":"0","outcome":"reserved","transaction":"%2","bookedAmount":"10"})"
+                "\n"
+                R"({"time":"%1","step":"commit","transaction":"%2","outcome":"no answer"})"
+                "\n")
+                .arg(time, QString::fromUtf8(transaction))
+                .toUtf8());
     }
 
     apitest::Profile m_profile;
@@ -170,6 +193,7 @@ void PrintTo(const FaultCase& c, std::ostream* out) {
 const QString kService = QStringLiteral("Dienst 11 (url11)");
 const QString kDevice = QStringLiteral("Geräteprüfung");
 const QString kClock = QStringLiteral("Uhrzeit");
+const QString kJournal = QStringLiteral("Buchungsjournal");
 
 class DoctorFaultTest : public DoctorTest, public ::testing::WithParamInterface<FaultCase> {
 protected:
@@ -207,13 +231,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {q("Installationskonfiguration"), kService, kDevice, kClock},
                   "Installationskonfiguration",
                   "keine Datei gefunden",
-                  {q("Datenordner")}},
+                  {q("Datenordner"), kJournal}},
         FaultCase{"UnreadableConfig",
                   [](DoctorTest& t) { QFile::setPermissions(t.configFile(), {}); },
                   {q("Installationskonfiguration"), kService, kDevice, kClock},
                   "Installationskonfiguration",
                   "nicht lesbar",
-                  {q("Datenordner")}},
+                  {q("Datenordner"), kJournal}},
         FaultCase{"PlainHttpUrl",
                   [](DoctorTest& t) {
                       QString url = t.baseUrl();
@@ -311,14 +335,31 @@ INSTANTIATE_TEST_SUITE_P(
                       QFile::setPermissions(t.m_profile.dataFolder(),
                                             QFile::ReadOwner | QFile::ExeOwner);
                   },
-                  {q("Datenordner")},
+                  {q("Datenordner"), kJournal},
                   "Datenordner",
                   "nicht beschreibbar"},
         FaultCase{"DataFolderMissing",
                   [](DoctorTest& t) { QDir(t.m_profile.dataFolder()).removeRecursively(); },
-                  {q("Datenordner")},
+                  {q("Datenordner"), kJournal},
                   "Datenordner",
                   "gibt es nicht"},
+        FaultCase{"JournalFolderIsAFile",
+                  [](DoctorTest& t) {
+                      QFile file(t.journalFolder());
+                      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                  },
+                  {kJournal},
+                  "Buchungsjournal",
+                  "kein beschreibbarer Ordner"},
+        FaultCase{"UncertainBookingsThisWeek",
+                  [](DoctorTest& t) {
+                      t.writeUncertainSale(0, "101");
+                      t.writeUncertainSale(6, "102");
+                      t.writeUncertainSale(7, "103");  // a day too old
+                  },
+                  {kJournal},
+                  "Buchungsjournal",
+                  "2 ungewisse Buchung(en) in den letzten 7 Tagen"},
         FaultCase{"GroupMissing",
                   [](DoctorTest& t) { t.m_groups.status = Status::NoSuchGroup; },
                   {q("Gruppe vendaria")},
@@ -366,7 +407,7 @@ TEST_F(DoctorHoldsTest, EveryCheckHoldsOnAWellSetUpTill) {
     }
     EXPECT_EQ(checks, (QStringList{q("Installationskonfiguration"), q("CA-Datei"), kService,
                                    q("Hashing-Werkzeug"), q("Gerätetoken"), kDevice, q("Drucker"),
-                                   q("Datenordner"), q("Gruppe vendaria"), kClock}));
+                                   q("Datenordner"), kJournal, q("Gruppe vendaria"), kClock}));
     EXPECT_EQ(findingOf(findings, q("Installationskonfiguration"))->detail, configFile());
     EXPECT_EQ(m_groups.asked, QStringList{q("vendaria")});
     EXPECT_EQ(ctl::summaryLine(findings), QStringLiteral("Alle Prüfungen bestanden."));
@@ -379,6 +420,32 @@ TEST_F(DoctorHoldsTest, EveryCheckHoldsOnAWellSetUpTill) {
     EXPECT_TRUE(QDir(m_profile.dataFolder())
                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
                     .isEmpty());
+}
+
+TEST_F(DoctorHoldsTest, TheJournalNamesTheReceiptCommandOfEachUncertainBooking) {
+    writeUncertainSale(1, "101");
+    writeUncertainSale(2, "102");
+
+    const QList<Finding> findings = diagnose();
+    const Finding* journal = findingOf(findings, kJournal);
+
+    ASSERT_NE(journal, nullptr);
+    EXPECT_EQ(journal->verdict, Finding::Verdict::Fault);
+    EXPECT_TRUE(
+        journal->remedy.endsWith(q("vendaria-ctl receipt 102 --output beleg.pdf; "
+                                   "vendaria-ctl receipt 101 --output beleg.pdf")))
+        << journal->remedy.toStdString();
+}
+
+TEST_F(DoctorHoldsTest, AnUncertainBookingOlderThanAWeekHolds) {
+    writeUncertainSale(ctl::Doctor::kJournalDays, "101");
+
+    const QList<Finding> findings = diagnose();
+    const Finding* journal = findingOf(findings, kJournal);
+
+    ASSERT_NE(journal, nullptr);
+    EXPECT_EQ(journal->verdict, Finding::Verdict::Ok) << journal->detail.toStdString();
+    EXPECT_TRUE(journal->detail.startsWith(journalFolder() + q(" ist beschreibbar")));
 }
 
 // The service's clock half the tolerance ahead of this machine's.
