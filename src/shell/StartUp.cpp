@@ -1,8 +1,13 @@
 #include "shell/StartUp.h"
 
+#include <QDate>
+
+#include "booking/Journal.h"
+#include "booking/JournalRetention.h"
 #include "platform/PrinterSystem.h"
 #include "platform/Prompt.h"
 #include "service/VoucherService.h"
+#include "settings/InstallationConfig.h"
 #include "settings/MigrateMachineSettings.h"
 #include "settings/PrinterSetting.h"
 #include "settings/SettingsKeys.h"
@@ -27,6 +32,7 @@ StartUp::StartUp(MainWindow& window, ShellServices services)
 void StartUp::run() {
     using workflows::PanelId;
     settings::migrateMachineSettings(m_services.locations);
+    removeOldJournals();
     const settings::UserSettings store(m_services.locations);
     if (settings::trimSpaces(store.read(settings::Key::token)).isEmpty()) {
         m_window.showPanel(PanelId::RegistrationPanel);
@@ -50,6 +56,13 @@ void StartUp::run() {
         m_window.showPanel(PanelId::RegistrationPanel);
         m_window.processPendingEvents();
     }
+}
+
+// The booking journal's files go once they are older than the installation's keeping time.
+void StartUp::removeOldJournals() {
+    const settings::InstallationConfig config(m_services.locations);
+    booking::removeOldJournalFiles(booking::journal::journalFolder(config.dataFolder()),
+                                   config.journalDays(), QDate::currentDate());
 }
 
 void StartUp::checkPrinter(const QString& printer) {

@@ -26,6 +26,7 @@ public:
     static QString readerDownloadAddress();
 
 private:
+    void removeOldJournals();
     void checkPrinter(const QString& printer);
     void adaptToSystem(const QString& system);
 

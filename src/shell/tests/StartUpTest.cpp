@@ -1,6 +1,9 @@
 // The start-up at the first activation: enrolment decision, printer check, title, text and
 // logo by system code, the device check, and the steps of every later activation.
 
+#include <QDir>
+#include <QFile>
+
 #include "settings/MachineSettings.h"
 #include "shell/LogoArea.h"
 #include "shell/RegistrationPanel.h"
@@ -69,6 +72,25 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Verbindung zum Vendaria Portal wird hergestellt.\r\n", -1,
                                  "RegistrationPanel"}),
     [](const auto& info) { return std::string("system") + info.param.system; });
+
+TEST_F(ShellTest, StartUpRemovesJournalFilesPastTheirKeepingTime) {
+    enrol();
+    ASSERT_TRUE(QDir().mkpath(journalFolder()));
+    const QDate today = QDate::currentDate();
+    const auto fileOf = [this](QDate day) {
+        return journalFolder() + QLatin1Char('/') + day.toString(Qt::ISODate) +
+               QStringLiteral(".jsonl");
+    };
+    for (const QDate day : {today.addDays(-401), today.addDays(-400), today.addDays(-3)}) {
+        QFile file(fileOf(day));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{}\n");
+    }
+    startWindow();
+    EXPECT_FALSE(QFile::exists(fileOf(today.addDays(-401))));
+    EXPECT_TRUE(QFile::exists(fileOf(today.addDays(-400))));
+    EXPECT_TRUE(QFile::exists(fileOf(today.addDays(-3))));
+}
 
 TEST_F(ShellTest, StartUpAsksTheServiceAboutTheDevice) {
     enrol();
