@@ -6,9 +6,13 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QGuiApplication>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "booking/FileJournal.h"
@@ -32,6 +36,7 @@
 #include "vendaria-ctl/CtlCommand.h"
 #include "vendaria-ctl/Doctor.h"
 #include "vendaria-ctl/JournalCommand.h"
+#include "vendaria-ctl/JournalPdf.h"
 #include "vendaria-ctl/StderrPrompt.h"
 
 namespace {
@@ -80,19 +85,31 @@ int diagnose(const platform::SettingsLocations& locations) {
     return ctl::allHold(findings) ? 0 : 1;
 }
 
-// The journal's text on the serial receipt printer of the "printer" setting, as the receipts go.
+// The journal's text on the receipt printer of the "printer" setting: as marked-up text on
+// the serial printer, as the receipts go, or as a PDF job on a CUPS printer.
 QString printOnReceiptPrinter(const platform::SettingsLocations& locations, const QString& text) {
     const QString printer = settings::UserSettings(locations).read(settings::Key::printer);
+    platform::CupsPrinterSystem printers;
+    if (settings::trimSpaces(printer).isEmpty()) {
+        return QStringLiteral("Es ist kein Drucker eingestellt (Einstellung printer).");
+    }
     if (!settings::isSerialPrinter(printer)) {
-        return QStringLiteral(
-            "Das Journal wird nur auf dem seriellen Belegdrucker gedruckt (Einstellung printer: "
-            "\"A2 Micro an COMn\").");
+        QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/Buchungsjournal-XXXXXX.pdf"));
+        if (!pdf.open() || pdf.write(ctl::journalPdf(text)) <= 0 || !pdf.flush()) {
+            return QStringLiteral("Das Journal kann nicht als PDF geschrieben werden.");
+        }
+        const platform::PrintResult job =
+            printers.printFile(printer, pdf.fileName(), QStringLiteral("Buchungsjournal"));
+        if (job.accepted()) {
+            return {};
+        }
+        return job.errorText.isEmpty() ? QStringLiteral("Der Druckauftrag wurde nicht angenommen.")
+                                       : job.errorText;
     }
     ctl::StderrPrompt prompt;
     platform::PosixProcessRunner processRunner;
     service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt,
                                 processRunner);
-    platform::CupsPrinterSystem printers;
     platform::QtSerialPort serialPort;
     receipts::ServiceReceiptPrinter receipts(
         receipts::ReceiptServices{stack.api(), prompt, printers, serialPort, locations, {}, {}});
@@ -133,7 +150,20 @@ int main(int argc, char** argv) {
             cli::answerStandardOption(argc, argv, {"vendaria-ctl", help, cli::kGerman})) {
         return *answered;
     }
-    QCoreApplication app(argc, argv);
+    // A journal printed on a CUPS printer is drawn into a PDF, which needs fonts and with them a
+    // GUI application object; it needs no screen.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const auto journalRequest = ctl::parseJournal(arguments, QDate::currentDate());
+    const bool drawsPdf = journalRequest && journalRequest->print;
+    if (drawsPdf && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const std::unique_ptr<QCoreApplication> app =
+        drawsPdf ? std::make_unique<QGuiApplication>(argc, argv)
+                 : std::make_unique<QCoreApplication>(argc, argv);
     if (ctl::isJournal(QCoreApplication::arguments().mid(1))) {
         return journal(QCoreApplication::arguments().mid(1));
     }

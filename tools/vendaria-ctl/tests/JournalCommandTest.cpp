@@ -16,6 +16,7 @@
 #include "receipts/ReceiptMarkup.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
+#include "support/PrivateCupsScheduler.h"
 #include "support/linux/PseudoTerminal.h"
 
 namespace {
@@ -126,10 +127,11 @@ public:
         file.write((lines.join(u'\n') + u'\n').toUtf8());
     }
 
-    JournalRun ctl(const QStringList& args) const {
+    // extraEnvironment: NAME=value pairs for this run (CUPS_SERVER of a private scheduler).
+    JournalRun ctl(const QStringList& args, const QStringList& extraEnvironment = {}) const {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& pair : m_profile.environment()) {
+        for (const QString& pair : m_profile.environment() + extraEnvironment) {
             env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
         }
         process.setProcessEnvironment(env);
@@ -388,17 +390,61 @@ TEST_F(JournalCommandTest, PrintsTheTextOnTheSerialPrinter) {
     EXPECT_EQ(printer.receiveAtLeast(expected.size()), expected);
 }
 
-TEST_F(JournalCommandTest, PrintingElsewhereThanOnTheSerialPrinterFails) {
+// A CUPS printer in the "printer" setting gets the report as a PDF job.
+TEST_F(JournalCommandTest, PrintsAPdfOnACupsPrinter) {
+    if (testsupport::PrivateCupsScheduler::program().isEmpty()) {
+        GTEST_SKIP() << "cupsd is not installed (scripts/install-deps.sh installs cups)";
+    }
+    testsupport::PrivateCupsScheduler cups;
+    ASSERT_EQ(cups.start(), QString());
+    const QString printed = cups.path("journal.pdf");
+    ASSERT_EQ(cups.addCapturePrinter(q("Buero-Laser"), printed), QString());
     m_profile.settings().write(settings::Key::printer, q("Buero-Laser"));
+    write("2026-12-16", {reserve("16T09:01:00", "sale", "1000000000000001", "10", "101"),
+                         commit("16T09:01:05", "101", "committed")});
 
-    const JournalRun run = ctl({q("2026-12-16"), q("--print")});
+    const JournalRun run =
+        ctl({q("2026-12-16"), q("--print")}, {q("CUPS_SERVER=") + cups.socket()});
 
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QByteArray("Das Journal wurde gedruckt.\n"));
+    ASSERT_TRUE(cups.waitForJobsToEnd(q("Buero-Laser")));
+    const auto jobs = cups.jobs(q("Buero-Laser"));
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs[0].title, q("Buchungsjournal"));
+    QFile file(printed);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
+}
+
+struct PrintFailureCase {
+    const char* name;
+    const char* printer;
+    const char* reason;  // start of what follows "Drucken fehlgeschlagen: "
+};
+
+void PrintTo(const PrintFailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class JournalPrintFailure : public testing::TestWithParam<PrintFailureCase>,
+                            public JournalFixture {};
+
+TEST_P(JournalPrintFailure, IsReportedWithItsReason) {
+    m_profile.settings().write(settings::Key::printer, q(GetParam().printer));
+    // No scheduler answers at this socket.
+    const JournalRun run = ctl({q("2026-12-16"), q("--print")},
+                               {q("CUPS_SERVER=") + m_profile.root() + q("/no-cups.sock")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(
-        run.err.startsWith(q("Drucken fehlgeschlagen: Das Journal wird nur auf dem "
-                             "seriellen Belegdrucker gedruckt")))
+    EXPECT_TRUE(run.err.contains(q("Drucken fehlgeschlagen: ") + q(GetParam().reason)))
         << run.err.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Printers, JournalPrintFailure,
+                         testing::Values(PrintFailureCase{"NoPrinterSet", "",
+                                                          "Es ist kein Drucker eingestellt"},
+                                         PrintFailureCase{"NoSchedulerAnswers", "Buero-Laser", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
