@@ -67,6 +67,11 @@ QString outcomeText(JournalBooking::Outcome outcome);
 // booking what the shop can do to learn whether the service stored it.
 QString formatJournalText(const JournalReport& report);
 
+// The report for the serial receipt printer's narrow paper: the same bookings, totals and
+// uncertain bookings in lines of at most 32 characters (a booking reference or a card number
+// longer than the line may run over).
+QString formatJournalSlip(const JournalReport& report);
+
 // The booking lines for a spreadsheet: UTF-8 with BOM, a header row, ";" between fields,
 // decimal comma, fields quoted where needed, CR LF line ends.
 QByteArray formatJournalCsv(const JournalReport& report);

@@ -130,6 +130,65 @@ QString uncertainText(const JournalReport& report) {
            text + QStringLiteral("Gelingt der Befehl, hat der Dienst die Buchung gespeichert.\n");
 }
 
+// ---- the slip of the serial receipt printer, 32 characters a line ----
+
+constexpr int kSlipWidth = 32;
+
+QString slipTitle(const JournalReport& report) {
+    const QString from = report.from.toString(kDateFormat);
+    const QString days = report.from == report.to
+                             ? from
+                             : from + QStringLiteral(" - ") + report.to.toString(kDateFormat);
+    return QStringLiteral("Buchungsjournal\n") + days + u'\n';
+}
+
+// A booking in four or five lines: time and action, card, amount, outcome, reference.
+QString slipBooking(const JournalBooking& booking) {
+    QString text = timeText(booking.time) + u' ' + actionText(booking.action) + u'\n' +
+                   groupedCard(booking.card) + u'\n' + amountText(booking.amount) +
+                   QStringLiteral(" Euro\n") + outcomeText(booking.outcome) + u'\n';
+    if (!booking.reference.isEmpty()) {
+        text += QStringLiteral("Ref. ") + booking.reference + u'\n';
+    }
+    return text;
+}
+
+QString slipSum(const QString& label, int count, const Decimal& sum) {
+    return QStringLiteral("%1 %2\n%3 Euro\n")
+        .arg(label, -21)
+        .arg(count, 4)
+        .arg(amountText(sum), kSlipWidth - 5);
+}
+
+QString slipTotals(const JournalTotals& totals) {
+    return QStringLiteral("Summen\n") +
+           slipSum(QStringLiteral("Verkauft:"), totals.sold, totals.soldSum) +
+           slipSum(QStringLiteral("Eingelöst:"), totals.redeemed, totals.redeemedSum) +
+           countLine(QStringLiteral("Abgelehnt:"), totals.refused) +
+           countLine(QStringLiteral("Nicht abgeschlossen:"), totals.unfinished) +
+           countLine(QStringLiteral("Ungewiss:"), totals.uncertain);
+}
+
+QString slipUncertain(const JournalReport& report) {
+    QString text;
+    for (const JournalBooking& booking : report.bookings) {
+        if (booking.outcome == Outcome::Uncertain) {
+            text += QStringLiteral(
+                        "Transaktion %1 prüfen:\nvendaria-ctl receipt %1\n"
+                        "  --output beleg.pdf\n")
+                        .arg(booking.transaction);
+        }
+    }
+    return text.isEmpty() ? text
+                          : QStringLiteral(
+                                "\nUngewisse Buchungen: die\nAntwort des Dienstes "
+                                "kam nicht\nan.\n") +
+                                text +
+                                QStringLiteral(
+                                    "Gelingt der Befehl, hat der\nDienst die "
+                                    "Buchung\ngespeichert.\n");
+}
+
 QString csvField(const QString& field) {
     static const QString kNeedsQuotes = QStringLiteral(";\"\r\n");
     const bool quoted = std::any_of(field.cbegin(), field.cend(),
@@ -152,6 +211,18 @@ QString csvRow(const QStringList& fields) {
 }
 
 }  // namespace
+
+QString formatJournalSlip(const JournalReport& report) {
+    const QString rule = QString(kSlipWidth, u'-') + u'\n';
+    QString text = slipTitle(report) + rule;
+    for (const JournalBooking& booking : report.bookings) {
+        text += slipBooking(booking) + rule;
+    }
+    if (report.bookings.isEmpty()) {
+        text += QStringLiteral("Keine Buchungen.\n") + rule;
+    }
+    return text + slipTotals(report.totals) + slipUncertain(report);
+}
 
 QString formatJournalText(const JournalReport& report) {
     return titleOf(report) + QStringLiteral("\n\n") + bookingLines(report) + u'\n' +

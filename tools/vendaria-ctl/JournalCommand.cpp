@@ -90,12 +90,11 @@ JournalOutput runJournal(const JournalRequest& request, const QString& journalFo
         output.out = booking::formatJournalCsv(report);
         return output;
     }
-    const QString text = booking::formatJournalText(report);
     if (!request.print) {
-        output.out = text.toUtf8();
+        output.out = booking::formatJournalText(report).toUtf8();
         return output;
     }
-    const QString failure = print(text);
+    const QString failure = print(report);
     if (!failure.isEmpty()) {
         output.err += QStringLiteral("Drucken fehlgeschlagen: ") + failure + u'\n';
         output.exitCode = 1;

@@ -7,6 +7,10 @@
 #include <functional>
 #include <optional>
 
+namespace booking {
+struct JournalReport;
+}
+
 // vendaria-ctl journal: the booking journal's report of a day or of several days, as text, as
 // CSV, or on the receipt printer.
 namespace ctl {
@@ -25,8 +29,8 @@ bool isJournal(const QStringList& arguments);
 // nullopt for anything else, a range that ends before it starts, or --csv with --print.
 std::optional<JournalRequest> parseJournal(const QStringList& arguments, QDate today);
 
-// Prints the report's text on the receipt printer; "" when it came out, else why not.
-using JournalPrinter = std::function<QString(const QString& text)>;
+// Prints the report on the receipt printer; "" when it came out, else why not.
+using JournalPrinter = std::function<QString(const booking::JournalReport& report)>;
 
 struct JournalOutput {
     QByteArray out;  // standard output

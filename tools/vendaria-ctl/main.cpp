@@ -17,6 +17,7 @@
 
 #include "booking/FileJournal.h"
 #include "booking/Journal.h"
+#include "booking/JournalReport.h"
 #include "cli/StandardOptions.h"
 #include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
@@ -85,9 +86,10 @@ int diagnose(const platform::SettingsLocations& locations) {
     return ctl::allHold(findings) ? 0 : 1;
 }
 
-// The journal's text on the receipt printer of the "printer" setting: as marked-up text on
-// the serial printer, as the receipts go, or as a PDF job on a CUPS printer.
-QString printOnReceiptPrinter(const platform::SettingsLocations& locations, const QString& text) {
+// The journal's report on the receipt printer of the "printer" setting: as a slip of narrow
+// lines on the serial printer, as the receipts go, or as a PDF job on a CUPS printer.
+QString printOnReceiptPrinter(const platform::SettingsLocations& locations,
+                              const booking::JournalReport& report) {
     const QString printer = settings::UserSettings(locations).read(settings::Key::printer);
     platform::CupsPrinterSystem printers;
     if (settings::trimSpaces(printer).isEmpty()) {
@@ -95,7 +97,8 @@ QString printOnReceiptPrinter(const platform::SettingsLocations& locations, cons
     }
     if (!settings::isSerialPrinter(printer)) {
         QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/Buchungsjournal-XXXXXX.pdf"));
-        if (!pdf.open() || pdf.write(ctl::journalPdf(text)) <= 0 || !pdf.flush()) {
+        const QByteArray bytes = ctl::journalPdf(booking::formatJournalText(report));
+        if (!pdf.open() || pdf.write(bytes) != bytes.size() || !pdf.flush()) {
             return QStringLiteral("Das Journal kann nicht als PDF geschrieben werden.");
         }
         const platform::PrintResult job =
@@ -113,7 +116,7 @@ QString printOnReceiptPrinter(const platform::SettingsLocations& locations, cons
     platform::QtSerialPort serialPort;
     receipts::ServiceReceiptPrinter receipts(
         receipts::ReceiptServices{stack.api(), prompt, printers, serialPort, locations, {}, {}});
-    return receipts.printSerialReceipt(text);
+    return receipts.printSerialReceipt(booking::formatJournalSlip(report));
 }
 
 // vendaria-ctl journal: the report on stdout, messages on stderr; 2 for wrong arguments.
@@ -126,9 +129,10 @@ int journal(const QStringList& arguments) {
     const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();
     const QString folder =
         booking::journal::journalFolder(settings::InstallationConfig(locations).dataFolder());
-    const ctl::JournalOutput output = ctl::runJournal(
-        *request, folder,
-        [&locations](const QString& text) { return printOnReceiptPrinter(locations, text); });
+    const ctl::JournalOutput output =
+        ctl::runJournal(*request, folder, [&locations](const booking::JournalReport& report) {
+            return printOnReceiptPrinter(locations, report);
+        });
     std::fwrite(output.out.constData(), 1, size_t(output.out.size()), stdout);
     std::fputs(output.err.toLocal8Bit().constData(), stderr);
     return output.exitCode;

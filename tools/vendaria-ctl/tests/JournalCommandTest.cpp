@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "booking/JournalReport.h"
 #include "receipts/ReceiptMarkup.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
@@ -379,8 +380,12 @@ TEST_F(JournalCommandTest, PrintsTheTextOnTheSerialPrinter) {
     m_profile.settings().write(settings::Key::printer, q("A2 Micro an COM5"));
     write("2026-12-16", {reserve("16T09:01:00", "sale", "1000000000000001", "10", "101"),
                          commit("16T09:01:05", "101", "no answer")});
-    const QString text = QString::fromUtf8(ctl({q("2026-12-16")}).out);
-    ASSERT_TRUE(text.contains(q("vendaria-ctl receipt 101 --output beleg.pdf")));
+    const QString text = booking::formatJournalSlip(
+        booking::readJournal(journalFolder(), QDate(2026, 12, 16), QDate(2026, 12, 16)));
+    ASSERT_TRUE(text.contains(q("vendaria-ctl receipt 101\n  --output beleg.pdf")));
+    for (const QString& line : text.split(u'\n')) {
+        EXPECT_LE(line.size(), 32) << line.toStdString();
+    }
 
     const JournalRun run = ctl({q("2026-12-16"), q("--print")});
 
