@@ -52,7 +52,6 @@ CardCheckResult Booking::lookUpCard(const QString& typedNumber) {
     }
     m_state.card = CardNumber(card->code);
     m_state.variableCard = card->isVariable;
-    m_state.fixedVoucher = card->isFixedVoucher();
     const Outcome outcome = m_state.action == Action::Sale ? Outcome::Sale : Outcome::Redemption;
     return {outcome, card, {}, std::move(answer)};
 }

@@ -40,7 +40,6 @@ struct BookingState {
     Action action = Action::Sale;
     CardNumber card;
     bool variableCard = false;  // a variable voucher: a sale books the amount chosen for it
-    bool fixedVoucher = false;  // a fixed voucher: a sale books its face value
     Decimal amount;             // the chosen amount (zero until one is chosen)
     bool amountChosen = false;
     QString transactionId;  // of the reserved booking

@@ -101,10 +101,13 @@ QString sumLine(const QString& label, int count, const Decimal& sum) {
         .arg(amountText(sum), 12);
 }
 
-QString totalsText(const JournalTotals& totals) {
+// The totals, their sums written by sumOf (the page's line or the slip's two lines).
+using SumLine = QString (*)(const QString& label, int count, const Decimal& sum);
+
+QString totalsText(const JournalTotals& totals, SumLine sumOf = sumLine) {
     return QStringLiteral("Summen\n") +
-           sumLine(QStringLiteral("Verkauft:"), totals.sold, totals.soldSum) +
-           sumLine(QStringLiteral("Eingelöst:"), totals.redeemed, totals.redeemedSum) +
+           sumOf(QStringLiteral("Verkauft:"), totals.sold, totals.soldSum) +
+           sumOf(QStringLiteral("Eingelöst:"), totals.redeemed, totals.redeemedSum) +
            countLine(QStringLiteral("Abgelehnt:"), totals.refused) +
            countLine(QStringLiteral("Nicht abgeschlossen:"), totals.unfinished) +
            countLine(QStringLiteral("Ungewiss:"), totals.uncertain);
@@ -160,15 +163,6 @@ QString slipSum(const QString& label, int count, const Decimal& sum) {
         .arg(amountText(sum), kSlipWidth - 5);
 }
 
-QString slipTotals(const JournalTotals& totals) {
-    return QStringLiteral("Summen\n") +
-           slipSum(QStringLiteral("Verkauft:"), totals.sold, totals.soldSum) +
-           slipSum(QStringLiteral("Eingelöst:"), totals.redeemed, totals.redeemedSum) +
-           countLine(QStringLiteral("Abgelehnt:"), totals.refused) +
-           countLine(QStringLiteral("Nicht abgeschlossen:"), totals.unfinished) +
-           countLine(QStringLiteral("Ungewiss:"), totals.uncertain);
-}
-
 QString slipUncertain(const JournalReport& report) {
     QString text;
     for (const JournalBooking& booking : report.bookings) {
@@ -221,7 +215,7 @@ QString formatJournalSlip(const JournalReport& report) {
     if (report.bookings.isEmpty()) {
         text += QStringLiteral("Keine Buchungen.\n") + rule;
     }
-    return text + slipTotals(report.totals) + slipUncertain(report);
+    return text + totalsText(report.totals, slipSum) + slipUncertain(report);
 }
 
 QString formatJournalText(const JournalReport& report) {

@@ -119,9 +119,9 @@ QString printOnReceiptPrinter(const platform::SettingsLocations& locations,
     return receipts.printSerialReceipt(booking::formatJournalSlip(report));
 }
 
-// vendaria-ctl journal: the report on stdout, messages on stderr; 2 for wrong arguments.
-int journal(const QStringList& arguments) {
-    const auto request = ctl::parseJournal(arguments, QDate::currentDate());
+// vendaria-ctl journal: the report on stdout, messages on stderr; 2 for wrong arguments
+// (no request).
+int journal(const std::optional<ctl::JournalRequest>& request) {
     if (!request) {
         std::fputs(ctl::usage().toLocal8Bit().constData(), stderr);
         return 2;
@@ -168,8 +168,8 @@ int main(int argc, char** argv) {
     const std::unique_ptr<QCoreApplication> app =
         drawsPdf ? std::make_unique<QGuiApplication>(argc, argv)
                  : std::make_unique<QCoreApplication>(argc, argv);
-    if (ctl::isJournal(QCoreApplication::arguments().mid(1))) {
-        return journal(QCoreApplication::arguments().mid(1));
+    if (ctl::isJournal(arguments)) {
+        return journal(journalRequest);
     }
     if (ctl::isDoctor(QCoreApplication::arguments().mid(1))) {
         return diagnose(platform::SettingsLocations::fromEnvironment());

@@ -71,7 +71,7 @@ protected:
                 left << qs("state field \"%1\"").arg(field);
             }
         }
-        if (s.variableCard || s.fixedVoucher || s.amountChosen || !s.amount.isZero()) {
+        if (s.variableCard || s.amountChosen || !s.amount.isZero()) {
             left << qs("state of a chosen amount");
         }
         return left;

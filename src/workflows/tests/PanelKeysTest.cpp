@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <array>
@@ -126,14 +127,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CardNumberPanelTest, EnterInTheLastBoxAndWeiterRequestTheCheck) {
     QSignalSpy next(panel.get(), &workflows::CardNumberPanel::nextRequested);
     type(qs("100000000000000"));
-    press(Qt::Key_Enter);
+    // The numeric keypad's Enter, as a till sends it: with the keypad flag.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(next.count(), 1);
-    QTest::mouseClick(button(*panel, "nextButton"), Qt::LeftButton);
+    // Its repeats, while the key is held, request nothing more.
+    for (int i = 0; i < 5; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"),
+                         true);
+        QApplication::sendEvent(QApplication::focusWidget(), &repeat);
+    }
+    EXPECT_EQ(next.count(), 1);
+    press(Qt::Key_Return);
     EXPECT_EQ(next.count(), 2);
+    QTest::mouseClick(button(*panel, "nextButton"), Qt::LeftButton);
+    EXPECT_EQ(next.count(), 3);
     // Enter in another box does not.
     QTest::mouseClick(box(*panel, "cardNumberBoxes", 1), Qt::LeftButton);
     press(Qt::Key_Return);
-    EXPECT_EQ(next.count(), 2);
+    EXPECT_EQ(next.count(), 3);
 }
 
 TEST_F(CardNumberPanelTest, AScannedAddressIsReportedOnceAndFillsTheBoxes) {
@@ -235,8 +246,13 @@ TEST_F(SaleAmount, PastedTextKeepsItsDigits) {
 TEST_F(SaleAmount, EnterInTheBoxRequestsTheSale) {
     QSignalSpy sell(panel.get(), &workflows::SalePanel::sellRequested);
     type(qs("750"));
-    press(Qt::Key_Enter);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(sell.count(), 1);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"),
+                     true);
+    QApplication::sendEvent(QApplication::focusWidget(), &repeat);
+    EXPECT_EQ(sell.count(), 1);
+    EXPECT_EQ(panel->amountText(), qs("7,50"));
 }
 
 TEST_F(SaleAmount, AFaceValueIsShownAsGivenAndCannotBeChanged) {

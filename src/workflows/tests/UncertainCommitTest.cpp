@@ -34,7 +34,9 @@ protected:
         return requests("PUT", "transactions/" + id.toStdString()).size();
     }
     // The outcomes of the journal's commit lines, in order.
-    QStringList journalCommits() const {
+    QStringList journalCommits() const { return journalOutcomes(qs("commit")); }
+    // The outcomes of the journal's lines of one step, in order.
+    QStringList journalOutcomes(const QString& stepName) const {
         QStringList outcomes;
         for (const QString& name : QDir(journalFolder()).entryList(QDir::Files, QDir::Name)) {
             QFile file(journalFolder() + QLatin1Char('/') + name);
@@ -42,7 +44,7 @@ protected:
             for (const QByteArray& line : file.readAll().split('\n')) {
                 const JsonValue value = JSON::parseJson(QString::fromUtf8(line));
                 const JsonObject* step = value.asObject();
-                if (step && step->value(qs("step")).toText() == qs("commit")) {
+                if (step && step->value(qs("step")).toText() == stepName) {
                     outcomes << step->value(qs("outcome")).toText();
                 }
             }
@@ -91,6 +93,7 @@ TEST_P(RepeatedCommit, IsOfferedWithTheTransactionIdAndNeverBooksTwice) {
         ASSERT_EQ(receipts.prints.size(), 1);
         EXPECT_EQ(receipts.prints[0].transactionId, id);
         EXPECT_EQ(journalCommits(), (QStringList{qs("no answer"), qs("committed")}));
+        EXPECT_EQ(journalOutcomes(qs("receipt")), QStringList{qs("printed")});
     }
 }
 
