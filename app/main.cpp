@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
                                  });
 
     shell::MainWindow window(shell::ShellServices{prompt, printers, screen, locations, stack.api(),
-                                                  serialPorts, journal, makeReceipts});
+                                                  serialPorts, journal, makeReceipts, clock});
     window.show();
     window.activateWindow();
     return QApplication::exec();

@@ -5,6 +5,7 @@
 #include "platform/SettingsLocations.h"
 
 namespace platform {
+class Clock;
 class Prompt;
 class PrinterSystem;
 class SerialPortProbe;
@@ -40,6 +41,8 @@ struct ShellServices {
     // (it paints "Drucken" on the commit button). The printer stays with the caller and must
     // outlive the window; the window asks for it once.
     std::function<receipts::ReceiptPrinter&(std::function<void()> announcePrinting)> receipts;
+    // The time of the background settling's schedule.
+    const platform::Clock& clock;
 };
 
 }  // namespace shell

@@ -22,6 +22,7 @@
 #include "support/ApiTestProfile.h"
 #include "support/RecordingPrompt.h"
 #include "support/RecordingReceiptPrinter.h"
+#include "support/ShiftedClock.h"
 #include "support/SimulatorFixture.h"
 #include "ui/Panel.h"
 #include "workflows/tests/PanelControls.h"
@@ -103,13 +104,17 @@ protected:
         return booking::journal::journalFolder(m_profile.dataFolder());
     }
     service::VoucherService& api() const { return m_stack->api(); }
+    // The journal the window records its bookings in, for bookings made before it starts.
+    booking::BookingJournal& bookingJournal() { return m_journal; }
+    // Moves the clock of the journal and of the background settling on.
+    void advanceClock(std::chrono::seconds by) { m_clock.advance(by); }
 
     // Creates the window on a screen of this height (pixels); does not show it.
     shell::MainWindow& createWindow(int screenHeight = 1080) {
         m_screen.height = screenHeight;
         window = std::make_unique<shell::MainWindow>(
             shell::ShellServices{prompt, printers, m_screen, m_profile.locations(), api(),
-                                 serialPorts, m_journal, receiptPrinter});
+                                 serialPorts, m_journal, receiptPrinter, m_clock});
         return *window;
     }
 
@@ -171,7 +176,7 @@ private:
 
     IdleDialogHost m_dialogHost;
     apitest::Profile m_profile;
-    platform::SystemClock m_clock;
+    testsupport::ShiftedClock m_clock;
     booking::FileJournal m_journal{m_profile.locations(), m_clock,
                                    QStringLiteral("vendaria-retailer"),
                                    [this](const QString& reason) {
