@@ -125,7 +125,9 @@ QString TerminalStatus::currentFile() const {
 void TerminalStatus::save() {
     const QString file = currentFile();
     const QByteArray bytes = format(m_status);
-    m_keepAliveWritten = m_clock.steadyTime();
+    if (m_status.keepAlive.isValid()) {
+        m_keepAliveWritten = m_clock.steadyTime();
+    }
     const QString folder = QFileInfo(file).absolutePath();
     if (!platform::replaceFile(file, bytes, platform::Sharing::GroupWrites) &&
         !QFileInfo(folder).isDir() &&

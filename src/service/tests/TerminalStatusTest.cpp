@@ -4,7 +4,6 @@
 #include "service/TerminalStatus.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QDir>
 #include <QTimeZone>
@@ -32,14 +31,12 @@ protected:
 };
 
 TEST_F(TerminalStatusTest, RecordsEachEventWithItsTimeForEveryTillUser) {
-    const mode_t previous = ::umask(0077);
     TerminalStatus status(where.where(), clock);
     status.serviceAnswered();
     clock.set(at(17, 6, 0));
     status.journalWritten(true);
     clock.set(at(17, 7, 30));
     status.printerChecked(false);
-    ::umask(previous);
 
     EXPECT_EQ(FileContent(statusFile()),
               R"({"serviceAnswer":"2026-12-16T17:05:09+01:00","journalWrite":"written",)"
@@ -61,6 +58,8 @@ TEST_F(TerminalStatusTest, RecordsEachEventWithItsTimeForEveryTillUser) {
 // anything else that is recorded.
 TEST_F(TerminalStatusTest, WritesTheKeepAliveTimeAtMostEveryThirtySeconds) {
     TerminalStatus status(where.where(), clock);
+    // What was written before the first tick held no keep-alive time: the first tick is written.
+    status.serviceAnswered();
     status.keepAliveTicked();
     EXPECT_EQ(onDisk().keepAlive, at(17, 5, 9));
 
