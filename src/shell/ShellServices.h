@@ -14,7 +14,8 @@ class ScreenMetrics;
 
 namespace service {
 class VoucherService;
-}
+class TerminalStatus;
+}  // namespace service
 
 namespace receipts {
 class ReceiptPrinter;
@@ -43,6 +44,9 @@ struct ShellServices {
     std::function<receipts::ReceiptPrinter&(std::function<void()> announcePrinting)> receipts;
     // The time of the background settling's schedule.
     const platform::Clock& clock;
+    // Where the terminal records its keep-alive ticks and the start-up's printer check for
+    // monitoring; none: not recorded.
+    service::TerminalStatus* status = nullptr;
 };
 
 }  // namespace shell
