@@ -18,4 +18,15 @@ public:
     virtual bool printReceipt(const JsonObject& commitAnswer, const QString& transactionId) = 0;
 };
 
+// What a receipt of a stored booking without a known booking reference is printed with (a
+// reprint, a booking settled by its receipt): the reference "Beleg-" + transaction id, which
+// names the print job and the PDF left on the desktop.
+inline JsonObject answerNamingReceipt(const QString& transactionId) {
+    JsonObject data;
+    data.add(QStringLiteral("code"), QStringLiteral("Beleg-") + transactionId);
+    JsonObject answer;
+    answer.add(QStringLiteral("data"), data);
+    return answer;
+}
+
 }  // namespace receipts

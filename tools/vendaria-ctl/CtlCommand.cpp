@@ -148,11 +148,8 @@ ServiceAnswer saveReceipt(const service::VoucherService& api, const Command& com
 
 // The terminal's receipt printing; the job and a desktop file are named "Beleg-" + id.
 ServiceAnswer printReceipt(const Command& command, receipts::ServiceReceiptPrinter& receipts) {
-    JsonObject data;
-    data.add(QStringLiteral("code"), QStringLiteral("Beleg-") + command.argument);
-    JsonObject answer;
-    answer.add(QStringLiteral("data"), data);
-    if (!receipts.deliverReceipt(answer, command.argument)) {
+    if (!receipts.deliverReceipt(receipts::answerNamingReceipt(command.argument),
+                                 command.argument)) {
         return ownAnswer(QStringLiteral("error"),
                          QStringLiteral("Der Beleg wurde nicht gedruckt."));
     }
