@@ -37,9 +37,12 @@ bool appendToFile(const QString& path, const QByteArray& bytes, Sharing newFileS
 
 // appendToFile for a file kept within a size: when the regular file at path holds bytes and
 // would pass limit with these, it is first renamed to path + ".1", replacing an older one, and
-// the bytes begin a new file. A link, FIFO, device or folder at path is never renamed nor
-// written through. False when the bytes were not written, also when the file could not be
-// renamed (the limit still holds then).
+// the bytes begin a new file. Every writer, in this process or another, takes a lock on the file
+// for this, so only one of them rotates and none writes into a file rotated away. A link, FIFO,
+// device or folder at path is never renamed nor written through. When the rotation cannot be
+// done (something at path + ".1" that cannot be replaced, no right to rename, a lock held for
+// long), the bytes are appended all the same as long as the file stays within twice the limit.
+// False when the bytes were not written.
 bool appendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
                          qint64 limit);
 
