@@ -46,6 +46,11 @@ bool appendToFile(const QString& path, const QByteArray& bytes, Sharing newFileS
 bool appendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
                          qint64 limit);
 
+// What this user can tell of a file: it is not there, it can be read, or it cannot be read (no
+// right to it, or to search its folder, so that whether it is there is not known either).
+enum class Readability { Missing, Readable, Unreadable };
+Readability readability(const QString& path);
+
 // Whether path names a regular file (after following links).
 bool isRegularFile(const QString& path);
 

@@ -225,6 +225,16 @@ bool appendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing n
     return written;
 }
 
+Readability readability(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd >= 0) {
+        ::close(fd);
+        return Readability::Readable;
+    }
+    return errno == ENOENT || errno == ENOTDIR ? Readability::Missing : Readability::Unreadable;
+}
+
 bool isRegularFile(const QString& path) {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
