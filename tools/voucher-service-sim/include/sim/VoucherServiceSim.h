@@ -118,6 +118,8 @@ enum class FaultKind {
     LargeAnswer,           // * the normal answer padded with a "filler" member to `size` bytes
     RawBytes,              // * the normal answer with a member "raw" holding bytes 0x80 0x81
     CustomBody,            // `body` with `contentType` and `httpStatus`
+    EchoRequest,           // {"status":"ERROR","message":...} quoting the request's form as it
+                           // came (percent-encoded) and decoded; the request is not carried out
 };
 
 struct Fault {
