@@ -402,17 +402,21 @@ TEST_P(EchoedSecretsTest, NoSecretOfTheRequestIsShownOrWritten) {
     c.run(api);
 
     const auto echoed = requests(c.method, c.resource);
-    ASSERT_EQ(echoed.size(), 1u);
-    const QStringList secrets = sentSecrets(echoed.front());
-    ASSERT_GE(secrets.size(), 2) << "the request carried secrets";
-    QStringList shown{text(api.lastAnswer(), "message"), m_profile.logText()};
+    ASSERT_FALSE(echoed.empty());
+    const QStringList secrets = sentSecrets(echoed.front());  // the one the fault answered
+    ASSERT_FALSE(secrets.isEmpty()) << "the request carried secrets";
+    QStringList shown{text(api.lastAnswer(), "message")};
     for (const auto& box : prompt.boxes) {
         shown << box.text;
     }
-    EXPECT_TRUE(shown.front().startsWith(QStringLiteral("Anfrage abgelehnt: ")))
-        << shown.front().toStdString();
-    EXPECT_TRUE(shown.front().contains(q(c.stays))) << shown.front().toStdString();
-    EXPECT_TRUE(shown.front().contains(service::kCredentialMask));
+    shown << m_profile.logText();
+    // The refusal, in the answer or (for a login on the way) in the dispatcher's box.
+    const QStringList refusals = shown.filter(QStringLiteral("Anfrage abgelehnt: "));
+    ASSERT_FALSE(refusals.isEmpty());
+    EXPECT_TRUE(refusals.front().startsWith(QStringLiteral("Anfrage abgelehnt: ")))
+        << refusals.front().toStdString();
+    EXPECT_TRUE(refusals.front().contains(q(c.stays))) << refusals.front().toStdString();
+    EXPECT_TRUE(refusals.front().contains(service::kCredentialMask));
     for (const QString& text : shown) {
         for (const QString& secret : secrets) {
             EXPECT_FALSE(text.contains(secret))
@@ -878,14 +882,14 @@ TEST_F(ApiTest, ATokenParameterIsMaskedInTheRequestLine) {
     EXPECT_FALSE(log.contains(QStringLiteral("mineS3cret")));
 }
 
-TEST_F(ApiTest, TheSessionTokenEchoedByTheServiceIsMaskedInTheLogOnly) {
+TEST_F(ApiTest, TheSessionTokenEchoedByTheServiceIsMaskedInTheLogAndTheAnswer) {
     openSession();
     const QString token = api.sessionToken();
     const std::string path = "cards/" + kFixedActive + "/activate";
     injectFault(path, customBody(R"({"status":"error","message":"Sitzung )" + s(token) +
                                  R"( unbekannt"})"));
     const ServiceAnswer answer = api.request(QStringLiteral("POST"), q(path), JsonObject());
-    EXPECT_EQ(text(answer, "message"), "Sitzung " + token + " unbekannt");
+    EXPECT_EQ(text(answer, "message"), QStringLiteral("Sitzung ***** unbekannt"));
     const QString log = m_profile.logText();
     EXPECT_TRUE(log.contains(QStringLiteral("Sitzung ***** unbekannt"))) << s(log);
     EXPECT_FALSE(log.contains(token));

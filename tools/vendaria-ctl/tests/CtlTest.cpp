@@ -675,12 +675,14 @@ TEST_F(CtlRunTest, AnAnswerQuotingTheRequestRevealsNoSecret) {
     QStringList written{run.out, run.err, m_profile.logText()};
     for (const QByteArray& line : journalFile.readAll().split('\n')) {
         written << QString::fromUtf8(line);
-        if (const JsonObject* step = JSON::parseJson(QString::fromUtf8(line)).asObject()) {
+        const JsonValue parsed = JSON::parseJson(QString::fromUtf8(line));
+        if (const JsonObject* step = parsed.asObject()) {
             written << step->value(q("message")).toText();
         }
     }
     const QString message = run.answer.value(q("message")).toText();
-    EXPECT_TRUE(message.startsWith(q("Anfrage abgelehnt: "))) << message.toStdString();
+    EXPECT_TRUE(message.contains(q("Anfrage abgelehnt: state=reserve&user=*****&token=*****")))
+        << message.toStdString();
     EXPECT_TRUE(message.contains(q("user=*****"))) << message.toStdString();
     EXPECT_TRUE(written.join(u'\n').contains(q("Anfrage abgelehnt: ")));
     for (const QString& text : written) {
