@@ -2,14 +2,16 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 
 namespace platform {
 
 // Who may use a file or folder besides its owner: nobody, or the members of its group
 // (reading, or reading and writing). The group is the one the file system gives a new entry:
 // on Linux the group of a set-group-id parent folder, which is how till users share a folder.
-// Other users never get a right.
-enum class Sharing { OwnerOnly, GroupReads, GroupWrites };
+// Other users get a right only with EveryoneReads, for what is published to other programs
+// (reading, never writing).
+enum class Sharing { OwnerOnly, GroupReads, GroupWrites, EveryoneReads };
 
 // Creates the folder when missing (missing parents as the system's defaults make them) and
 // gives the folder it made sharing's rights whatever the umask, keeping a set-group-id bit it
@@ -35,6 +37,18 @@ enum class Durability { Buffered, Synced };
 bool appendToFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
                   Durability durability = Durability::Buffered);
 
+// Appends one line (bytes ending in "\n") to the regular file name in folder, creating it with
+// newFileSharing's rights (whatever the umask) when missing, and returns once it is on the
+// disk. Neither folder nor the file is ever a link (the folders above folder may be), nothing
+// but a regular file is written, and no FIFO blocks. Every writer holds an exclusive lock on
+// the file (flock) while it appends, waiting at most lockWait for another's: a line that cannot
+// be written whole (a full disk) is cut off again, and one left unfinished by a writer that
+// died is ended before this one, so every line starts a line of its own. The file is read and
+// written. True when the whole line is on the disk.
+bool appendLine(const QString& folder, const QString& name, const QByteArray& line,
+                Sharing newFileSharing,
+                std::chrono::milliseconds lockWait = std::chrono::seconds(5));
+
 // appendToFile for a file kept within a size: when the regular file at path holds bytes and
 // would pass limit with these, it is first renamed to path + ".1", replacing an older one, and
 // the bytes begin a new file. Every writer, in this process or another, takes a lock on the file
@@ -50,6 +64,13 @@ bool appendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing n
 // right to it, or to search its folder, so that whether it is there is not known either).
 enum class Readability { Missing, Readable, Unreadable };
 Readability readability(const QString& path);
+
+// Replaces the file at path as a whole: the bytes go into a new file in the same folder, which
+// gets sharing's rights whatever the umask and is flushed to the disk, and that file is then
+// renamed to path. A reader sees the old content or the new, never a part of it. A link at path
+// is replaced, never written through; a folder there is left alone. False when the new content
+// is not in place: the old file is kept then and no temporary file is left behind.
+bool replaceFile(const QString& path, const QByteArray& bytes, Sharing sharing);
 
 // Whether path names a regular file (after following links).
 bool isRegularFile(const QString& path);

@@ -25,6 +25,8 @@ mode_t folderMode(Sharing sharing) {
             return 0750;
         case Sharing::GroupWrites:
             return 0770;
+        case Sharing::EveryoneReads:
+            return 0755;
     }
     return 0700;
 }
@@ -34,7 +36,8 @@ mode_t fileMode(Sharing sharing) {
 }
 
 // Never through a link, never blocking on a FIFO, never taking a terminal.
-constexpr int kWriteFlags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+constexpr int kSafeFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+constexpr int kWriteFlags = O_WRONLY | kSafeFlags;
 
 // The descriptor when it is one of a regular file, else closed and -1.
 int regularFileOnly(int fd) {
@@ -55,22 +58,56 @@ int withMode(int fd, mode_t mode) {
     return fd;
 }
 
-// A new file, made by this call alone, with mode.
-int createFile(const QByteArray& file, int flags, mode_t mode) {
-    return withMode(::open(file.constData(), flags | O_CREAT | O_EXCL, mode), mode);
+// A new file, made by this call alone, with mode; file is relative to the open folder.
+int createFile(int folder, const QByteArray& file, int flags, mode_t mode) {
+    return withMode(::openat(folder, file.constData(), flags | O_CREAT | O_EXCL, mode), mode);
 }
 
 // The existing regular file, else a new one with mode; a link, FIFO, device or folder in its
-// place is never opened for writing.
-int openOrCreate(const QByteArray& file, int flags, mode_t mode) {
-    int fd = ::open(file.constData(), flags);
+// place is never opened for writing. file is relative to the open folder (AT_FDCWD: the
+// working folder).
+int openOrCreate(int folder, const QByteArray& file, int flags, mode_t mode) {
+    int fd = ::openat(folder, file.constData(), flags);
     if (fd < 0 && errno == ENOENT) {
-        fd = createFile(file, flags, mode);
+        fd = createFile(folder, file, flags, mode);
         if (fd < 0 && errno == EEXIST) {
-            fd = ::open(file.constData(), flags);  // created by someone else meanwhile
+            fd = ::openat(folder, file.constData(), flags);  // created by someone else meanwhile
         }
     }
     return regularFileOnly(fd);
+}
+
+int openOrCreate(const QByteArray& file, int flags, mode_t mode) {
+    return openOrCreate(AT_FDCWD, file, flags, mode);
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+// Takes the exclusive lock that every writer of a line file holds while it appends, waiting at
+// most wait for another writer to let it go.
+bool lockWithin(int fd, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) ||
+            std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 void closeFile(int fd) {
@@ -93,21 +130,6 @@ struct RotatedLogFile {
 // stands at the path. A lock held for longer than a write takes (by anyone who may open the
 // file) costs the writer kLockWait at most: it then appends without rotating.
 constexpr auto kLockWait = std::chrono::milliseconds(250);
-constexpr auto kLockPoll = std::chrono::microseconds(100);
-
-bool lockWithin(int fd, std::chrono::milliseconds wait) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            return true;
-        }
-        if ((errno != EWOULDBLOCK && errno != EINTR) ||
-            std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(kLockPoll);
-    }
-}
 
 // Whether the open file is still the one that stands at file (not rotated away meanwhile).
 bool standsAt(int fd, const QByteArray& file) {
@@ -138,19 +160,23 @@ RotatedLogFile openRotatedLog(const QByteArray& file, mode_t mode) {
     return {log.fd, false};
 }
 
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        done += written;
+// Appends the line to the locked file of size bytes and puts it on the disk; when that fails,
+// the file is cut back to its size, so that no part of the line stays.
+bool appendWholeLine(int fd, off_t size, const QByteArray& line) {
+    char last = '\n';
+    if (size > 0 && ::pread(fd, &last, 1, size - 1) != 1) {
+        return false;
     }
-    return true;
+    // A line left unfinished by a writer that died while writing keeps its bytes; it is ended
+    // here, so that this line stands on its own and a reader skips only that one.
+    const QByteArray bytes = last == '\n' ? line : '\n' + line;
+    if (writeAll(fd, bytes) && ::fsync(fd) == 0) {
+        return true;
+    }
+    if (::ftruncate(fd, size) == 0) {
+        ::fsync(fd);
+    }
+    return false;
 }
 
 }  // namespace
@@ -200,6 +226,29 @@ bool appendToFile(const QString& path, const QByteArray& bytes, Sharing newFileS
     return written;
 }
 
+bool appendLine(const QString& folder, const QString& name, const QByteArray& line,
+                Sharing newFileSharing, std::chrono::milliseconds lockWait) {
+    if (name.isEmpty() || name.contains(QLatin1Char('/'))) {
+        return false;
+    }
+    const int at = ::open(QFile::encodeName(folder).constData(),
+                          O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (at < 0) {
+        return false;
+    }
+    const int fd = openOrCreate(at, QFile::encodeName(name), O_RDWR | O_APPEND | kSafeFlags,
+                                fileMode(newFileSharing));
+    ::close(at);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    const bool written = lockWithin(fd, lockWait) && ::fstat(fd, &info) == 0 &&
+                         appendWholeLine(fd, info.st_size, line);
+    ::close(fd);  // lets go of the lock
+    return written;
+}
+
 bool appendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
                          qint64 limit) {
     const QByteArray file = QFile::encodeName(path);
@@ -233,6 +282,26 @@ Readability readability(const QString& path) {
         return Readability::Readable;
     }
     return errno == ENOENT || errno == ENOTDIR ? Readability::Missing : Readability::Unreadable;
+}
+
+bool replaceFile(const QString& path, const QByteArray& bytes, Sharing sharing) {
+    const QFileInfo info(path);
+    const QByteArray file = QFile::encodeName(info.absoluteFilePath());
+    // A name the reader skips: hidden, and without the file's own ending.
+    QByteArray temporary =
+        QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written =
+        ::fchmod(fd, fileMode(sharing)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (written && closed && ::rename(temporary.constData(), file.constData()) == 0) {
+        return true;
+    }
+    ::unlink(temporary.constData());
+    return false;
 }
 
 bool isRegularFile(const QString& path) {
