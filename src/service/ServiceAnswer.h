@@ -6,10 +6,11 @@ namespace service {
 
 // The answer object of every service operation (status, "ok" meaning success; message, data
 // and code), together with where it came from: an answer the service gave (a readable answer,
-// whatever its status), or one this client built itself for a failed connection or an
-// unreadable answer. Without an answer of the service, a request may have reached it and been
-// carried out. The origin travels with the answer, so nothing that runs meanwhile (a keep-alive
-// ping inside a message box) can change what a caller learns about its own request.
+// whatever its status), or one this client built itself for a failed connection, an
+// unreadable answer or a gateway's answer (HTTP 502, 503, 504) in place of the service's.
+// Without an answer of the service, a request may have reached it and been carried out. The origin
+// travels with the answer, so nothing that runs meanwhile (a keep-alive ping inside a message box)
+// can change what a caller learns about its own request.
 class ServiceAnswer : public JsonObject {
 public:
     enum class Origin { Client, Service };

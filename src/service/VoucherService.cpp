@@ -95,6 +95,18 @@ DispatchFailure currentFailure() {
     }
 }
 
+// HTTP 502, 503 and 504 come from a gateway in front of the service (a proxy or load balancer),
+// whatever the body says: the service's own answer did not arrive, and the request may have
+// reached it and been carried out.
+bool isGatewayStatus(long httpStatus) {
+    return httpStatus == 502 || httpStatus == 503 || httpStatus == 504;
+}
+
+QString gatewayText(long httpStatus) {
+    return QStringLiteral("Statt des Vendaria Dienstes hat ein Gateway geantwortet (HTTP %1)")
+        .arg(httpStatus);
+}
+
 QString timeUpText(long boundSeconds) {
     return QStringLiteral("Der Vorgang hat sein Zeitlimit von %1 Sekunden erreicht")
         .arg(boundSeconds);
@@ -357,13 +369,17 @@ void VoucherService::showServiceError(const QString& message) {
 }
 
 // A request the transport ended on its own, or one the operation has no time left for, fails
-// like a lost connection, its reason logged.
+// like a lost connection, its reason logged; so does a gateway's answer, numbered with its
+// HTTP status.
 QString VoucherService::sendOnce(const Exchange& exchange, const QString& method,
                                  const QString& path, const JsonObject& params) const {
+    long httpStatus = 0;
+    QString answerText;
     try {
         Http::Options http = exchange.http;
         http.deadlineSeconds = attemptDeadlineSeconds();
-        return transmit(exchange.baseUrl, http, method, path, params);
+        http.httpStatus = &httpStatus;
+        answerText = transmit(exchange.baseUrl, http, method, path, params);
     } catch (const Http::TransferFailure& failure) {
         const bool boundReached =
             failure.reason() == Http::TransferFailure::Reason::DeadlinePassed &&
@@ -373,6 +389,11 @@ QString VoucherService::sendOnce(const Exchange& exchange, const QString& method
         exchange.log.write({kResponseHeader, QStringLiteral("ERROR: ") + why});
         throw DispatchFailure{failure.number(), why};
     }
+    if (isGatewayStatus(httpStatus)) {
+        exchange.log.write({kResponseHeader, QStringLiteral("ERROR: ") + gatewayText(httpStatus)});
+        throw DispatchFailure{int(httpStatus), gatewayText(httpStatus)};
+    }
+    return answerText;
 }
 
 QString VoucherService::transmit(const QString& baseUrl, const Http::Options& http,
