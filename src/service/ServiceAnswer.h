@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
+
 #include "transport/JsonValue.h"
 
 namespace service {
@@ -22,8 +25,15 @@ public:
 
     bool cameFromService() const { return m_origin == Origin::Service; }
 
+    // When the operation that gave this answer must end (the client's steady time), so that a
+    // request belonging to it (the receipt of a commit) stays within its bound; none for an
+    // answer made outside an operation.
+    std::optional<std::chrono::milliseconds> operationEnd() const { return m_operationEnd; }
+    void setOperationEnd(std::optional<std::chrono::milliseconds> end) { m_operationEnd = end; }
+
 private:
     Origin m_origin = Origin::Client;
+    std::optional<std::chrono::milliseconds> m_operationEnd;
 };
 
 }  // namespace service

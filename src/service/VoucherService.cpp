@@ -222,9 +222,17 @@ VoucherService::OperationScope VoucherService::beginOperation() {
                           m_clock.steadyTime() + seconds(m_limits.operationSeconds));
 }
 
+// Outside an operation, one would have the whole bound.
+milliseconds VoucherService::leftUntil(std::optional<milliseconds> end) const {
+    return end ? *end - m_clock.steadyTime() : milliseconds(seconds(m_limits.operationSeconds));
+}
+
 milliseconds VoucherService::timeLeft() const {
-    return m_operationEnd ? *m_operationEnd - m_clock.steadyTime()
-                          : milliseconds(seconds(m_limits.operationSeconds));
+    return leftUntil(m_operationEnd);
+}
+
+milliseconds VoucherService::timeLeftOf(const ServiceAnswer& answer) const {
+    return leftUntil(answer.operationEnd());
 }
 
 // The deadline of the next request: its own limit, shortened to what is left of the
@@ -312,6 +320,7 @@ ServiceAnswer VoucherService::request(const QString& method, QString path, JsonO
     if (statusText(answer) == QLatin1String("ERROR")) {
         showServiceError(textOf(answer.value(kMessage)));
     }
+    answer.setOperationEnd(m_operationEnd);
     return answer;
 }
 

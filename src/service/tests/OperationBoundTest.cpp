@@ -31,27 +31,6 @@ QString timeUpMessage(long boundSeconds) {
         .arg(boundSeconds);
 }
 
-// Runs each program for real; every run moves the clock on by a fixed step, as a slow
-// hashing tool would.
-class SlowToolRunner : public platform::ProcessRunner {
-public:
-    SlowToolRunner(FixedClock& clock, std::chrono::milliseconds step)
-        : m_clock(clock), m_step(step) {}
-    platform::ProcessResult run(const platform::ProcessRequest& request) override {
-        ++runs;
-        lastTimeoutMs = request.timeoutMs;
-        m_clock.advance(m_step);
-        return m_real.run(request);
-    }
-    int runs = 0;
-    int lastTimeoutMs = 0;
-
-private:
-    FixedClock& m_clock;
-    std::chrono::milliseconds m_step;
-    platform::PosixProcessRunner m_real;
-};
-
 // A profile enrolled with the simulator's demo device; the client's clock, runner and limits
 // come from the test.
 class OperationBoundTest : public testsupport::SimulatorFixture {

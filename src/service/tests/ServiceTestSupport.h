@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/ProcessRunner.h"
+#include "platform/linux/PosixProcessRunner.h"
 #include "service/VoucherService.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
@@ -28,6 +30,27 @@ public:
 private:
     QDateTime m_now;
     std::chrono::milliseconds m_steady{0};
+};
+
+// Runs each program for real; every run moves the clock on by a fixed step, as a slow
+// hashing tool would.
+class SlowToolRunner : public platform::ProcessRunner {
+public:
+    SlowToolRunner(FixedClock& clock, std::chrono::milliseconds step)
+        : m_clock(clock), m_step(step) {}
+    platform::ProcessResult run(const platform::ProcessRequest& request) override {
+        ++runs;
+        lastTimeoutMs = request.timeoutMs;
+        m_clock.advance(m_step);
+        return m_real.run(request);
+    }
+    int runs = 0;
+    int lastTimeoutMs = 0;
+
+private:
+    FixedClock& m_clock;
+    std::chrono::milliseconds m_step;
+    platform::PosixProcessRunner m_real;
 };
 
 // Records the boxes. While an error box is open, the clock (when given) moves on by the time
