@@ -316,11 +316,12 @@ ServiceAnswer VoucherService::request(const QString& method, QString path, JsonO
         answer = ownAnswer(QStringLiteral("error"),
                            connectionFailureMessage(failure.number, failure.description));
     }
-    m_lastAnswer = answer;
     if (statusText(answer) == QLatin1String("ERROR")) {
         showServiceError(textOf(answer.value(kMessage)));
     }
     answer.setOperationEnd(m_operationEnd);
+    // Kept after the box: a request sent from inside it (a ping) must not take its place.
+    m_lastAnswer = answer;
     return answer;
 }
 

@@ -81,6 +81,8 @@ TEST_P(ErrorBoxTest, ARefusedCommitIsReportedFailedAndThePingHasItsOwnBound) {
     ASSERT_TRUE(m_prompt.pings[0].has_value());
     EXPECT_EQ(m_prompt.pings[0]->value(q("status")).toText(), q("ok"));
     EXPECT_EQ(journalFor("sessions", "GET").size(), 1u);
+    // What tools read after the call is the commit's answer, not the ping's.
+    EXPECT_EQ(m_stack.api().lastAnswer().value(q("status")).toText(), q("ERROR"));
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenFor, ErrorBoxTest,
