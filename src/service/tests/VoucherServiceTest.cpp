@@ -263,6 +263,10 @@ struct FailureCase {
     int httpStatus = 200;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DispatcherFailureTest : public ApiTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(DispatcherFailureTest, GivesTheSpecifiedAnswer) {
