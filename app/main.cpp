@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "booking/FileJournal.h"
+#include "booking/StatusJournal.h"
 #include "cli/StandardOptions.h"
 #include "platform/Clock.h"
 #include "platform/CoreDumps.h"
@@ -15,6 +16,7 @@
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "receipts/ServiceReceiptPrinter.h"
 #include "service/ServiceStack.h"
+#include "service/TerminalStatus.h"
 #include "service/UncaughtException.h"
 #include "shell/MainWindow.h"
 #include "ui/MessageBoxPrompt.h"
@@ -54,8 +56,11 @@ int main(int argc, char** argv) {
     ui::PrimaryScreen screen;
     platform::SysfsSerialPortProbe serialPorts;
     platform::PosixProcessRunner processRunner;
+    // What a monitoring system reads of the running terminal (vendaria-ctl metrics).
+    platform::SystemClock clock;
+    service::TerminalStatus status(locations, clock);
     service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt,
-                                processRunner);
+                                processRunner, service::StackSeams{.status = &status});
     platform::QtSerialPort serialPort;
     // Built by the window, which hands in its "Drucken" sign; it outlives the window.
     std::optional<receipts::ServiceReceiptPrinter> receipts;
@@ -67,14 +72,13 @@ int main(int argc, char** argv) {
     };
 
     // Every booking step is recorded; a journal that cannot be written is reported once.
-    platform::SystemClock clock;
-    booking::FileJournal journal(locations, clock, QStringLiteral("vendaria-retailer"),
-                                 [&prompt](const QString& reason) {
-                                     prompt.error(reason, booking::FileJournal::failureTitle());
-                                 });
+    booking::StatusJournal journal(locations, clock, QStringLiteral("vendaria-retailer"), status,
+                                   [&prompt](const QString& reason) {
+                                       prompt.error(reason, booking::FileJournal::failureTitle());
+                                   });
 
     shell::MainWindow window(shell::ShellServices{prompt, printers, screen, locations, stack.api(),
-                                                  serialPorts, journal, makeReceipts});
+                                                  serialPorts, journal, makeReceipts, &status});
     window.show();
     window.activateWindow();
     return QApplication::exec();

@@ -15,6 +15,7 @@ packages=(
   xauth fonts-dejavu-core fonts-open-sans openssl ca-certificates
   dpkg-dev fakeroot file lintian appstream desktop-file-utils qt6-qpa-plugins
   devscripts
+  prometheus-node-exporter prometheus
 )
 
 missing=()
@@ -35,5 +36,15 @@ fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# The monitoring packages (node_exporter for the metrics tests, prometheus for promtool) start
+# their daemons on install where no policy says otherwise; the tests start node_exporter
+# themselves, so a policy that lets no service start holds while apt-get runs, where there is
+# none yet.
+policy=/usr/sbin/policy-rc.d
+if [[ ! -e $policy ]]; then
+  printf '#!/bin/sh\nexit 101\n' | "${sudo_cmd[@]}" tee "$policy" >/dev/null
+  "${sudo_cmd[@]}" chmod 0755 "$policy"
+  trap '"${sudo_cmd[@]}" rm -f "$policy"' EXIT
+fi
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

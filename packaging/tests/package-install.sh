@@ -7,7 +7,9 @@
 # doctor, where it exists) against the simulator over HTTPS with the installed config pointing
 # at it, and a purge that leaves nothing behind. Whatever happens, the machine is put back as
 # it was: throwaway users removed, the package purged, and a package that was installed
-# before (with its enrolment and log) installed again.
+# before (with its enrolment and log) installed again. The timer of the till's figures: its
+# units, its command run as the unit runs it (systemd itself need not run), the figures' file
+# it writes for node_exporter's textfile collector, and that remove and purge take both away.
 #
 # Needs root (or sudo without a password); without either, or without a package, it is
 # skipped (exit 77).
@@ -43,6 +45,10 @@ readonly data_dir=/var/lib/vendaria
 readonly member=vendaria-test-member
 readonly outsider=vendaria-test-outsider
 readonly hash_tool=/usr/libexec/vendaria/bCryptHash
+readonly units=/lib/systemd/system
+readonly timer_link=/etc/systemd/system/timers.target.wants/vendaria-metrics.timer
+readonly textfile_dir=/var/lib/prometheus/node-exporter
+readonly figures=$textfile_dir/vendaria.prom
 export DEBIAN_FRONTEND=noninteractive
 
 passed=0
@@ -158,6 +164,10 @@ expect_equal "section" misc "$(dpkg-deb -f "$deb" Section)"
 # The panels are laid out for this font's widths; without it captions would be cut.
 check "the package depends on the panels' font" \
   grep -qw fonts-open-sans <<<"$(dpkg-deb -f "$deb" Depends)"
+check "the package suggests node_exporter" \
+  grep -qw prometheus-node-exporter <<<"$(dpkg-deb -f "$deb" Suggests)"
+refuse "the package does not depend on node_exporter" \
+  grep -qw prometheus-node-exporter <<<"$(dpkg-deb -f "$deb" Depends Recommends)"
 description=$(dpkg-deb -f "$deb" Description)
 check "the description has a short line and a long text" \
   test -n "$(head -n1 <<<"$description")" -a "$(wc -l <<<"$description")" -gt 2
@@ -297,6 +307,65 @@ else
   echo "note: this vendaria-ctl has no doctor command; its check is left out"
 fi
 
+echo "== the figures for node_exporter"
+service_unit=$units/vendaria-metrics.service
+check "the package ships the figures' service and timer" \
+  test -f "$service_unit" -a -f "$units/vendaria-metrics.timer"
+check "the timer is enabled" test -L "$timer_link"
+for unit in "$service_unit" "$units/vendaria-metrics.timer"; do
+  check "$(basename "$unit") runs only where node_exporter's textfile folder is" \
+    grep -qx "ConditionPathIsDirectory=$textfile_dir" "$unit"
+done
+if command -v systemd-analyze >/dev/null; then
+  check "systemd-analyze verifies the units" \
+    quietly systemd-analyze verify "$service_unit" "$units/vendaria-metrics.timer"
+  echo "note: $(systemd-analyze security --offline=yes "$service_unit" 2>/dev/null | grep 'Overall exposure')"
+fi
+if [[ ! -d $textfile_dir ]]; then
+  fail "$textfile_dir is missing (prometheus-node-exporter, from scripts/install-deps.sh)"
+fi
+# Today's booking and the terminal's status, written by the till user as the terminal writes
+# them (0660, group vendaria): the unit reads them through the group, with none of root's powers.
+today=$(date +%F)
+offset=$(date +%:z)
+line_head="{\"time\":\"${today}T09:00:00$offset\",\"system\":\"11\",\"version\":\"$version\",\"program\":\"vendaria-retailer\""
+as_user "$member" sh -c "umask 007 && mkdir -p '$data_dir/journal' && cat >'$data_dir/journal/$today.jsonl' && \
+  printf '%s\n' '{\"printerCheck\":\"ok\",\"printerCheckTime\":\"${today}T08:00:00$offset\"}' \
+  >'$data_dir/status.json'" <<LINES
+$line_head,"step":"reserve","action":"sale","card":"1000000000000001","amount":"10.00","outcome":"reserved","transaction":"101","bookedAmount":"10.00"}
+$line_head,"step":"commit","transaction":"101","outcome":"committed","reference":"R-101"}
+LINES
+expect_equal "the journal file of the till user" "660 $member $group" \
+  "$(mode_of "$data_dir/journal/$today.jsonl")"
+# The unit's command as the unit runs it: root with its supplementary groups and umask, without
+# capabilities and new privileges, without a network, in a clean environment.
+exec_start=$(sed -n 's/^ExecStart=//p' "$service_unit")
+unit_groups=$(sed -n 's/^SupplementaryGroups=//p' "$service_unit")
+unit_umask=$(sed -n 's/^UMask=//p' "$service_unit")
+gids=$(for g in $unit_groups; do getent group "$g" | cut -d: -f3; done | paste -sd,)
+rm -f "$figures"
+check "the unit's command writes the figures" \
+  unshare --net --ipc -- setpriv --reuid=0 --regid=0 --groups="$gids" --inh-caps=-all \
+  --bounding-set=-all --no-new-privs -- env -i HOME=/root PATH=/usr/bin:/bin LANG=C.UTF-8 \
+  sh -c "umask $unit_umask && exec $exec_start"
+expect_equal "the figures' file, readable by the collector's user" "644 root root" \
+  "$(mode_of "$figures")"
+check "the figures hold today's booking" \
+  grep -qx 'vendaria_bookings_today{action="sale",outcome="booked"} 1' "$figures"
+check "the figures hold the amount booked" \
+  grep -qx 'vendaria_booked_amount_today_euros{action="sale"} 10' "$figures"
+check "the figures hold the terminal's printer check" \
+  grep -qx 'vendaria_last_printer_check_success 1' "$figures"
+check "the figures see the machine's enrolment" grep -qx 'vendaria_enrolled 1' "$figures"
+check "the figures name the version" \
+  grep -qx "vendaria_build_info{version=\"$version\",system=\"11\"} 1" "$figures"
+if command -v promtool >/dev/null; then
+  check "promtool finds nothing to say about the figures" \
+    test -z "$(promtool check metrics <"$figures" 2>&1)"
+fi
+check "the example alert rules are in the documentation" \
+  test -f "/usr/share/doc/$package/examples/vendaria-alerts.yml"
+
 echo "== remove keeps, purge removes"
 kill "$sim_pid" 2>/dev/null
 wait "$sim_pid" 2>/dev/null
@@ -309,10 +378,14 @@ check "apt-get removes the package" quietly apt-get remove -y -qq "$package"
 check "remove keeps the enrolment" test -f "$config_dir/machine.ini"
 check "remove keeps the request log" test -f "$data_dir/VendariaLog.txt"
 check "remove keeps the booking journal" test -f "$data_dir/journal/2026-12-16.jsonl"
+for path in "$units/vendaria-metrics.timer" "$service_unit" "$timer_link" "$figures"; do
+  check "remove takes $path away" test ! -e "$path" -a ! -L "$path"
+done
 check "apt-get purges the package" quietly apt-get purge -y -qq "$package"
 refuse "the package is gone" quietly dpkg-query -W "$package"
 for path in "$config_dir" "$data_dir/journal" "$data_dir" /usr/bin/vendaria-retailer /usr/bin/vendaria-ctl \
-  /usr/bin/json-inspect /usr/libexec/vendaria /usr/share/doc/$package; do
+  /usr/bin/json-inspect /usr/libexec/vendaria /usr/share/doc/$package "$timer_link" "$figures" \
+  /var/lib/systemd/deb-systemd-helper-enabled/vendaria-metrics.timer.dsh-also; do
   check "purge leaves no $path" test ! -e "$path"
 done
 refuse "purge removes the group $group" quietly getent group "$group"

@@ -9,8 +9,9 @@ namespace platform {
 // Who may use a file or folder besides its owner: nobody, or the members of its group
 // (reading, or reading and writing). The group is the one the file system gives a new entry:
 // on Linux the group of a set-group-id parent folder, which is how till users share a folder.
-// Other users never get a right.
-enum class Sharing { OwnerOnly, GroupReads, GroupWrites };
+// Other users get a right only with EveryoneReads, for what is published to other programs
+// (reading, never writing).
+enum class Sharing { OwnerOnly, GroupReads, GroupWrites, EveryoneReads };
 
 // Creates the folder when missing (missing parents as the system's defaults make them) and
 // gives the folder it made sharing's rights whatever the umask, keeping a set-group-id bit it
@@ -55,6 +56,13 @@ bool appendLine(const QString& folder, const QString& name, const QByteArray& li
 // renamed (the limit still holds then).
 bool appendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
                          qint64 limit);
+
+// Replaces the file at path as a whole: the bytes go into a new file in the same folder, which
+// gets sharing's rights whatever the umask and is flushed to the disk, and that file is then
+// renamed to path. A reader sees the old content or the new, never a part of it. A link at path
+// is replaced, never written through; a folder there is left alone. False when the new content
+// is not in place: the old file is kept then and no temporary file is left behind.
+bool replaceFile(const QString& path, const QByteArray& bytes, Sharing sharing);
 
 // Whether path names a regular file (after following links).
 bool isRegularFile(const QString& path);

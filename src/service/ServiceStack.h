@@ -15,11 +15,13 @@ class ProcessRunner;
 
 namespace service {
 
-// What a caller may choose of a service stack: the clock (this system's own when left out) and
-// the limits of an HTTP exchange.
+// What a caller may choose of a service stack: the clock (this system's own when left out), the
+// limits of an HTTP exchange, and where the terminal records the service's answers (the
+// terminal's status file; none for tools and tests that do not keep it).
 struct StackSeams {
     const platform::Clock* clock = nullptr;
     HttpLimits limits = {};
+    TerminalStatus* status = nullptr;
 };
 
 // The service stack of the terminal, its tools, tests and benchmarks, built in one way:

@@ -9,6 +9,7 @@
 #include "service/CredentialMask.h"
 #include "service/HashTool.h"
 #include "service/RequestLog.h"
+#include "service/TerminalStatus.h"
 #include "settings/MachineSettings.h"
 #include "settings/SettingsKeys.h"
 #include "transport/Decimal.h"
@@ -181,7 +182,8 @@ private:
 
 VoucherService::VoucherService(platform::SettingsLocations locations, const RequestLog& log,
                                const CommandCapture& hashTool, platform::Prompt& prompt,
-                               const platform::Clock& clock, HttpLimits limits)
+                               const platform::Clock& clock, HttpLimits limits,
+                               TerminalStatus* status)
     : m_locations(std::move(locations)),
       m_settings(m_locations),
       m_settingsReader(m_settings),
@@ -190,7 +192,8 @@ VoucherService::VoucherService(platform::SettingsLocations locations, const Requ
       m_hashTool(hashTool),
       m_prompt(prompt),
       m_clock(clock),
-      m_limits(limits) {}
+      m_limits(limits),
+      m_status(status) {}
 
 // ---- the bound of one operation ----
 
@@ -315,6 +318,9 @@ ServiceAnswer VoucherService::request(const QString& method, QString path, JsonO
         const DispatchFailure failure = currentFailure();
         answer = ownAnswer(QStringLiteral("error"),
                            connectionFailureMessage(failure.number, failure.description));
+    }
+    if (m_status != nullptr && answer.cameFromService()) {
+        m_status->serviceAnswered();
     }
     if (statusText(answer) == QLatin1String("ERROR")) {
         showServiceError(textOf(answer.value(kMessage)));

@@ -20,6 +20,7 @@
 namespace service {
 
 class CommandCapture;
+class TerminalStatus;
 
 // Limits of one HTTP exchange (a dead service must not freeze the till for good).
 struct HttpLimits {
@@ -39,10 +40,12 @@ struct HttpLimits {
 class VoucherService {
 public:
     // locations: the per-user store, the machine-wide store and the installation config;
-    // clock: measures the time of each operation against its bound.
+    // clock: measures the time of each operation against its bound; status: where the
+    // terminal records each answer the service gave (none: not recorded).
     VoucherService(platform::SettingsLocations locations, const RequestLog& log,
                    const CommandCapture& hashTool, platform::Prompt& prompt,
-                   const platform::Clock& clock, HttpLimits limits = {});
+                   const platform::Clock& clock, HttpLimits limits = {},
+                   TerminalStatus* status = nullptr);
 
     // Sends one request: method "GET", "PUT" or "DELETE" (anything else goes as "POST"), path
     // below the base URL ("{token}" is replaced by the session token), parameters in sending
@@ -127,6 +130,7 @@ private:
     platform::Prompt& m_prompt;
     const platform::Clock& m_clock;
     HttpLimits m_limits;
+    TerminalStatus* m_status;
     // When the operation under way must end (steady time); none between operations.
     std::optional<std::chrono::milliseconds> m_operationEnd;
     bool m_loggingIn = false;  // inside openSession: a login never logs in again

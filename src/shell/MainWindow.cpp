@@ -8,6 +8,7 @@
 #include "input/KeypadPanel.h"
 #include "input/TouchKeypad.h"
 #include "platform/ScreenMetrics.h"
+#include "service/TerminalStatus.h"
 #include "service/VoucherService.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
@@ -241,6 +242,9 @@ void MainWindow::onProcessingTick() {
 }
 
 void MainWindow::onKeepAliveTick() {
+    if (m_services.status != nullptr) {
+        m_services.status->keepAliveTicked();
+    }
     m_keepAlive.tick();
 }
 

@@ -13,7 +13,8 @@ class ScreenMetrics;
 
 namespace service {
 class VoucherService;
-}
+class TerminalStatus;
+}  // namespace service
 
 namespace receipts {
 class ReceiptPrinter;
@@ -40,6 +41,9 @@ struct ShellServices {
     // (it paints "Drucken" on the commit button). The printer stays with the caller and must
     // outlive the window; the window asks for it once.
     std::function<receipts::ReceiptPrinter&(std::function<void()> announcePrinting)> receipts;
+    // Where the terminal records its keep-alive ticks and the start-up's printer check for
+    // monitoring; none: not recorded.
+    service::TerminalStatus* status = nullptr;
 };
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 #include "booking/JournalRetention.h"
 #include "platform/PrinterSystem.h"
 #include "platform/Prompt.h"
+#include "service/TerminalStatus.h"
 #include "service/VoucherService.h"
 #include "settings/InstallationConfig.h"
 #include "settings/MigrateMachineSettings.h"
@@ -66,11 +67,17 @@ void StartUp::removeOldJournals() {
 }
 
 void StartUp::checkPrinter(const QString& printer) {
-    if (!m_services.printers.pdfReaderPresent()) {
+    const bool readerPresent = m_services.printers.pdfReaderPresent();
+    if (!readerPresent) {
         m_services.prompt.error(readerMissingText(), readerMissingTitle());
     }
-    if (!m_services.printers.installedPrinters().contains(printer, Qt::CaseSensitive)) {
+    const bool installed =
+        m_services.printers.installedPrinters().contains(printer, Qt::CaseSensitive);
+    if (!installed) {
         m_services.prompt.error(printerMissingText(printer), printerMissingTitle());
+    }
+    if (m_services.status != nullptr) {
+        m_services.status->printerChecked(readerPresent && installed);
     }
 }
 

@@ -267,6 +267,11 @@ QString usage() {
         "                             Exit-Code 1, wenn eine Datei nicht lesbar ist\n"
         "  signoff                    Gerät abmelden: eigene und rechnerweite Anmeldung löschen\n"
         "                             (rechnerweit nur als root: sudo vendaria-ctl signoff)\n"
+        "  metrics [--output DATEI] [--check-service]\n"
+        "                             Kennzahlen für Prometheus (Textformat) aus Journal und\n"
+        "                             Statusdatei, ohne Anfrage an den Dienst; --output ersetzt\n"
+        "                             DATEI als Ganzes, --check-service fragt den Dienst nach\n"
+        "                             dem Gerät (höchstens 10 s)\n"
         "Beträge mit Dezimalpunkt oder -komma. Antwort als JSON auf stdout;\n"
         "Exit-Code 0 bei status \"ok\", 1 sonst, 2 bei falschem Aufruf.\n");
 }

@@ -13,7 +13,6 @@
 #include "platform/Clock.h"
 #include "platform/GroupMembership.h"
 #include "platform/PrinterSystem.h"
-#include "platform/Prompt.h"
 #include "service/ServiceStack.h"
 #include "settings/InstallationConfig.h"
 #include "settings/MachineSettings.h"
@@ -24,6 +23,7 @@
 #include "settings/UserSettings.h"
 #include "transport/Http.h"
 #include "transport/JsonValue.h"
+#include "vendaria-ctl/QuietPrompt.h"
 
 namespace ctl {
 
@@ -53,17 +53,6 @@ Finding fault(const QString& check, const QString& detail, const QString& remedy
 Finding skipped(const QString& check, const QString& detail) {
     return {Verdict::Skipped, check, detail, {}};
 }
-
-// Message boxes of the service client are not shown: the doctor reports what matters itself.
-class QuietPrompt : public platform::Prompt {
-public:
-    void information(const QString&, const QString& = {}) override {}
-    void error(const QString&, const QString& = {}) override {}
-    void message(const QString&, const QString& = {}) override {}
-    bool askYesNo(const QString&, const QString& = {}, Icon = Icon::Question) override {
-        return false;
-    }
-};
 
 // A URL as it may be shown: without user name and password.
 QString shownUrl(const QString& url) {

@@ -38,6 +38,7 @@
 #include "vendaria-ctl/Doctor.h"
 #include "vendaria-ctl/JournalCommand.h"
 #include "vendaria-ctl/JournalPdf.h"
+#include "vendaria-ctl/MetricsCommand.h"
 #include "vendaria-ctl/StderrPrompt.h"
 
 namespace {
@@ -138,6 +139,25 @@ int journal(const std::optional<ctl::JournalRequest>& request) {
     return output.exitCode;
 }
 
+// vendaria-ctl metrics: the figures on stdout or in the output file; 2 for wrong arguments.
+int metrics(const std::optional<ctl::MetricsRequest>& request) {
+    if (!request) {
+        std::fputs(ctl::usage().toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+    const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();
+    const platform::SystemClock clock;
+    platform::PosixProcessRunner processRunner;
+    const ctl::MetricsOutput output = ctl::runMetrics(
+        *request, {locations, clock, [&] {
+                       return ctl::checkDevice(locations, QCoreApplication::applicationDirPath(),
+                                               clock, processRunner);
+                   }});
+    std::fwrite(output.out.constData(), 1, size_t(output.out.size()), stdout);
+    std::fputs(output.err.toLocal8Bit().constData(), stderr);
+    return output.exitCode;
+}
+
 // The answer on stdout; exit status 0 only for status "ok".
 int report(const service::ServiceAnswer& answer) {
     std::fputs((ctl::printable(answer) + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
@@ -170,6 +190,9 @@ int main(int argc, char** argv) {
                  : std::make_unique<QCoreApplication>(argc, argv);
     if (ctl::isJournal(arguments)) {
         return journal(journalRequest);
+    }
+    if (ctl::isMetrics(arguments)) {
+        return metrics(ctl::parseMetrics(arguments));
     }
     if (ctl::isDoctor(QCoreApplication::arguments().mid(1))) {
         return diagnose(platform::SettingsLocations::fromEnvironment());

@@ -23,6 +23,8 @@ mode_t folderMode(Sharing sharing) {
             return 0750;
         case Sharing::GroupWrites:
             return 0770;
+        case Sharing::EveryoneReads:
+            return 0755;
     }
     return 0700;
 }
@@ -218,6 +220,26 @@ bool appendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing n
         return false;
     }
     return appendToFile(path, bytes, newFileSharing);
+}
+
+bool replaceFile(const QString& path, const QByteArray& bytes, Sharing sharing) {
+    const QFileInfo info(path);
+    const QByteArray file = QFile::encodeName(info.absoluteFilePath());
+    // A name the reader skips: hidden, and without the file's own ending.
+    QByteArray temporary =
+        QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written =
+        ::fchmod(fd, fileMode(sharing)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (written && closed && ::rename(temporary.constData(), file.constData()) == 0) {
+        return true;
+    }
+    ::unlink(temporary.constData());
+    return false;
 }
 
 bool isRegularFile(const QString& path) {

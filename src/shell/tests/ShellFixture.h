@@ -10,10 +10,12 @@
 #include <memory>
 
 #include "booking/FileJournal.h"
+#include "booking/StatusJournal.h"
 #include "platform/Clock.h"
 #include "platform/linux/PosixProcessRunner.h"
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "service/ServiceStack.h"
+#include "service/TerminalStatus.h"
 #include "settings/SettingsKeys.h"
 #include "settings/dialog/SettingsDialog.h"
 #include "settings/dialog/SettingsDialogHost.h"
@@ -80,7 +82,8 @@ protected:
     void buildStack(const QString& baseUrl, const QString& caFile, const QString& apiKey) {
         m_profile.configure(baseUrl, caFile, apiKey);
         m_stack = std::make_unique<service::ServiceStack>(
-            m_profile.locations(), QStringLiteral(VENDARIA_TOOL_DIR), prompt, m_runner);
+            m_profile.locations(), QStringLiteral(VENDARIA_TOOL_DIR), prompt, m_runner,
+            service::StackSeams{.status = &m_status});
     }
 
     // A terminal enrolled as the simulator's demo device on system code.
@@ -103,13 +106,19 @@ protected:
         return booking::journal::journalFolder(m_profile.dataFolder());
     }
     service::VoucherService& api() const { return m_stack->api(); }
+    // What the terminal's status file holds (the terminal records into it as it does in a
+    // till's data folder).
+    service::RecordedStatus recordedStatus() const {
+        return service::TerminalStatus::read(
+            service::TerminalStatus::filePath(m_profile.dataFolder()));
+    }
 
     // Creates the window on a screen of this height (pixels); does not show it.
     shell::MainWindow& createWindow(int screenHeight = 1080) {
         m_screen.height = screenHeight;
         window = std::make_unique<shell::MainWindow>(
             shell::ShellServices{prompt, printers, m_screen, m_profile.locations(), api(),
-                                 serialPorts, m_journal, receiptPrinter});
+                                 serialPorts, m_journal, receiptPrinter, &m_status});
         return *window;
     }
 
@@ -172,11 +181,12 @@ private:
     IdleDialogHost m_dialogHost;
     apitest::Profile m_profile;
     platform::SystemClock m_clock;
-    booking::FileJournal m_journal{m_profile.locations(), m_clock,
-                                   QStringLiteral("vendaria-retailer"),
-                                   [this](const QString& reason) {
-                                       prompt.error(reason, booking::FileJournal::failureTitle());
-                                   }};
+    service::TerminalStatus m_status{m_profile.locations(), m_clock};
+    booking::StatusJournal m_journal{m_profile.locations(), m_clock,
+                                     QStringLiteral("vendaria-retailer"), m_status,
+                                     [this](const QString& reason) {
+                                         prompt.error(reason, booking::FileJournal::failureTitle());
+                                     }};
     testsupport::FixedScreen m_screen{1080};
     platform::PosixProcessRunner m_runner;
     std::unique_ptr<service::ServiceStack> m_stack;

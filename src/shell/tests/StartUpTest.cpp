@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include "settings/MachineSettings.h"
 #include "shell/LogoArea.h"
@@ -146,6 +147,22 @@ TEST_F(ShellTest, UnreachableServiceLeadsToRegistrationWithoutMessage) {
     startWindow();
     EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("RegistrationPanel")});
     EXPECT_TRUE(prompt.boxes.isEmpty());
+    EXPECT_FALSE(recordedStatus().serviceAnswer.isValid()) << "no answer came";
+}
+
+// For monitoring: the service's answer to the start-up's device check, and the keep-alive
+// timer's ticks, go to the status file in the data folder.
+TEST_F(ShellTest, StartUpAndKeepAliveAreRecordedForMonitoring) {
+    enrol();
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    createWindow();
+    window->keepAliveTimer->stop();  // ticks come from the test
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->activated(); }, 10000));
+    EXPECT_GE(recordedStatus().serviceAnswer, before);
+    EXPECT_FALSE(recordedStatus().keepAlive.isValid());
+    window->onKeepAliveTick();
+    EXPECT_GE(recordedStatus().keepAlive, before);
 }
 
 struct PrinterCase {
@@ -154,6 +171,8 @@ struct PrinterCase {
     QStringList installed;
     bool readerPresent;
     QStringList titles;
+    // What the status file records of the check: "ok", "failed", or "" when nothing.
+    const char* recorded;
 };
 
 void PrintTo(const PrinterCase& c, std::ostream* out) {
@@ -176,6 +195,12 @@ TEST_P(PrinterCheck, ShowsOnlyTheMessagesThatApplyAndGoesOn) {
     }
     EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
     EXPECT_EQ(setting(Key::printer), QString::fromUtf8(c.printer)) << "the setting stays";
+    const auto check = recordedStatus().printerCheck;
+    EXPECT_EQ(check.has_value(), *c.recorded != '\0');
+    if (check) {
+        EXPECT_EQ(check->ok, QLatin1String(c.recorded) == QLatin1String("ok"));
+        EXPECT_LT(check->time.secsTo(QDateTime::currentDateTime()), 60);
+    }
 }
 
 const QString kReader = QStringLiteral("Adobe Acrobat Reader nicht gefunden");
@@ -183,13 +208,13 @@ const QString kPrinter = QStringLiteral("Bon-Drucker nicht gefunden");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrinterCheck,
-    ::testing::Values(PrinterCase{"NoPrinterSet", "", {}, false, {}},
-                      PrinterCase{"SerialPrinter", "A2 Micro an COM1", {}, false, {}},
-                      PrinterCase{"InstalledWithoutReader", "Bon", {"Bon"}, false, {kReader}},
-                      PrinterCase{"InstalledLaterInTheList", "Bon", {"Laser", "Bon"}, true, {}},
-                      PrinterCase{"OtherLetterCase", "bon", {"Bon"}, true, {kPrinter}},
-                      PrinterCase{
-                          "NeitherReaderNorPrinter", "Bon", {}, false, {kReader, kPrinter}}),
+    ::testing::Values(
+        PrinterCase{"NoPrinterSet", "", {}, false, {}, ""},
+        PrinterCase{"SerialPrinter", "A2 Micro an COM1", {}, false, {}, ""},
+        PrinterCase{"InstalledWithoutReader", "Bon", {"Bon"}, false, {kReader}, "failed"},
+        PrinterCase{"InstalledLaterInTheList", "Bon", {"Laser", "Bon"}, true, {}, "ok"},
+        PrinterCase{"OtherLetterCase", "bon", {"Bon"}, true, {kPrinter}, "failed"},
+        PrinterCase{"NeitherReaderNorPrinter", "Bon", {}, false, {kReader, kPrinter}, "failed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, PrinterMessagesCarryTheirTexts) {

@@ -35,6 +35,8 @@ const char* nameOf(Sharing sharing) {
             return "GroupReads";
         case Sharing::GroupWrites:
             return "GroupWrites";
+        case Sharing::EveryoneReads:
+            return "EveryoneReads";
     }
     return "?";
 }
@@ -93,6 +95,16 @@ TEST_P(SharingMode, NewLogFileGetsTheRightsOfItsSharing) {
     EXPECT_EQ(contentOf(file("log")), "first\n");
 }
 
+TEST_P(SharingMode, ReplacedFileGetsTheRightsOfItsSharing) {
+    write(file("status"), "old");
+    ASSERT_EQ(::chmod(path(file("status")).constData(), 0666), 0);
+    const ScopedUmask mask(GetParam().umask);
+    ASSERT_TRUE(platform::replaceFile(file("status"), "new", GetParam().sharing));
+    EXPECT_EQ(modeOf(file("status")), GetParam().fileMode);
+    ASSERT_TRUE(platform::replaceFile(file("fresh"), "first", GetParam().sharing));
+    EXPECT_EQ(modeOf(file("fresh")), GetParam().fileMode);
+}
+
 INSTANTIATE_TEST_SUITE_P(Umasks, SharingMode,
                          ::testing::Values(ModeCase{Sharing::OwnerOnly, 0000, 0600, 0700},
                                            ModeCase{Sharing::OwnerOnly, 0077, 0600, 0700},
@@ -102,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(Umasks, SharingMode,
                                            ModeCase{Sharing::GroupWrites, 0000, 0660, 0770},
                                            ModeCase{Sharing::GroupWrites, 0002, 0660, 0770},
                                            ModeCase{Sharing::GroupWrites, 0022, 0660, 0770},
-                                           ModeCase{Sharing::GroupWrites, 0077, 0660, 0770}),
+                                           ModeCase{Sharing::GroupWrites, 0077, 0660, 0770},
+                                           ModeCase{Sharing::EveryoneReads, 0000, 0644, 0755},
+                                           ModeCase{Sharing::EveryoneReads, 0077, 0644, 0755}),
                          [](const auto& info) {
                              return std::string(nameOf(info.param.sharing)) + "Umask0" +
                                     std::to_string(info.param.umask >> 6 & 7) +
@@ -385,6 +399,67 @@ TEST_F(FileAccessTest, WriteProtectedLogIsNotAppendedTo) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: appended; 3: could not give up root";
     EXPECT_EQ(contentOf(file("log")), "before\n");
+}
+
+// ---- replacing a whole file ----
+
+TEST_F(FileAccessTest, ReplacesTheWholeContentAndLeavesNoTemporaryFile) {
+    write(file("status.json"), "a much longer old content\n");
+    ASSERT_TRUE(platform::replaceFile(file("status.json"), "new\n", Sharing::GroupWrites));
+    EXPECT_EQ(contentOf(file("status.json")), "new\n");
+    ASSERT_TRUE(platform::replaceFile(file("status.json"), "", Sharing::GroupWrites));
+    EXPECT_EQ(contentOf(file("status.json")), "");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"status.json"});
+}
+
+// A link in the file's place is itself replaced: its target is never written.
+TEST_F(FileAccessTest, ReplacesALinkInsteadOfWritingThroughIt) {
+    write(file("victim.txt"), "owned by the test\n");
+    ASSERT_EQ(::symlink(path(file("victim.txt")).constData(), path(file("status")).constData()), 0);
+    ASSERT_TRUE(platform::replaceFile(file("status"), "new", Sharing::GroupWrites));
+    EXPECT_FALSE(QFileInfo(file("status")).isSymLink());
+    EXPECT_EQ(contentOf(file("status")), "new");
+    EXPECT_EQ(contentOf(file("victim.txt")), "owned by the test\n");
+}
+
+TEST_F(FileAccessTest, NoReplacementOfAFolderNorInAMissingFolder) {
+    ASSERT_TRUE(QDir().mkpath(file("folder")));
+    EXPECT_FALSE(platform::replaceFile(file("folder"), "new", Sharing::GroupWrites));
+    EXPECT_TRUE(QFileInfo(file("folder")).isDir());
+    EXPECT_FALSE(platform::replaceFile(file("missing/status"), "new", Sharing::GroupWrites));
+    EXPECT_FALSE(QFileInfo::exists(file("missing")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// A reader that opens the file while it is replaced again and again gets one content whole:
+// never an empty file, a mix or a part.
+TEST_F(FileAccessTest, AReaderNeverSeesAPartOfAReplacement) {
+    const QByteArray first(256 * 1024, 'a');
+    const QByteArray second(256 * 1024, 'b');
+    ASSERT_TRUE(platform::replaceFile(file("published"), first, Sharing::EveryoneReads));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int i = 0; i < 200; ++i) {
+            if (!platform::replaceFile(file("published"), i % 2 == 0 ? second : first,
+                                       Sharing::EveryoneReads)) {
+                ::_exit(1);
+            }
+        }
+        ::_exit(0);
+    }
+    int torn = 0;
+    int reads = 0;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        const QByteArray seen = platform::readWholeFile(file("published"));
+        torn += seen == first || seen == second ? 0 : 1;
+        ++reads;
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a replacement failed";
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
 }
 
 // ---- lines appended by several writers ----

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "booking/Journal.h"
+#include "platform/SettingsLocations.h"
+
+namespace platform {
+class Clock;
+}
+
+namespace service {
+class TerminalStatus;
+}
+
+namespace booking {
+
+// The terminal's booking journal: each step goes to the journal files as FileJournal writes
+// them, and the terminal's status file learns whether the line was written and, for a receipt
+// step, whether the receipt came out (the printer's latest check). The first line of a run
+// that cannot be written is handed to onFailure with its reason in German, as FileJournal does.
+class StatusJournal : public BookingJournal {
+public:
+    // clock and status must outlive this object.
+    StatusJournal(const platform::SettingsLocations& locations, const platform::Clock& clock,
+                  QString program, service::TerminalStatus& status,
+                  std::function<void(const QString& reason)> onFailure);
+
+    void record(const JsonObject& step) override;
+
+private:
+    platform::SettingsLocations m_locations;
+    const platform::Clock& m_clock;
+    QString m_program;
+    service::TerminalStatus& m_status;
+    std::function<void(const QString&)> m_onFailure;
+    bool m_failed = false;
+};
+
+}  // namespace booking
