@@ -96,6 +96,18 @@ DispatchFailure currentFailure() {
     }
 }
 
+// HTTP 502, 503 and 504 come from a gateway in front of the service (a proxy or load balancer),
+// whatever the body says: the service's own answer did not arrive, and the request may have
+// reached it and been carried out.
+bool isGatewayStatus(long httpStatus) {
+    return httpStatus == 502 || httpStatus == 503 || httpStatus == 504;
+}
+
+QString gatewayText(long httpStatus) {
+    return QStringLiteral("Statt des Vendaria Dienstes hat ein Gateway geantwortet (HTTP %1)")
+        .arg(httpStatus);
+}
+
 QString timeUpText(long boundSeconds) {
     return QStringLiteral("Der Vorgang hat sein Zeitlimit von %1 Sekunden erreicht")
         .arg(boundSeconds);
@@ -213,9 +225,17 @@ VoucherService::OperationScope VoucherService::beginOperation() {
                           m_clock.steadyTime() + seconds(m_limits.operationSeconds));
 }
 
+// Outside an operation, one would have the whole bound.
+milliseconds VoucherService::leftUntil(std::optional<milliseconds> end) const {
+    return end ? *end - m_clock.steadyTime() : milliseconds(seconds(m_limits.operationSeconds));
+}
+
 milliseconds VoucherService::timeLeft() const {
-    return m_operationEnd ? *m_operationEnd - m_clock.steadyTime()
-                          : milliseconds(seconds(m_limits.operationSeconds));
+    return leftUntil(m_operationEnd);
+}
+
+milliseconds VoucherService::timeLeftOf(const ServiceAnswer& answer) const {
+    return leftUntil(answer.operationEnd());
 }
 
 // The deadline of the next request: its own limit, shortened to what is left of the
@@ -299,13 +319,15 @@ ServiceAnswer VoucherService::request(const QString& method, QString path, JsonO
         answer = ownAnswer(QStringLiteral("error"),
                            connectionFailureMessage(failure.number, failure.description));
     }
-    m_lastAnswer = answer;
     if (m_status != nullptr && answer.cameFromService()) {
         m_status->serviceAnswered();
     }
     if (statusText(answer) == QLatin1String("ERROR")) {
         showServiceError(textOf(answer.value(kMessage)));
     }
+    answer.setOperationEnd(m_operationEnd);
+    // Kept after the box: a request sent from inside it (a ping) must not take its place.
+    m_lastAnswer = answer;
     return answer;
 }
 
@@ -363,13 +385,17 @@ void VoucherService::showServiceError(const QString& message) {
 }
 
 // A request the transport ended on its own, or one the operation has no time left for, fails
-// like a lost connection, its reason logged.
+// like a lost connection, its reason logged; so does a gateway's answer, numbered with its
+// HTTP status.
 QString VoucherService::sendOnce(const Exchange& exchange, const QString& method,
                                  const QString& path, const JsonObject& params) const {
+    long httpStatus = 0;
+    QString answerText;
     try {
         Http::Options http = exchange.http;
         http.deadlineSeconds = attemptDeadlineSeconds();
-        return transmit(exchange.baseUrl, http, method, path, params);
+        http.httpStatus = &httpStatus;
+        answerText = transmit(exchange.baseUrl, http, method, path, params);
     } catch (const Http::TransferFailure& failure) {
         const bool boundReached =
             failure.reason() == Http::TransferFailure::Reason::DeadlinePassed &&
@@ -379,6 +405,11 @@ QString VoucherService::sendOnce(const Exchange& exchange, const QString& method
         exchange.log.write({kResponseHeader, QStringLiteral("ERROR: ") + why});
         throw DispatchFailure{failure.number(), why};
     }
+    if (isGatewayStatus(httpStatus)) {
+        exchange.log.write({kResponseHeader, QStringLiteral("ERROR: ") + gatewayText(httpStatus)});
+        throw DispatchFailure{int(httpStatus), gatewayText(httpStatus)};
+    }
+    return answerText;
 }
 
 QString VoucherService::transmit(const QString& baseUrl, const Http::Options& http,

@@ -66,6 +66,10 @@ public:
     // Trust and limits of this client's requests, for a request outside the dispatcher
     // (the receipt download); no log sink.
     Http::Options transportOptions() const;
+    // What is left of the bound of the operation that gave the answer, for a request that
+    // belongs to it (the receipt of a commit); the whole bound for an answer made outside an
+    // operation. Zero or less: no time left.
+    std::chrono::milliseconds timeLeftOf(const ServiceAnswer& answer) const;
 
     // Card and transaction.
     ServiceAnswer cardInfo(const QString& cardNumber);
@@ -98,6 +102,7 @@ private:
     // Starts the bound of an operation, unless one is under way already.
     OperationScope beginOperation();
     std::chrono::milliseconds timeLeft() const;
+    std::chrono::milliseconds leftUntil(std::optional<std::chrono::milliseconds> end) const;
     long attemptDeadlineSeconds() const;
     Exchange prepareExchange() const;
     ServiceAnswer sendAttempts(const Exchange& exchange, const QString& method, const QString& path,

@@ -44,7 +44,7 @@ void StartUp::run() {
     m_window.processPendingEvents();
 
     const QString printer = store.read(settings::Key::printer);
-    if (!printer.isEmpty() && !settings::isSerialPrinter(printer)) {
+    if (!settings::choosesNoPrinter(printer) && !settings::isSerialPrinter(printer)) {
         checkPrinter(printer);
     }
     const QString system = store.read(settings::Key::system);

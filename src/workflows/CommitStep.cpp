@@ -5,6 +5,7 @@
 #include "platform/Prompt.h"
 #include "receipts/ReceiptPrinter.h"
 #include "service/VoucherService.h"
+#include "settings/PrinterSetting.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
 #include "workflows/BookingFlow.h"
@@ -66,7 +67,7 @@ bool CommitStep::askToRepeat(const booking::CommitResult& result) {
 void CommitStep::printReceipt(const booking::CommitResult& result, const QString& transactionId) {
     const settings::UserSettings store(m_flow.services().locations);
     const QString printer = store.read(settings::Key::printer);
-    if (printer.isEmpty()) {
+    if (settings::choosesNoPrinter(printer)) {
         return;
     }
     const bool printed = m_flow.services().receipts.printReceipt(result.answer, transactionId);

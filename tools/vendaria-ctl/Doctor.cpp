@@ -386,9 +386,8 @@ private:
     void checkPrinter() {
         const QString check = QStringLiteral("Drucker");
         const QString printer = m_user.read(settings::Key::printer);
-        if (printer.isEmpty()) {
-            add(ok(check, QStringLiteral("keiner eingestellt: Belege kommen als PDF auf den "
-                                         "Desktop")));
+        if (settings::choosesNoPrinter(printer)) {
+            add(ok(check, settings::noPrinterText()));
         } else if (settings::isSerialPrinter(printer)) {
             add(checkSerialPrinter(check, printer));
         } else {

@@ -93,8 +93,8 @@ QString printOnReceiptPrinter(const platform::SettingsLocations& locations,
                               const booking::JournalReport& report) {
     const QString printer = settings::UserSettings(locations).read(settings::Key::printer);
     platform::CupsPrinterSystem printers;
-    if (settings::trimSpaces(printer).isEmpty()) {
-        return QStringLiteral("Es ist kein Drucker eingestellt (Einstellung printer).");
+    if (settings::choosesNoPrinter(printer)) {
+        return settings::noPrinterText();
     }
     if (!settings::isSerialPrinter(printer)) {
         QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/Buchungsjournal-XXXXXX.pdf"));

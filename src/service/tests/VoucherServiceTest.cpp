@@ -244,6 +244,13 @@ TEST_F(ApiTest, APingRenewsASessionThatRanOut) {
 const QString kUnreadable = QStringLiteral("Fehler bei der internen Datenverarbeitung\r\n");
 const QString kNoConnection = QStringLiteral("Keine Verbindung zum Vendaria Dienst\r\n");
 
+QString gatewayMessage(int httpStatus) {
+    return QStringLiteral(
+               "Code:%1\r\nMessage:Statt des Vendaria Dienstes hat ein Gateway geantwortet "
+               "(HTTP %1)")
+        .arg(httpStatus);
+}
+
 struct FailureCase {
     const char* name;
     sim::FaultKind kind;
@@ -253,7 +260,12 @@ struct FailureCase {
     QString exactMessage;   // expected whole message when not empty
     int boxes;
     bool fromService;  // a readable answer of the service, not one the client built
+    int httpStatus = 200;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DispatcherFailureTest : public ApiTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -265,6 +277,7 @@ TEST_P(DispatcherFailureTest, GivesTheSpecifiedAnswer) {
         sim::Fault fault;
         fault.kind = c.kind;
         fault.body = c.body;
+        fault.httpStatus = c.httpStatus;
         const std::string resource = std::string(method) == "GET"
                                          ? "cards/" + kFixedActive
                                          : "cards/" + kFixedActive + "/redeem";
@@ -328,7 +341,22 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("Karte gesperrt"), QStringLiteral("Karte gesperrt"), 1, true},
         FailureCase{"ServiceLowerError", sim::FaultKind::CustomBody,
                     R"({"status":"error","message":"nein"})", "error", QStringLiteral("nein"),
-                    QStringLiteral("nein"), 0, true}),
+                    QStringLiteral("nein"), 0, true},
+        // A gateway answered in place of the service, whatever its body says; an error status
+        // of the service itself is its answer.
+        FailureCase{"Gateway502", sim::FaultKind::CustomBody,
+                    R"({"status":"ERROR","message":"Bad Gateway"})", "error", kNoConnection,
+                    kNoConnection + gatewayMessage(502), 0, false, 502},
+        FailureCase{"Gateway503SaysOk", sim::FaultKind::CustomBody,
+                    R"({"status":"ok","message":"","data":{}})", "error", kNoConnection,
+                    kNoConnection + gatewayMessage(503), 0, false, 503},
+        FailureCase{"Gateway504", sim::FaultKind::CustomBody,
+                    R"({"status":"error","message":"Gateway Timeout"})", "error", kNoConnection,
+                    kNoConnection + gatewayMessage(504), 0, false, 504},
+        FailureCase{"Service500", sim::FaultKind::CustomBody,
+                    R"({"status":"ERROR","message":"Interner Fehler"})", "ERROR",
+                    QStringLiteral("Interner Fehler"), QStringLiteral("Interner Fehler"), 1, true,
+                    500}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ApiTest, AnUnreadableAnswerIsLoggedAsAnErrorLine) {

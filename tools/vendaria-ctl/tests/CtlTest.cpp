@@ -14,8 +14,15 @@
 #include <QThread>
 #include <iostream>
 
+#include <chrono>
+
 #include "generated/Version.h"
+#include "platform/linux/CupsPrinterSystem.h"
+#include "platform/linux/QtSerialPort.h"
 #include "receipts/ReceiptMarkup.h"
+#include "receipts/ServiceReceiptPrinter.h"
+#include "service/ServiceStack.h"
+#include "service/tests/ServiceTestSupport.h"
 #include "settings/MachineSettings.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
@@ -595,6 +602,55 @@ TEST_F(CtlReceiptTest, APrintingFailureIsShownAndFails) {
     EXPECT_TRUE(run.err.startsWith(QStringLiteral(
         "VendariaRetailer: Drucken fehlgeschlagen\r\n\r\nDie serielle Schnittstelle ")))
         << run.err.toStdString();
+}
+
+// Without a printer the receipt command prints nothing: it says so without asking the service
+// and fails; saving into a file needs no printer.
+TEST_F(CtlReceiptTest, WithoutAPrinterItSaysSoAndFails) {
+    const QString id = committedSale();
+    m_profile.settings().write(Key::printer, QString());
+
+    const CtlRun run = ctl({q("receipt"), id});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(status(run), q("error"));
+    EXPECT_EQ(run.answer.value(q("message")).toText(),
+              q("Es ist kein Drucker für Belege eingestellt: es wird kein Beleg gedruckt. Mit "
+                "--output DATEI wird er in DATEI gespeichert."));
+    EXPECT_TRUE(journal().empty());
+
+    const CtlRun saved = ctl({q("receipt"), id, q("--output"), outputFile("beleg.pdf")});
+    EXPECT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+}
+
+// The command's download counts within the operation of its login: a login whose hashing
+// tool took 147 s of the 150 leaves the download 3 s, however long the receipt is held back.
+TEST_F(CtlReceiptTest, TheDownloadGetsWhatIsLeftOfTheLoginsBound) {
+    const QString id = committedSale();
+    sim::Fault slow;
+    slow.kind = sim::FaultKind::Delay;
+    slow.delay = std::chrono::seconds(5);
+    injectFault("transactions/" + id.toStdString() + "/print", slow, "GET");
+    FixedClock clock;
+    SlowToolRunner runner(clock, std::chrono::seconds(147));
+    testsupport::RecordingPrompt prompt;
+    service::ServiceStack stack(m_profile.locations(), QFileInfo(q(VENDARIA_CTL)).absolutePath(),
+                                prompt, runner, service::StackSeams{.clock = &clock});
+    platform::CupsPrinterSystem printers;
+    platform::QtSerialPort serialPort;
+    receipts::ServiceReceiptPrinter receipts(receipts::ReceiptServices{
+        stack.api(), prompt, printers, serialPort, m_profile.locations(), {}, {}});
+    const QString file = outputFile("beleg.pdf");
+    const auto command = ctl::parseCommand({q("receipt"), id, q("--output"), file});
+    ASSERT_TRUE(command.has_value());
+
+    const service::ServiceAnswer answer = ctl::runCommand(stack.api(), *command, {}, receipts);
+
+    EXPECT_EQ(answer.value(q("status")).toText(), q("error"));
+    EXPECT_EQ(answer.value(q("message")).toText(), q("Keine vollständige Antwort nach 3 Sekunden"));
+    EXPECT_EQ(runner.runs, 1);
+    EXPECT_EQ(journalFor("transactions/" + id.toStdString() + "/print").size(), 1u);
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 TEST_F(CtlRunTest, BookingsAreJournaledAndALostCommitAnswerIsUncertain) {

@@ -491,12 +491,16 @@ TEST_F(DoctorHoldsTest, AUrlIsShownWithoutItsPassword) {
     }
 }
 
-TEST_F(DoctorHoldsTest, NoPrinterSettingHolds) {
+// No printer is a set-up of its own: no receipt is printed, and the line says so.
+TEST_F(DoctorHoldsTest, NoPrinterSettingHoldsAndSaysThatNoReceiptIsPrinted) {
     m_profile.settings().write(Key::printer, QString());
     const QList<Finding> findings = diagnose();
     const Finding* printer = findingOf(findings, q("Drucker"));
     ASSERT_NE(printer, nullptr);
     EXPECT_EQ(printer->verdict, Finding::Verdict::Ok);
+    EXPECT_EQ(ctl::formatFinding(*printer),
+              q("OK           Drucker: Es ist kein Drucker für Belege eingestellt: es wird kein "
+                "Beleg gedruckt."));
 }
 
 // ---- the report's lines ----

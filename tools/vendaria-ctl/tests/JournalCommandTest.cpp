@@ -475,7 +475,8 @@ TEST_P(JournalPrintFailure, IsReportedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(Printers, JournalPrintFailure,
                          testing::Values(PrintFailureCase{"NoPrinterSet", "",
-                                                          "Es ist kein Drucker eingestellt"},
+                                                          "Es ist kein Drucker für Belege "
+                                                          "eingestellt"},
                                          PrintFailureCase{"NoSchedulerAnswers", "Buero-Laser", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
