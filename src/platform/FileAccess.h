@@ -51,11 +51,19 @@ bool appendLine(const QString& folder, const QString& name, const QByteArray& li
 
 // appendToFile for a file kept within a size: when the regular file at path holds bytes and
 // would pass limit with these, it is first renamed to path + ".1", replacing an older one, and
-// the bytes begin a new file. A link, FIFO, device or folder at path is never renamed nor
-// written through. False when the bytes were not written, also when the file could not be
-// renamed (the limit still holds then).
+// the bytes begin a new file. Every writer, in this process or another, takes a lock on the file
+// for this, so only one of them rotates and none writes into a file rotated away. A link, FIFO,
+// device or folder at path is never renamed nor written through. When the rotation cannot be
+// done (something at path + ".1" that cannot be replaced, no right to rename, a lock held for
+// long), the bytes are appended all the same as long as the file stays within twice the limit.
+// False when the bytes were not written.
 bool appendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
                          qint64 limit);
+
+// What this user can tell of a file: it is not there, it can be read, or it cannot be read (no
+// right to it, or to search its folder, so that whether it is there is not known either).
+enum class Readability { Missing, Readable, Unreadable };
+Readability readability(const QString& path);
 
 // Replaces the file at path as a whole: the bytes go into a new file in the same folder, which
 // gets sharing's rights whatever the umask and is flushed to the disk, and that file is then

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "service/CredentialMask.h"
 #include "service/VoucherService.h"
 #include "transport/Http.h"
 #include "transport/JsonReader.h"
@@ -71,7 +72,8 @@ ReceiptDocument downloadReceipt(const service::VoucherService& api, const QStrin
                                "ein leerer Beleg).")};
     }
     if (const QString refusal = refusalOf(body); !refusal.isEmpty()) {
-        return {{}, refusal};
+        // The refusal may quote the address, which carries the session's token.
+        return {{}, service::SecretMask({}, {api.sessionToken()}).apply(refusal)};
     }
     return {Windows1252::encode(body), {}};
 }

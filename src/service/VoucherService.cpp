@@ -268,11 +268,6 @@ VoucherService::Exchange VoucherService::prepareExchange() const {
     // Plain HTTP needs no trust: the CA file is read only for https.
     const bool secure = exchange.baseUrl.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
     exchange.http = secure ? transportOptions(config) : limitsOnly();
-    if (exchange.log.isOn()) {
-        exchange.http.logSink = [this, log = exchange.log](const QString& raw) {
-            log.write(AnswerMask::read(raw, knownSecrets()).answer());
-        };
-    }
     return exchange;
 }
 
@@ -319,6 +314,9 @@ ServiceAnswer VoucherService::request(const QString& method, QString path, JsonO
         answer = ownAnswer(QStringLiteral("error"),
                            connectionFailureMessage(failure.number, failure.description));
     }
+    // What the answer says is shown, logged, journalled and printed: never with what the
+    // request carried.
+    secretsOf(params).applyTo(answer);
     if (m_status != nullptr && answer.cameFromService()) {
         m_status->serviceAnswered();
     }
@@ -335,7 +333,8 @@ ServiceAnswer VoucherService::sendAttempts(const Exchange& exchange, const QStri
                                            const QString& path, JsonObject& params) {
     int relogins = 0;
     for (;;) {
-        const QString answerText = sendOnce(exchange, method, path, params);
+        const SecretMask sent = secretsOf(params);
+        const QString answerText = sendOnce(exchange, method, path, params, sent);
         JSON::ReadReport report = AnswerMask::tokenReport();
         JsonValue parsed = JSON::parseJson(answerText, report);
         const QString parseErrors = JSON::parseErrors();
@@ -348,14 +347,14 @@ ServiceAnswer VoucherService::sendAttempts(const Exchange& exchange, const QStri
             const QString errors =
                 parseErrors.isEmpty()
                     ? QStringLiteral("Invalid JSON")
-                    : AnswerMask(answerText, parsed, report, knownSecrets()).errors();
+                    : sent.apply(AnswerMask(answerText, parsed, report, knownSecrets()).errors());
             exchange.log.write({kResponseHeader, QStringLiteral("ERROR: ") + errors});
             return ownAnswer(QStringLiteral("error"), unreadableAnswerMessage(errors));
         }
         // Written back only for the log: with the log off nobody reads the text.
         if (exchange.log.isOn()) {
             const AnswerMask mask(answerText, parsed, report, knownSecrets());
-            exchange.log.write({kResponseHeader, mask.text(JSON::writeJson(parsed))});
+            exchange.log.write({kResponseHeader, sent.apply(mask.text(JSON::writeJson(parsed)))});
         }
         ServiceAnswer answer(std::move(*parsed.asObject()), ServiceAnswer::Origin::Service);
 
@@ -388,13 +387,19 @@ void VoucherService::showServiceError(const QString& message) {
 // like a lost connection, its reason logged; so does a gateway's answer, numbered with its
 // HTTP status.
 QString VoucherService::sendOnce(const Exchange& exchange, const QString& method,
-                                 const QString& path, const JsonObject& params) const {
+                                 const QString& path, const JsonObject& params,
+                                 const SecretMask& sent) const {
     long httpStatus = 0;
     QString answerText;
     try {
         Http::Options http = exchange.http;
         http.deadlineSeconds = attemptDeadlineSeconds();
         http.httpStatus = &httpStatus;
+        if (exchange.log.isOn()) {
+            http.logSink = [this, &sent, log = exchange.log](const QString& raw) {
+                log.write(sent.apply(AnswerMask::read(raw, knownSecrets()).answer()));
+            };
+        }
         answerText = transmit(exchange.baseUrl, http, method, path, params);
     } catch (const Http::TransferFailure& failure) {
         const bool boundReached =
@@ -436,6 +441,11 @@ QString VoucherService::requestLine(const QString& path, const JsonObject& param
 // Values masked wherever they show: the open session's token.
 QStringList VoucherService::knownSecrets() const {
     return m_sessionToken.isEmpty() ? QStringList() : QStringList{m_sessionToken};
+}
+
+// What a request with these parameters carried: its credentials and the session's token.
+SecretMask VoucherService::secretsOf(const JsonObject& params) const {
+    return SecretMask(params, knownSecrets());
 }
 
 QString VoucherService::unreadableAnswerMessage(const QString& parseErrors) {

@@ -20,6 +20,7 @@
 namespace service {
 
 class CommandCapture;
+class SecretMask;
 class TerminalStatus;
 
 // Limits of one HTTP exchange (a dead service must not freeze the till for good).
@@ -108,12 +109,13 @@ private:
     ServiceAnswer sendAttempts(const Exchange& exchange, const QString& method, const QString& path,
                                JsonObject& params);
     QString sendOnce(const Exchange& exchange, const QString& method, const QString& path,
-                     const JsonObject& params) const;
+                     const JsonObject& params, const SecretMask& sent) const;
     static QString transmit(const QString& baseUrl, const Http::Options& http,
                             const QString& method, const QString& path, const JsonObject& params);
     Http::Options transportOptions(const settings::InstallationConfig::Snapshot& config) const;
     Http::Options limitsOnly() const;
     QStringList knownSecrets() const;
+    SecretMask secretsOf(const JsonObject& params) const;
     ServiceAnswer booking(const QString& path, const QString& amountName, const QString& user,
                           double amount, bool reserve, const QString& additional);
     void showServiceError(const QString& message);

@@ -210,8 +210,9 @@ bool isSignOff(const QStringList& arguments) {
 }
 
 ServiceAnswer signOffMachine(const platform::SettingsLocations& locations) {
-    if (!settings::signOffMachine(locations)) {
-        return ownAnswer(QStringLiteral("error"), settings::machineSignOffNeedsAdministrator());
+    const settings::MachineEnrolment left = settings::signOffMachine(locations);
+    if (left != settings::MachineEnrolment::Removed) {
+        return ownAnswer(QStringLiteral("error"), settings::machineSignOffFailure(left, locations));
     }
     return ownAnswer(QStringLiteral("ok"),
                      QStringLiteral("Das Gerät wurde vom Vendaria System abgemeldet."));

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/GroupMembership.h"
 #include "platform/PrinterSystem.h"
+#include "service/RequestLog.h"
 #include "service/ServiceStack.h"
 #include "settings/InstallationConfig.h"
 #include "settings/MachineSettings.h"
@@ -120,6 +121,7 @@ public:
         checkPrinter();
         checkDataFolder();
         checkJournal();
+        checkRequestLog();
         checkGroup();
         checkClock();
         return m_findings;
@@ -488,6 +490,26 @@ private:
         add(journalFinding(
             check, state,
             booking::readJournal(folder, today.addDays(1 - Doctor::kJournalDays), today)));
+    }
+
+    // Whether the request log can be kept within its size: a log that cannot be rotated grows
+    // past its limit and at twice the limit loses its entries.
+    void checkRequestLog() {
+        const QString check = QStringLiteral("Anfrageprotokoll");
+        const QString file = service::RequestLog::fileIn(m_snapshot.dataFolder());
+        const QString problem = service::RequestLog::rotationProblem(file);
+        if (!problem.isEmpty()) {
+            add(fault(check, problem,
+                      QStringLiteral("einen Ordner an %1.1 entfernen und die Rechte des "
+                                     "Datenordners prüfen (root:%2, Modus 2770); das Terminal "
+                                     "wechselt dann beim nächsten Eintrag")
+                          .arg(file, Doctor::tillGroup())));
+            return;
+        }
+        add(ok(check, QStringLiteral("%1 wird bei %2 MiB nach %3.1 gewechselt")
+                          .arg(file)
+                          .arg(service::RequestLog::kRotateAt / (1024 * 1024))
+                          .arg(QFileInfo(file).fileName())));
     }
 
     void checkGroup() {

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <thread>
 
 namespace platform {
@@ -108,6 +110,56 @@ bool lockWithin(int fd, std::chrono::milliseconds wait) {
     return true;
 }
 
+void closeFile(int fd) {
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+// How far a log whose rotation cannot be done may grow: this many times its limit.
+constexpr qint64 kOvershootFactor = 2;
+
+// A rotated log opened for appending; locked when this writer holds its lock.
+struct RotatedLogFile {
+    int fd = -1;
+    bool locked = false;
+};
+
+// Every writer of a rotated log takes an exclusive lock on the log file itself before it looks
+// at the size, so that of two processes only one rotates, and each writes into the file that
+// stands at the path. A lock held for longer than a write takes (by anyone who may open the
+// file) costs the writer kLockWait at most: it then appends without rotating.
+constexpr auto kLockWait = std::chrono::milliseconds(250);
+
+// Whether the open file is still the one that stands at file (not rotated away meanwhile).
+bool standsAt(int fd, const QByteArray& file) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(file.constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// The log at file, opened (created when missing) and, as far as it can be within kLockWait,
+// locked while it stands at its place.
+RotatedLogFile openRotatedLog(const QByteArray& file, mode_t mode) {
+    constexpr int kAttempts = 8;
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    RotatedLogFile log;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        closeFile(log.fd);
+        log.fd = openOrCreate(file, kWriteFlags | O_APPEND, mode);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (log.fd < 0 || !lockWithin(log.fd, std::max(left, std::chrono::milliseconds(0)))) {
+            return {log.fd, false};
+        }
+        if (standsAt(log.fd, file)) {
+            return {log.fd, true};
+        }
+    }
+    return {log.fd, false};
+}
+
 // Appends the line to the locked file of size bytes and puts it on the disk; when that fails,
 // the file is cut back to its size, so that no part of the line stays.
 bool appendWholeLine(int fd, off_t size, const QByteArray& line) {
@@ -200,26 +252,36 @@ bool appendLine(const QString& folder, const QString& name, const QByteArray& li
 bool appendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
                          qint64 limit) {
     const QByteArray file = QFile::encodeName(path);
-    const int fd = openOrCreate(file, kWriteFlags | O_APPEND, fileMode(newFileSharing));
+    const mode_t mode = fileMode(newFileSharing);
+    const RotatedLogFile log = openRotatedLog(file, mode);
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
+    if (log.fd < 0 || ::fstat(log.fd, &info) != 0) {
+        closeFile(log.fd);
         return false;
     }
+    bool written = false;
     if (info.st_size == 0 || info.st_size + bytes.size() <= limit) {
-        const bool written = writeAll(fd, bytes);
+        written = writeAll(log.fd, bytes);
+    } else if (log.locked && ::rename(file.constData(), (file + ".1").constData()) == 0) {
+        // rename() moves the name itself: a link at the older log's place is replaced, never
+        // followed. The new file is opened under the same rules; writers that waited for the
+        // lock find the old one gone from its place and open the new one.
+        written = appendToFile(path, bytes, newFileSharing);
+    } else if (info.st_size + bytes.size() <= limit * kOvershootFactor) {
+        written = writeAll(log.fd, bytes);  // not rotated this time: the log grows past its limit
+    }
+    closeFile(log.fd);  // releases the lock
+    return written;
+}
+
+Readability readability(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd >= 0) {
         ::close(fd);
-        return written;
+        return Readability::Readable;
     }
-    ::close(fd);
-    // rename() moves the name itself: a link put in the file's place meanwhile is moved, never
-    // followed, and the new file is opened under the same rules.
-    if (::rename(file.constData(), (file + ".1").constData()) != 0) {
-        return false;
-    }
-    return appendToFile(path, bytes, newFileSharing);
+    return errno == ENOENT || errno == ENOTDIR ? Readability::Missing : Readability::Unreadable;
 }
 
 bool replaceFile(const QString& path, const QByteArray& bytes, Sharing sharing) {

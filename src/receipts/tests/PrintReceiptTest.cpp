@@ -271,6 +271,30 @@ INSTANTIATE_TEST_SUITE_P(
                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A refusal that quotes the receipt's address shows no part of the session's token, which the
+// address carries.
+TEST_F(SerialRoadTest, ARefusalQuotingTheAddressShowsNoToken) {
+    commitSale();
+    sim::Fault echo;
+    echo.kind = sim::FaultKind::EchoRequest;
+    injectFault("transactions/*", echo, "GET");
+    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+    const auto requests = receiptRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_EQ(rig.prompt.boxes.size(), 1);
+    const QString shown = rig.prompt.boxes[0].text;
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("liefert den Beleg nicht: Anfrage abgelehnt: "
+                                      "token=*****&type=text")))
+        << shown.toStdString();
+    for (const sim::JournalParam& param : requests.front().params) {
+        if (param.name == "token") {
+            EXPECT_FALSE(shown.contains(QString::fromStdString(param.value)));
+            EXPECT_FALSE(shown.contains(QString::fromStdString(param.rawValue)));
+        }
+    }
+}
+
 // ---- the PDF road on CUPS ----
 
 class CupsRoadTest : public PrintReceiptTest {

@@ -64,6 +64,8 @@ const char* FaultPlan::name(FaultKind kind) {
             return "CustomBody";
         case FaultKind::GatewayAnswer:
             return "GatewayAnswer";
+        case FaultKind::EchoRequest:
+            return "EchoRequest";
     }
     return "?";
 }

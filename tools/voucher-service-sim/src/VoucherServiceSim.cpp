@@ -137,11 +137,29 @@ bool carriesRequestOut(FaultKind kind) {
     }
 }
 
+// What a careless service or proxy says when it refuses a request: the form as it came and
+// decoded, secrets and all.
+std::string echoOf(const JournalEntry& entry) {
+    std::string decoded;
+    for (const JournalParam& p : entry.params) {
+        decoded += (decoded.empty() ? "" : "&") + p.name + "=" + p.value;
+    }
+    const std::string& form = entry.method == "GET" ? entry.rawQuery : entry.body;
+    return "Anfrage abgelehnt: " + form + " (" + decoded + ")";
+}
+
 // The answer a fault puts in place of the service's own.
-ServiceReply replacementReply(const Fault& fault) {
+ServiceReply replacementReply(const Fault& fault, const JournalEntry& entry) {
     ServiceReply r;
     r.httpStatus = fault.httpStatus;
     switch (fault.kind) {
+        case FaultKind::EchoRequest: {
+            nlohmann::ordered_json json;
+            json["status"] = "ERROR";
+            json["message"] = echoOf(entry);
+            r.body = json.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+            break;
+        }
         case FaultKind::ArrayAnswer:
             r.body = R"([{"status":"ok","message":""}])";
             r.jsonObject = false;
@@ -352,7 +370,7 @@ ServiceReply VoucherServiceSim::Impl::replyFor(const JournalEntry& entry,
                                                const std::string& contentType,
                                                const std::optional<Fault>& fault) {
     if (fault && !carriesRequestOut(fault->kind)) {
-        return replacementReply(*fault);
+        return replacementReply(*fault, entry);
     }
     ServiceReply reply;
     if (entry.path.rfind(options.basePath, 0) != 0) {

@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A link in place of the older log is replaced, not followed; a folder there stops the
-// rotation, and the log does not grow past its limit.
+// rotation, and the log goes on past its limit up to twice the limit, no further.
 TEST_F(FileAccessTest, TheOlderLogsPlaceIsNeverFollowed) {
     const QString log = file("log");
     write(file("victim.txt"), "owned by the test\n");
@@ -371,9 +371,27 @@ TEST_F(FileAccessTest, TheOlderLogsPlaceIsNeverFollowed) {
 
     ASSERT_TRUE(QFile::remove(log + ".1"));
     ASSERT_TRUE(QDir().mkpath(log + ".1"));
-    EXPECT_FALSE(platform::appendToRotatedFile(log, "jklmnop", Sharing::GroupWrites, 8));
-    EXPECT_EQ(contentOf(log), "ghi");
+    EXPECT_TRUE(platform::appendToRotatedFile(log, "jklmnop", Sharing::GroupWrites, 8));
+    EXPECT_TRUE(platform::appendToRotatedFile(log, "qrstuv", Sharing::GroupWrites, 8));
+    EXPECT_FALSE(platform::appendToRotatedFile(log, "w", Sharing::GroupWrites, 8));
+    EXPECT_EQ(contentOf(log), "ghijklmnopqrstuv");
     EXPECT_TRUE(QFileInfo(log + ".1").isDir());
+}
+
+// Anyone who may write the log may also lock it and keep the lock: writers then wait a
+// moment, append without rotating, and never hang.
+TEST_F(FileAccessTest, ALogLockedForGoodIsAppendedToWithoutRotating) {
+    const QString log = file("log");
+    write(log, "abcdef");
+    const int holder = ::open(path(log).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    EXPECT_TRUE(platform::appendToRotatedFile(log, "ghi", Sharing::GroupWrites, 8));
+    ::close(holder);
+    EXPECT_EQ(contentOf(log), "abcdefghi");
+    EXPECT_EQ(modeOf(log + ".1"), -1);
+    EXPECT_TRUE(platform::appendToRotatedFile(log, "jkl", Sharing::GroupWrites, 8));
+    EXPECT_EQ(contentOf(log), "jkl") << "rotated once the lock is free";
 }
 
 TEST_F(FileAccessTest, NoLogWithoutItsFolder) {

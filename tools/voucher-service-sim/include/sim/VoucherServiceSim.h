@@ -120,6 +120,8 @@ enum class FaultKind {
     CustomBody,            // `body` with `contentType` and `httpStatus`
     GatewayAnswer,         // * a gateway's answer in place of the service's: `httpStatus` (give
                            //   502, 503 or 504) with `body`, a JSON error object when empty
+    EchoRequest,           // {"status":"ERROR","message":...} quoting the request's form as it
+                           // came (percent-encoded) and decoded; the request is not carried out
 };
 
 struct Fault {
