@@ -38,9 +38,8 @@ QString textOf(const JsonValue& value) {
 
 QString receiptAddress(const QString& baseUrl, const QString& transactionId,
                        const QString& sessionToken, ReceiptForm form) {
-    QString address = baseUrl + QStringLiteral("transactions/") +
-                      service::VoucherService::pathSegment(transactionId) +
-                      QStringLiteral("/print?token=") + Http::urlEncode(sessionToken);
+    QString address = baseUrl + service::VoucherService::receiptPath(transactionId) +
+                      QStringLiteral("?token=") + Http::urlEncode(sessionToken);
     if (form == ReceiptForm::MarkedUpText) {
         address += QStringLiteral("&type=text");
     }

@@ -165,6 +165,16 @@ bool changesPath(QChar c) {
            !Windows1252::canEncode(QStringView(&c, 1));
 }
 
+// A document that is the service's answer "session_expired" instead of the one asked for.
+bool isExpiredSession(const Http::Document& document) {
+    if (!document.bytes.startsWith('{')) {
+        return false;
+    }
+    const JsonValue parsed = JSON::parseJson(Windows1252::decode(document.bytes));
+    const JsonObject* answer = parsed.asObject();
+    return answer != nullptr && textOf(answer->value(kStatus)) == QLatin1String("session_expired");
+}
+
 // Marks the time inside openSession, restoring the earlier state on every exit.
 class LoginScope {
 public:
@@ -221,8 +231,11 @@ private:
 };
 
 VoucherService::OperationScope VoucherService::beginOperation() {
-    return OperationScope(m_operationEnd,
-                          m_clock.steadyTime() + seconds(m_limits.operationSeconds));
+    return beginOperation(seconds(m_limits.operationSeconds));
+}
+
+VoucherService::OperationScope VoucherService::beginOperation(seconds bound) {
+    return OperationScope(m_operationEnd, m_clock.steadyTime() + bound);
 }
 
 // Outside an operation, one would have the whole bound.
@@ -292,14 +305,15 @@ Http::Options VoucherService::transportOptions(
     return options;
 }
 
-ServiceAnswer VoucherService::request(const QString& method, QString path, JsonObject params) {
+ServiceAnswer VoucherService::request(const QString& method, QString path, JsonObject params,
+                                      ErrorBox box) {
     const OperationScope operation = beginOperation();
     ServiceAnswer answer;
     try {
         const Exchange exchange = prepareExchange();
         exchange.log.write(QStringLiteral("===== Request ====="));
         if (!opensNoSession(path) && m_sessionToken.isEmpty()) {
-            openSession();
+            openSession(box);
         }
         if (exchange.log.isOn()) {
             exchange.log.write(maskRequestLine(requestLine(path, params), knownSecrets()));
@@ -308,7 +322,7 @@ ServiceAnswer VoucherService::request(const QString& method, QString path, JsonO
             path.replace(QLatin1String("{token}"), m_sessionToken);
             params.add(kToken, m_sessionToken);
         }
-        answer = sendAttempts(exchange, method, path, params);
+        answer = sendAttempts(exchange, method, path, params, box);
     } catch (...) {
         const DispatchFailure failure = currentFailure();
         answer = ownAnswer(QStringLiteral("error"),
@@ -320,7 +334,7 @@ ServiceAnswer VoucherService::request(const QString& method, QString path, JsonO
     if (m_status != nullptr && answer.cameFromService()) {
         m_status->serviceAnswered();
     }
-    if (statusText(answer) == QLatin1String("ERROR")) {
+    if (box == ErrorBox::Shown && statusText(answer) == QLatin1String("ERROR")) {
         showServiceError(textOf(answer.value(kMessage)));
     }
     answer.setOperationEnd(m_operationEnd);
@@ -330,7 +344,7 @@ ServiceAnswer VoucherService::request(const QString& method, QString path, JsonO
 }
 
 ServiceAnswer VoucherService::sendAttempts(const Exchange& exchange, const QString& method,
-                                           const QString& path, JsonObject& params) {
+                                           const QString& path, JsonObject& params, ErrorBox box) {
     int relogins = 0;
     for (;;) {
         const SecretMask sent = secretsOf(params);
@@ -364,7 +378,7 @@ ServiceAnswer VoucherService::sendAttempts(const Exchange& exchange, const QStri
         }
         ++relogins;
         m_sessionToken.clear();
-        openSession();
+        openSession(box);
         if (!m_sessionToken.isEmpty()) {
             params.remove(kToken);
             params.add(kToken, m_sessionToken);
@@ -505,7 +519,7 @@ bool VoucherService::deviceCheck() {
     return true;
 }
 
-ServiceAnswer VoucherService::openSession() {
+ServiceAnswer VoucherService::openSession(ErrorBox box) {
     const OperationScope operation = beginOperation();
     JsonObject list;
     list.add(QStringLiteral("device"), deviceTokenHash());
@@ -513,7 +527,7 @@ ServiceAnswer VoucherService::openSession() {
     list.add(QStringLiteral("api_version"), apiVersion());
 
     const LoginScope login(m_loggingIn);
-    ServiceAnswer answer = request(QStringLiteral("POST"), kSessions, std::move(list));
+    ServiceAnswer answer = request(QStringLiteral("POST"), kSessions, std::move(list), box);
     if (statusText(answer) == kOk) {
         m_sessionToken = textOf(dataMember(answer, kToken));
     }
@@ -597,7 +611,7 @@ ServiceAnswer VoucherService::booking(const QString& path, const QString& amount
 }
 
 ServiceAnswer VoucherService::commitTransaction(const QString& transactionId, const QString& user,
-                                                const QString& additional) {
+                                                const QString& additional, ErrorBox box) {
     const OperationScope operation = beginOperation();
     JsonObject list;
     list.add(QStringLiteral("state"), QStringLiteral("store"));
@@ -606,7 +620,44 @@ ServiceAnswer VoucherService::commitTransaction(const QString& transactionId, co
     }
     addAdditional(list, additional);
     return request(QStringLiteral("PUT"),
-                   QStringLiteral("transactions/") + pathSegment(transactionId), std::move(list));
+                   QStringLiteral("transactions/") + pathSegment(transactionId), std::move(list),
+                   box);
+}
+
+Http::Document VoucherService::receiptDocument(const QString& transactionId, seconds bound) {
+    const OperationScope operation = beginOperation(bound);
+    try {
+        Http::Document document = fetchReceipt(transactionId);
+        if (!isExpiredSession(document)) {
+            return document;
+        }
+        m_sessionToken.clear();
+        return fetchReceipt(transactionId);
+    } catch (...) {
+        // A passed bound or a failure on the way: no answer.
+        return {};
+    }
+}
+
+// One download with the open session, opened first when there is none.
+Http::Document VoucherService::fetchReceipt(const QString& transactionId) {
+    if (m_sessionToken.isEmpty()) {
+        openSession(ErrorBox::Suppressed);
+    }
+    if (m_sessionToken.isEmpty()) {
+        return {};
+    }
+    const Exchange exchange = prepareExchange();
+    Http::Options http = exchange.http;
+    http.logSink = {};
+    http.deadlineSeconds = attemptDeadlineSeconds();
+    return Http::httpGetDocument(exchange.baseUrl + receiptPath(transactionId) +
+                                     QStringLiteral("?token=") + Http::urlEncode(m_sessionToken),
+                                 http);
+}
+
+QString VoucherService::receiptPath(const QString& transactionId) {
+    return QStringLiteral("transactions/") + pathSegment(transactionId) + QStringLiteral("/print");
 }
 
 QString VoucherService::amountText(double amount) {

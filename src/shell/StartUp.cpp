@@ -51,6 +51,7 @@ void StartUp::run() {
     }
     if (m_services.api.deviceCheck()) {
         m_window.showPanel(PanelId::CardNumberPanel);
+        m_window.settleInBackground();
     } else {
         m_window.showPanel(PanelId::RegistrationPanel);
         m_window.processPendingEvents();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
@@ -94,6 +95,16 @@ QString encodeParams(const JsonObject& params);
 
 // GET of the complete URL (query included) with the user agent "ORV:INET".
 QString httpGetRequest(const QString& url, const Options& options = {});
+
+// What a GET brought: the HTTP status (0 when no HTTP answer arrived) and the body's bytes as
+// sent, for a document that is not text (a PDF).
+struct Document {
+    long httpStatus = 0;
+    QByteArray bytes;
+};
+
+// The same GET as httpGetRequest, with the answer's status and its bytes undecoded.
+Document httpGetDocument(const QString& url, const Options& options = {});
 
 // How far one diagnostic GET of a URL got, and what the server said.
 struct Probe {

@@ -80,6 +80,8 @@ Finding journalFinding(const QString& check, const QString& folderState,
                      QStringLiteral("die Rechte der Datei prüfen (Gruppe %1, Modus 0660)")
                          .arg(Doctor::tillGroup()));
     }
+    // Only what is still open counts: a booking settled since (a commit line "committed",
+    // confirmed by its receipt) is booked.
     QStringList commands;
     for (const booking::JournalBooking& booking : report.bookings) {
         if (booking.outcome == booking::JournalBooking::Outcome::Uncertain) {
@@ -96,8 +98,11 @@ Finding journalFinding(const QString& check, const QString& folderState,
                                 "ist nicht bekannt")
                      .arg(commands.size())
                      .arg(days),
-                 QStringLiteral("für jede prüfen (gelingt der Befehl, hat der Dienst sie "
-                                "gespeichert): ") +
+                 QStringLiteral("den Dienst nach allen fragen (gespeicherte werden als gebucht "
+                                "festgehalten): vendaria-ctl journal --from %1 --to %2 --settle; "
+                                "oder jede einzeln prüfen (gelingt der Befehl, hat der Dienst sie "
+                                "gespeichert): ")
+                         .arg(report.from.toString(Qt::ISODate), report.to.toString(Qt::ISODate)) +
                      commands.join(QStringLiteral("; ")));
 }
 

@@ -790,6 +790,105 @@ TEST_F(ApiTest, CommitWithEmployeeCodeAndAdditionalSendsBothHashedAndTrimmed) {
     EXPECT_EQ(*last().param("additional"), "Notiz");
 }
 
+// ---- the receipt as the sign of a stored booking ----
+
+class ReceiptDocumentTest : public ApiTest {
+protected:
+    // A sale of the fixed voucher reserved, committed when asked; the session closed after.
+    QString reserved(bool committed) {
+        const ServiceAnswer sale =
+            api.activateCard(q(kFixedInactive), kEmployee, 0, true, QString());
+        const QString id = dataText(sale, "id");
+        if (committed) {
+            EXPECT_EQ(text(api.commitTransaction(id, QString(), QString()), "status"),
+                      QStringLiteral("ok"));
+        }
+        api.closeSession();
+        simulator().clearJournal();
+        return id;
+    }
+    std::string printPath(const QString& id) const { return "transactions/" + s(id) + "/print"; }
+};
+
+TEST_F(ReceiptDocumentTest, OfAStoredBookingIsItsPdfAfterTheLoginItNeeds) {
+    const QString id = reserved(true);
+
+    const Http::Document receipt = api.receiptDocument(id, 10s);
+
+    EXPECT_EQ(receipt.httpStatus, 200);
+    EXPECT_TRUE(receipt.bytes.startsWith("%PDF-"));
+    EXPECT_EQ(methodsAndResources(),
+              (std::vector<std::string>{"POST sessions", "GET " + printPath(id)}));
+    EXPECT_EQ(last().paramNames(), std::vector<std::string>{"token"});
+    EXPECT_EQ(*last().param("token"), s(api.sessionToken()));
+}
+
+TEST_F(ReceiptDocumentTest, LogsInOnceMoreWhenTheSessionRanOut) {
+    const QString id = reserved(true);
+    injectFault(printPath(id), sim::FaultKind::StatusSessionExpired);
+
+    const Http::Document receipt = api.receiptDocument(id, 10s);
+
+    EXPECT_TRUE(receipt.bytes.startsWith("%PDF-"));
+    EXPECT_EQ(logins(), 2u);
+    EXPECT_EQ(requests("GET", printPath(id)).size(), 2u);
+}
+
+TEST_F(ReceiptDocumentTest, OfAnUnstoredBookingIsTheRefusalAndShowsNoBox) {
+    const QString id = reserved(false);
+
+    const Http::Document receipt = api.receiptDocument(id, 10s);
+
+    EXPECT_NE(receipt.httpStatus, 200);
+    EXPECT_FALSE(receipt.bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(receipt.bytes.contains("\"ERROR\"")) << receipt.bytes.toStdString();
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+}
+
+TEST_F(ReceiptDocumentTest, ALoginRefusedWithErrorShowsNoBoxAndAsksNothing) {
+    const QString id = reserved(true);
+    injectFault("sessions", sim::FaultKind::StatusError, 1, "POST");
+
+    const Http::Document receipt = api.receiptDocument(id, 10s);
+
+    EXPECT_EQ(receipt.httpStatus, 0);
+    EXPECT_TRUE(receipt.bytes.isEmpty());
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+    EXPECT_TRUE(requests("GET", printPath(id)).empty());
+}
+
+// An answer held back past the bound is no answer: the download ends at the bound.
+TEST_F(ReceiptDocumentTest, EndsAtItsBound) {
+    const QString id = reserved(true);
+    sim::Fault slow;
+    slow.kind = sim::FaultKind::Delay;
+    slow.delay = 30s;
+    injectFault(printPath(id), slow);
+
+    const Http::Document receipt = api.receiptDocument(id, 2s);
+
+    EXPECT_EQ(receipt.httpStatus, 0);
+    EXPECT_TRUE(receipt.bytes.isEmpty());
+}
+
+TEST_F(ApiTest, ARefusalWithItsBoxSuppressedShowsNoneAndIsReturned) {
+    openSession();
+    const ServiceAnswer sale = api.activateCard(q(kFixedInactive), kEmployee, 0, true, QString());
+    const QString id = dataText(sale, "id");
+    ASSERT_EQ(text(api.commitTransaction(id, QString(), QString()), "status"),
+              QStringLiteral("ok"));
+
+    const ServiceAnswer again =
+        api.commitTransaction(id, QString(), QString(), service::ErrorBox::Suppressed);
+    EXPECT_EQ(text(again, "status"), QStringLiteral("ERROR"));
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+
+    api.commitTransaction(id, QString(), QString());
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes.at(0).title,
+              QStringLiteral("Es ist ein Fehler beim Vendaria Dienst aufgetreten"));
+}
+
 TEST_F(ApiTest, CardNumbersThatWouldLeaveTheirPathSegmentStayInIt) {
     openSession();
     for (const char16_t* number :

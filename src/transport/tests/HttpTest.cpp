@@ -180,6 +180,29 @@ TEST_P(HttpExchangeTest, HttpErrorStatusStillGivesTheBodyAndItsStatusBesideIt) {
     EXPECT_EQ(status, 0);
 }
 
+// A document keeps its status and its bytes as sent; without an HTTP answer the status is 0.
+TEST_P(HttpExchangeTest, GetDocumentKeepsTheStatusAndTheBytesAsSent) {
+    sim::Fault pdf;
+    pdf.kind = sim::FaultKind::CustomBody;
+    pdf.contentType = "application/pdf";
+    pdf.body = "%PDF-1.4\n\x80\x81\xff";
+    inject("cards/" + kCard, pdf);
+    const Http::Document served = Http::httpGetDocument(url("cards/" + kCard) + u'?', options());
+    EXPECT_EQ(served.httpStatus, 200);
+    EXPECT_EQ(served.bytes, QByteArray("%PDF-1.4\n\x80\x81\xff"));
+
+    const Http::Document refused = Http::httpGetDocument(url("cards/" + kCard) + u'?', options());
+    EXPECT_EQ(refused.httpStatus, 401);
+    EXPECT_TRUE(refused.bytes.contains("session_expired")) << refused.bytes.toStdString();
+
+    sim::Fault drop;
+    drop.kind = sim::FaultKind::DropConnection;
+    inject("cards/" + kCard, drop);
+    const Http::Document dropped = Http::httpGetDocument(url("cards/" + kCard) + u'?', options());
+    EXPECT_EQ(dropped.httpStatus, 0);
+    EXPECT_TRUE(dropped.bytes.isEmpty());
+}
+
 TEST_P(HttpExchangeTest, LargeAnswersArriveWhole) {
     for (const std::size_t size : {std::size_t{5000}, std::size_t{1024 * 1024}}) {
         (*m_sim)->clearJournal();

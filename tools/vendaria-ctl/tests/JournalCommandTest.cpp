@@ -366,6 +366,7 @@ TEST_F(JournalCommandTest, WrongArgumentsShowTheUsage) {
         {q("--from")},
         {q("--csv"), q("--csv")},
         {q("--csv"), q("--print")},
+        {q("--settle"), q("--settle")},
         {q("--pdf")},
     };
     for (const QStringList& args : cases) {
