@@ -132,7 +132,7 @@ CommitResult Booking::sendCommit(const QString& transactionId, const BookingStat
     if (statusIsOk(result.answer)) {
         result.committed = true;
         result.reference = dataText(result.answer, QStringLiteral("code"));
-    } else if (!m_service.lastAnswerCameFromService()) {
+    } else if (!result.answer.cameFromService()) {
         result.uncertain = true;
         result.refusal = uncertainCommit(transactionId);
     } else {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "transport/JsonValue.h"
 
@@ -20,10 +22,13 @@
 //              decimal text; "0" for a fixed voucher's face value), "outcome" ("reserved",
 //              "refused"); "transaction" and "bookedAmount" (service text form, a redemption's
 //              minus sign dropped) when reserved; "message" when refused
-//   "commit"   "transaction", "outcome" ("committed", "refused", "no answer": the request may
-//              have reached the service, its answer did not arrive); "reference" when
-//              committed; "message" otherwise. "action", "card", "bookedAmount" when this
-//              program reserved the booking in the same run.
+//   "commit"   "transaction", "outcome" ("sent": written before the request goes out;
+//              "committed", "refused", "no answer": the request may have reached the service,
+//              its answer did not arrive); "reference" when committed; "message" otherwise.
+//              "action", "card", "bookedAmount" when this program reserved the booking in the
+//              same run. "confirmation" "receipt" on a "committed" line written because the
+//              service served the transaction's receipt, which it does only for a stored
+//              booking, after the commit's own answer left it uncertain.
 //   "receipt"  "transaction", "outcome" ("printed", "failed"), "printer" (the setting's value)
 // Never the employee code, its hash, a token or the API key.
 namespace booking {
@@ -48,6 +53,7 @@ inline const QString kTransaction = QStringLiteral("transaction");
 inline const QString kBookedAmount = QStringLiteral("bookedAmount");
 inline const QString kReference = QStringLiteral("reference");
 inline const QString kPrinter = QStringLiteral("printer");
+inline const QString kConfirmation = QStringLiteral("confirmation");
 
 inline const QString kCheckStep = QStringLiteral("check");
 inline const QString kReserveStep = QStringLiteral("reserve");
@@ -60,8 +66,37 @@ inline const QString kReserved = QStringLiteral("reserved");
 inline const QString kRefused = QStringLiteral("refused");
 inline const QString kCommitted = QStringLiteral("committed");
 inline const QString kNoAnswer = QStringLiteral("no answer");
+inline const QString kSent = QStringLiteral("sent");
+inline const QString kByReceipt = QStringLiteral("receipt");  // value of kConfirmation
 inline const QString kPrinted = QStringLiteral("printed");
 inline const QString kFailed = QStringLiteral("failed");
+
+// The line table: every step with its outcomes and members, for what writes lines and what
+// reads them. Every line also has kTime, kSystem, kVersion and kProgram (texts) and kStep.
+enum class MemberType {
+    Text,
+    Boolean,
+    Amount,  // a text that is a non-negative decimal number ("7.50", "0")
+};
+
+struct MemberRule {
+    QString name;
+    MemberType type;
+    QStringList values = {};       // the values it may take; any when empty
+    QStringList requiredFor = {};  // the outcomes whose lines carry it, never empty there
+};
+
+struct StepRule {
+    QString step;
+    QStringList outcomes;
+    QList<MemberRule> members;  // besides kStep and kOutcome
+};
+
+// The members every line has besides kStep and kOutcome.
+const QList<MemberRule>& commonMembers();
+const QList<StepRule>& lineTable();
+// The rule of a step; nullptr for a step the table does not know.
+const StepRule* stepRule(const QString& step);
 
 // The folder of the journal files in the data folder: DATA/journal, one YYYY-MM-DD.jsonl per
 // local day.

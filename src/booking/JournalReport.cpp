@@ -20,6 +20,7 @@ struct Draft {
     bool committed = false;
     bool noAnswer = false;
     bool commitRefused = false;
+    bool awaitingAnswer = false;  // a commit was sent and no answer to it is recorded
 };
 
 // Joins the lines of the files read, in their order, into bookings.
@@ -49,7 +50,7 @@ private:
         if (draft.committed) {
             return Outcome::Booked;
         }
-        if (draft.noAnswer) {
+        if (draft.noAnswer || draft.awaitingAnswer) {
             return Outcome::Uncertain;
         }
         return draft.reservationRefused || draft.commitRefused ? Outcome::Refused
@@ -103,6 +104,7 @@ private:
         Draft& draft = draftOf(transaction, line);
         takeMembers(draft.booking, line);
         const QString outcome = line.value(journal::kOutcome).toText();
+        draft.awaitingAnswer = outcome == journal::kSent;
         if (outcome == journal::kCommitted) {
             draft.committed = true;
             draft.booking.reference = line.value(journal::kReference).toText();

@@ -18,8 +18,9 @@ namespace booking {
 struct JournalBooking {
     enum class Outcome {
         Booked,     // a commit line "committed"
-        Uncertain,  // a commit line "no answer" and none "committed"
-        Refused,    // the reservation refused, or every commit line "refused"
+        Uncertain,  // none "committed"; a commit line "no answer", or the last one "sent"
+        Refused,    // the reservation refused, or a commit line "refused" and the others
+                    // answered
         Unfinished  // reserved, no commit line
     };
 

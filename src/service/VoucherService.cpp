@@ -277,7 +277,6 @@ Http::Options VoucherService::transportOptions(
 ServiceAnswer VoucherService::request(const QString& method, QString path, JsonObject params) {
     const OperationScope operation = beginOperation();
     ServiceAnswer answer;
-    m_lastAnswerFromService = false;
     try {
         const Exchange exchange = prepareExchange();
         exchange.log.write(QStringLiteral("===== Request ====="));
@@ -293,15 +292,14 @@ ServiceAnswer VoucherService::request(const QString& method, QString path, JsonO
         }
         answer = sendAttempts(exchange, method, path, params);
     } catch (...) {
-        m_lastAnswerFromService = false;
         const DispatchFailure failure = currentFailure();
         answer = ownAnswer(QStringLiteral("error"),
                            connectionFailureMessage(failure.number, failure.description));
     }
-    if (statusText(answer) == QLatin1String("ERROR")) {
-        m_prompt.error(textOf(answer.value(kMessage)), kErrorTitle);
-    }
     m_lastAnswer = answer;
+    if (statusText(answer) == QLatin1String("ERROR")) {
+        showServiceError(textOf(answer.value(kMessage)));
+    }
     return answer;
 }
 
@@ -324,7 +322,6 @@ ServiceAnswer VoucherService::sendAttempts(const Exchange& exchange, const QStri
                     ? QStringLiteral("Invalid JSON")
                     : AnswerMask(answerText, parsed, report, knownSecrets()).errors();
             exchange.log.write({kResponseHeader, QStringLiteral("ERROR: ") + errors});
-            m_lastAnswerFromService = false;
             return ownAnswer(QStringLiteral("error"), unreadableAnswerMessage(errors));
         }
         // Written back only for the log: with the log off nobody reads the text.
@@ -332,8 +329,7 @@ ServiceAnswer VoucherService::sendAttempts(const Exchange& exchange, const QStri
             const AnswerMask mask(answerText, parsed, report, knownSecrets());
             exchange.log.write({kResponseHeader, mask.text(JSON::writeJson(parsed))});
         }
-        ServiceAnswer answer = std::move(*parsed.asObject());
-        m_lastAnswerFromService = true;
+        ServiceAnswer answer(std::move(*parsed.asObject()), ServiceAnswer::Origin::Service);
 
         const bool expired = statusForDispatch(answer) == QLatin1String("session_expired");
         if (!expired || relogins >= kMaxRelogins || m_loggingIn) {
@@ -347,6 +343,17 @@ ServiceAnswer VoucherService::sendAttempts(const Exchange& exchange, const QStri
             params.add(kToken, m_sessionToken);
         }
     }
+}
+
+// The box stays open as long as the cashier leaves it; whatever runs inside its event loop (a
+// keep-alive ping) is an operation of its own with a bound of its own, and the operation that
+// showed the box goes on afterwards with what was left of its time.
+void VoucherService::showServiceError(const QString& message) {
+    const std::optional<milliseconds> end = m_operationEnd;
+    const milliseconds shownAt = m_clock.steadyTime();
+    m_operationEnd.reset();
+    m_prompt.error(message, kErrorTitle);
+    m_operationEnd = end ? std::optional(*end + (m_clock.steadyTime() - shownAt)) : end;
 }
 
 // A request the transport ended on its own, or one the operation has no time left for, fails

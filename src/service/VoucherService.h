@@ -10,6 +10,7 @@
 #include "platform/Prompt.h"
 #include "platform/SettingsLocations.h"
 #include "service/RequestLog.h"
+#include "service/ServiceAnswer.h"
 #include "settings/InstallationConfig.h"
 #include "settings/UserSettings.h"
 #include "transport/Http.h"
@@ -19,10 +20,6 @@
 namespace service {
 
 class CommandCapture;
-
-// The answer object of every service operation: status ("ok" means success), message,
-// data and code.
-using ServiceAnswer = JsonObject;
 
 // Limits of one HTTP exchange (a dead service must not freeze the till for good).
 struct HttpLimits {
@@ -62,10 +59,6 @@ public:
     // The answer of the latest request that this object sent (empty before the first one);
     // for tools that report what the service said to an operation that returns a flag.
     const ServiceAnswer& lastAnswer() const { return m_lastAnswer; }
-    // Whether the latest request's answer is one the service gave (a readable answer, whatever
-    // its status), not one this client built for a failed connection or an unreadable answer.
-    // Without it the request may have reached the service and been carried out.
-    bool lastAnswerCameFromService() const { return m_lastAnswerFromService; }
     QString baseUrl() const;
     // Trust and limits of this client's requests, for a request outside the dispatcher
     // (the receipt download); no log sink.
@@ -115,6 +108,7 @@ private:
     QStringList knownSecrets() const;
     ServiceAnswer booking(const QString& path, const QString& amountName, const QString& user,
                           double amount, bool reserve, const QString& additional);
+    void showServiceError(const QString& message);
     QString deviceTokenHash() const;
     QString hashOf(const QString& value) const;
 
@@ -132,7 +126,6 @@ private:
     std::optional<std::chrono::milliseconds> m_operationEnd;
     bool m_loggingIn = false;  // inside openSession: a login never logs in again
     ServiceAnswer m_lastAnswer;
-    bool m_lastAnswerFromService = false;
     // TLS trust shared by the requests (loading the system's CAs costs more than a request).
     mutable Http::TrustStoreCache m_trust;
 

@@ -286,7 +286,7 @@ TEST_P(DispatcherFailureTest, GivesTheSpecifiedAnswer) {
                       (QStringList{QStringLiteral("status"), QStringLiteral("message")}));
             EXPECT_GT(message.size(), c.messagePrefix.size());
         }
-        EXPECT_EQ(api.lastAnswerCameFromService(), c.fromService) << method;
+        EXPECT_EQ(answer.cameFromService(), c.fromService) << method;
         ASSERT_EQ(prompt.boxes.size(), c.boxes) << method;
         if (c.boxes == 1) {
             EXPECT_EQ(prompt.boxes[0].icon, platform::Prompt::Icon::Error);
