@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -67,6 +68,23 @@ int openOrCreate(const QByteArray& file, int flags, mode_t mode) {
         }
     }
     return regularFileOnly(fd);
+}
+
+// Never through a link, never blocking on a FIFO, never taking a terminal.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+
+// The outcome of an open(at) that failed with errno.
+FileForReading openFailure(int error) {
+    using Status = FileForReading::Status;
+    switch (error) {
+        case ENOENT:
+            return {Status::Missing, nullptr, {}};
+        case ELOOP:
+        case ENOTDIR:
+            return {Status::NotRegular, nullptr, {}};
+        default:
+            return {Status::Failed, nullptr, QString::fromLocal8Bit(std::strerror(error))};
+    }
 }
 
 bool writeAll(int fd, const QByteArray& bytes) {
@@ -159,6 +177,31 @@ bool appendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing n
 bool isRegularFile(const QString& path) {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+FileForReading openFileForReading(const QString& folder, const QString& name) {
+    using Status = FileForReading::Status;
+    const int folderFd = ::open(QFile::encodeName(folder).constData(),
+                                O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_DIRECTORY);
+    if (folderFd < 0) {
+        return openFailure(errno);
+    }
+    const int fd = ::openat(folderFd, QFile::encodeName(name).constData(), kReadFlags);
+    const int openError = errno;
+    ::close(folderFd);
+    if (fd < 0) {
+        return openFailure(openError);
+    }
+    if (regularFileOnly(fd) < 0) {
+        return {Status::NotRegular, nullptr, {}};
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                    QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {Status::Failed, nullptr, file->errorString()};
+    }
+    return {Status::Opened, std::move(file), {}};
 }
 
 QByteArray readWholeFile(const QString& path) {
