@@ -52,12 +52,23 @@ struct JournalReport {
     QStringList failures;  // files that exist but could not be read
 };
 
+// The bounds of what is read of a day's file: far more than years of a busy till.
+inline constexpr qint64 kMaxJournalFileSize = 256 * 1024 * 1024;
+inline constexpr qsizetype kMaxJournalLineLength = 64 * 1024;
+
+// The name of a day's journal file: YYYY-MM-DD.jsonl.
+QString journalFileName(QDate day);
 // The journal file of a day in the journal folder: FOLDER/YYYY-MM-DD.jsonl.
 QString journalFile(const QString& journalFolder, QDate day);
 
-// Reads the journal files of the days from..to (a missing file is a day without bookings).
-// A line that is not a complete JSON object, such as a line cut off by a crash, is skipped
-// with a warning.
+// Reads the journal files of the days from..to (a missing file is a day without bookings),
+// line by line, so that memory follows the bookings found and not the files' size. Only
+// regular files are read, never through a link in the place of a file or of the folder;
+// anything else there is a failure. A line that is not a journal line by the line table, such
+// as a line cut off by a crash or one with a member of the wrong type, is skipped with a
+// warning naming file and line (a hundred a file, then their number); so is a line longer than
+// kMaxJournalLineLength. Of a file larger than kMaxJournalFileSize only that much is read, and
+// a warning says from which line on the rest is left out.
 JournalReport readJournal(const QString& journalFolder, QDate from, QDate to);
 
 // The outcome as the report names it: "gebucht", "ungewiss", "abgelehnt",
