@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "transport/Decimal.h"
 
@@ -75,8 +76,20 @@ JournalReport readJournal(const QString& journalFolder, QDate from, QDate to);
 // "nicht abgeschlossen".
 QString outcomeText(JournalBooking::Outcome outcome);
 
+// The text of a field of the journal (a card, a reference, a transaction) as every form of the
+// report shows it: each control character (C0, DEL, C1) replaced by U+FFFD, so that what a line
+// of the journal says can neither begin a line of its own nor move a terminal's cursor, clear
+// its screen or command a printer.
+QString journalFieldText(const QString& text);
+
+// Receives a report piece by piece, in order, so that a long report is never held whole.
+using TextSink = std::function<void(const QString& piece)>;
+using BytesSink = std::function<void(const QByteArray& piece)>;
+
 // The report as text: a line per booking (grouped by day), the totals, and for every uncertain
 // booking what the shop can do to learn whether the service stored it.
+void writeJournalText(const JournalReport& report, const TextSink& write);
+// writeJournalText's pieces in one.
 QString formatJournalText(const JournalReport& report);
 
 // The report for the serial receipt printer's narrow paper: the same bookings, totals and
@@ -85,7 +98,10 @@ QString formatJournalText(const JournalReport& report);
 QString formatJournalSlip(const JournalReport& report);
 
 // The booking lines for a spreadsheet: UTF-8 with BOM, a header row, ";" between fields,
-// decimal comma, fields quoted where needed, CR LF line ends.
+// decimal comma, CR LF line ends. Every text field is quoted, and one that a spreadsheet would
+// take for a formula starts with an apostrophe.
+void writeJournalCsv(const JournalReport& report, const BytesSink& write);
+// writeJournalCsv's pieces in one.
 QByteArray formatJournalCsv(const JournalReport& report);
 
 }  // namespace booking

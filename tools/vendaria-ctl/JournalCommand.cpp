@@ -80,18 +80,18 @@ std::optional<JournalRequest> parseJournal(const QStringList& arguments, QDate t
 }
 
 JournalOutput runJournal(const JournalRequest& request, const QString& journalFolder,
-                         const JournalPrinter& print) {
+                         const JournalPrinter& print, const OutputSink& out) {
     const booking::JournalReport report =
         booking::readJournal(journalFolder, request.from, request.to);
     JournalOutput output;
     output.err = linesOf(report.warnings) + linesOf(report.failures);
     output.exitCode = report.failures.isEmpty() ? 0 : 1;
     if (request.csv) {
-        output.out = booking::formatJournalCsv(report);
+        booking::writeJournalCsv(report, out);
         return output;
     }
     if (!request.print) {
-        output.out = booking::formatJournalText(report).toUtf8();
+        booking::writeJournalText(report, [&out](const QString& piece) { out(piece.toUtf8()); });
         return output;
     }
     const QString failure = print(report);
@@ -100,7 +100,7 @@ JournalOutput runJournal(const JournalRequest& request, const QString& journalFo
         output.exitCode = 1;
         return output;
     }
-    output.out = QStringLiteral("Das Journal wurde gedruckt.\n").toUtf8();
+    out(QStringLiteral("Das Journal wurde gedruckt.\n").toUtf8());
     return output;
 }
 

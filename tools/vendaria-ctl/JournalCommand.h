@@ -32,15 +32,17 @@ std::optional<JournalRequest> parseJournal(const QStringList& arguments, QDate t
 // Prints the report on the receipt printer; "" when it came out, else why not.
 using JournalPrinter = std::function<QString(const booking::JournalReport& report)>;
 
+// Receives standard output piece by piece, so that a long report is never held whole.
+using OutputSink = std::function<void(const QByteArray& bytes)>;
+
 struct JournalOutput {
-    QByteArray out;  // standard output
-    QString err;     // standard error: skipped lines, unreadable files, a printing failure
+    QString err;  // standard error: skipped lines, unreadable files, a printing failure
     int exitCode = 0;
 };
 
-// The report of the journal files in the folder: exit code 1 when a file could not be read or
-// printing failed, else 0.
+// The report of the journal files in the folder, written to out: exit code 1 when a file could
+// not be read or printing failed, else 0.
 JournalOutput runJournal(const JournalRequest& request, const QString& journalFolder,
-                         const JournalPrinter& print);
+                         const JournalPrinter& print, const OutputSink& out);
 
 }  // namespace ctl

@@ -129,11 +129,14 @@ int journal(const std::optional<ctl::JournalRequest>& request) {
     const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();
     const QString folder =
         booking::journal::journalFolder(settings::InstallationConfig(locations).dataFolder());
-    const ctl::JournalOutput output =
-        ctl::runJournal(*request, folder, [&locations](const booking::JournalReport& report) {
+    const ctl::JournalOutput output = ctl::runJournal(
+        *request, folder,
+        [&locations](const booking::JournalReport& report) {
             return printOnReceiptPrinter(locations, report);
+        },
+        [](const QByteArray& bytes) {
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
         });
-    std::fwrite(output.out.constData(), 1, size_t(output.out.size()), stdout);
     std::fputs(output.err.toLocal8Bit().constData(), stderr);
     return output.exitCode;
 }
