@@ -47,16 +47,18 @@ std::optional<JournalLineReader::Line> JournalLineReader::next() {
 }
 
 bool JournalLineReader::fill() {
-    m_buffer.resize(kChunk);
     m_position = 0;
-    const qint64 room = std::min(kChunk, m_maxBytes - m_bytesRead);
+    const qint64 room = m_maxBytes - m_bytesRead;
     if (room <= 0) {
         char more = 0;
         m_stoppedAtBound = m_device.read(&more, 1) == 1;
         m_buffer.clear();
         return false;
     }
-    const qint64 count = m_device.read(m_buffer.data(), room);
+    // No larger a buffer than what is there to read: a short file costs a short buffer.
+    const qint64 available = m_device.bytesAvailable();
+    m_buffer.resize(std::min({kChunk, room, available > 0 ? available : 1}));
+    const qint64 count = m_device.read(m_buffer.data(), m_buffer.size());
     m_failed = count < 0;
     m_buffer.resize(std::max<qint64>(count, 0));
     m_bytesRead += m_buffer.size();
