@@ -38,16 +38,14 @@ void FileJournal::record(const JsonObject& step) {
         settings::trimSpaces(settings::UserSettings(m_locations).read(settings::Key::system));
     const QString folder =
         journal::journalFolder(settings::InstallationConfig(m_locations).dataFolder());
-    const QString file =
-        folder + QLatin1Char('/') + now.date().toString(Qt::ISODate) + QStringLiteral(".jsonl");
-    const bool written =
-        platform::makeFolder(folder, platform::Sharing::GroupWrites) &&
-        platform::appendToFile(file, line(step, now, system, m_program),
-                               platform::Sharing::GroupWrites, platform::Durability::Synced);
+    const QString name = now.date().toString(Qt::ISODate) + QStringLiteral(".jsonl");
+    const bool written = platform::makeFolder(folder, platform::Sharing::GroupWrites) &&
+                         platform::appendLine(folder, name, line(step, now, system, m_program),
+                                              platform::Sharing::GroupWrites);
     if (!written && !m_failed) {
         m_failed = true;
         if (m_onFailure) {
-            m_onFailure(failureText(file));
+            m_onFailure(failureText(folder + QLatin1Char('/') + name));
         }
     }
 }

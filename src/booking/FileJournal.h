@@ -14,10 +14,11 @@ class Clock;
 
 namespace booking {
 
-// The journal in files of the data folder (see Journal.h): each step one line, appended and
-// flushed to the disk before the booking goes on, so that a line is complete or absent. A
-// line that cannot be written is lost, never the booking: the first failure of a run is
-// handed to onFailure with its reason in German.
+// The journal in files of the data folder (see Journal.h): each step one line, appended under
+// the lock that the terminal and vendaria-ctl both take and flushed to the disk before the
+// booking goes on, so that a line is complete or absent. Neither the journal folder nor a day
+// file is written through a link. A line that cannot be written is lost, never the booking:
+// the first failure of a run is handed to onFailure with its reason in German.
 class FileJournal : public BookingJournal {
 public:
     FileJournal(const platform::SettingsLocations& locations, const platform::Clock& clock,

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <chrono>
 #include <memory>
 
 namespace platform {
@@ -36,6 +37,18 @@ enum class Durability { Buffered, Synced };
 // (and, Synced, flushed to the disk).
 bool appendToFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
                   Durability durability = Durability::Buffered);
+
+// Appends one line (bytes ending in "\n") to the regular file name in folder, creating it with
+// newFileSharing's rights (whatever the umask) when missing, and returns once it is on the
+// disk. Neither folder nor the file is ever a link (the folders above folder may be), nothing
+// but a regular file is written, and no FIFO blocks. Every writer holds an exclusive lock on
+// the file (flock) while it appends, waiting at most lockWait for another's: a line that cannot
+// be written whole (a full disk) is cut off again, and one left unfinished by a writer that
+// died is ended before this one, so every line starts a line of its own. The file is read and
+// written. True when the whole line is on the disk.
+bool appendLine(const QString& folder, const QString& name, const QByteArray& line,
+                Sharing newFileSharing,
+                std::chrono::milliseconds lockWait = std::chrono::seconds(5));
 
 // appendToFile for a file kept within a size: when the regular file at path holds bytes and
 // would pass limit with these, it is first renamed to path + ".1", replacing an older one, and

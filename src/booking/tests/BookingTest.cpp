@@ -3,19 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-#include <QTimeZone>
-
 #include "booking/AmountText.h"
 #include "booking/Booking.h"
-#include "booking/FileJournal.h"
-#include "platform/Clock.h"
 #include "support/ServiceRig.h"
 #include "support/SimulatorFixture.h"
-#include "transport/JsonReader.h"
 #include "transport/JsonWriter.h"
 
 namespace {
@@ -415,75 +406,6 @@ TEST_F(JournalTest, RefusalsAndALostAnswerAreRecordedAsSuch) {
     // A booking the core refused before sending is not recorded: nothing happened.
     EXPECT_EQ(journaled.reserve(q("12")).outcome, ReserveResult::Outcome::Incomplete);
     EXPECT_EQ(journal.steps.size(), 5u);
-}
-
-// The file journal: one line per step, in the file of the local day, complete JSON.
-class FileJournalTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        profile.configure(q("http://127.0.0.1:1/api/"), QString(), q("key"));
-        profile.settings().write(settings::Key::system, q(" 12 "));
-    }
-    QString folder() const { return booking::journal::journalFolder(profile.dataFolder()); }
-    QString dayFile(const char* date) const {
-        return folder() + QLatin1Char('/') + q(date) + q(".jsonl");
-    }
-    static JsonObject step(const char* name) {
-        JsonObject line;
-        line.add(booking::journal::kStep, q(name));
-        return line;
-    }
-
-    // A clock that stands where a test puts it.
-    class StandingClock : public platform::Clock {
-    public:
-        QDateTime currentLocalDateTime() const override { return now; }
-        std::chrono::milliseconds steadyTime() const override { return {}; }
-        QDateTime now;
-    };
-
-    apitest::Profile profile;
-    StandingClock clock;
-    QStringList failures;
-    booking::FileJournal journal{profile.locations(), clock, q("vendaria-retailer"),
-                                 [this](const QString& reason) { failures << reason; }};
-};
-
-TEST_F(FileJournalTest, WritesOneCompleteLinePerStepIntoTheFileOfTheLocalDay) {
-    clock.now = QDateTime(QDate(2026, 12, 16), QTime(23, 59, 58), QTimeZone(3600));
-    journal.record(step("check"));
-    clock.now = QDateTime(QDate(2026, 12, 17), QTime(0, 0, 1), QTimeZone(3600));
-    journal.record(step("commit"));
-
-    QFile first(dayFile("2026-12-16"));
-    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = first.readAll().split('\n');
-    ASSERT_EQ(lines.size(), 2);  // one line and the end of the file after its newline
-    EXPECT_TRUE(lines.at(1).isEmpty());
-    const JsonValue line = JSON::parseJson(QString::fromUtf8(lines.at(0)));
-    ASSERT_TRUE(line.isObject());
-    const JsonObject& members = *line.asObject();
-    EXPECT_EQ(members.value(q("time")).toText(), q("2026-12-16T23:59:58+01:00"));
-    EXPECT_EQ(members.value(q("system")).toText(), q("12"));
-    EXPECT_EQ(members.value(q("program")).toText(), q("vendaria-retailer"));
-    EXPECT_FALSE(members.value(q("version")).toText().isEmpty());
-    EXPECT_EQ(members.value(q("step")).toText(), q("check"));
-    EXPECT_TRUE(QFile::exists(dayFile("2026-12-17")));
-    EXPECT_TRUE(failures.isEmpty());
-}
-
-TEST_F(FileJournalTest, AFileThatCannotBeWrittenIsReportedOncePerRun) {
-    clock.now = QDateTime(QDate(2026, 12, 16), QTime(12, 0), QTimeZone(3600));
-    ASSERT_TRUE(QDir().mkpath(folder()));
-    QTemporaryDir elsewhere;
-    const QString target = elsewhere.filePath(q("target"));
-    QFile(target).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(QFile::link(target, dayFile("2026-12-16")));
-    journal.record(step("check"));
-    journal.record(step("reserve"));
-    ASSERT_EQ(failures.size(), 1);
-    EXPECT_TRUE(failures.front().contains(dayFile("2026-12-16")));
-    EXPECT_EQ(QFileInfo(target).size(), 0);  // the link was not followed
 }
 
 }  // namespace

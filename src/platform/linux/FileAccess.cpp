@@ -1,6 +1,7 @@
 #include "platform/FileAccess.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace platform {
 
@@ -31,7 +33,8 @@ mode_t fileMode(Sharing sharing) {
 }
 
 // Never through a link, never blocking on a FIFO, never taking a terminal.
-constexpr int kWriteFlags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+constexpr int kSafeFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+constexpr int kWriteFlags = O_WRONLY | kSafeFlags;
 
 // The descriptor when it is one of a regular file, else closed and -1.
 int regularFileOnly(int fd) {
@@ -52,26 +55,35 @@ int withMode(int fd, mode_t mode) {
     return fd;
 }
 
-// A new file, made by this call alone, with mode.
-int createFile(const QByteArray& file, int flags, mode_t mode) {
-    return withMode(::open(file.constData(), flags | O_CREAT | O_EXCL, mode), mode);
+// A new file, made by this call alone, with mode; file is relative to the open folder.
+int createFile(int folder, const QByteArray& file, int flags, mode_t mode) {
+    return withMode(::openat(folder, file.constData(), flags | O_CREAT | O_EXCL, mode), mode);
 }
 
 // The existing regular file, else a new one with mode; a link, FIFO, device or folder in its
-// place is never opened for writing.
-int openOrCreate(const QByteArray& file, int flags, mode_t mode) {
-    int fd = ::open(file.constData(), flags);
+// place is never opened for writing. file is relative to the open folder (AT_FDCWD: the
+// working folder).
+int openOrCreate(int folder, const QByteArray& file, int flags, mode_t mode) {
+    int fd = ::openat(folder, file.constData(), flags);
     if (fd < 0 && errno == ENOENT) {
-        fd = createFile(file, flags, mode);
+        fd = createFile(folder, file, flags, mode);
         if (fd < 0 && errno == EEXIST) {
-            fd = ::open(file.constData(), flags);  // created by someone else meanwhile
+            fd = ::openat(folder, file.constData(), flags);  // created by someone else meanwhile
         }
     }
     return regularFileOnly(fd);
 }
 
-// Never through a link, never blocking on a FIFO, never taking a terminal.
-constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+int openOrCreate(const QByteArray& file, int flags, mode_t mode) {
+    return openOrCreate(AT_FDCWD, file, flags, mode);
+}
+
+// The folder itself, never a link in its place, as the handle of the *at() calls below it;
+// -1 (errno set) when it cannot be opened.
+int openFolder(const QString& folder) {
+    return ::open(QFile::encodeName(folder).constData(),
+                  O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
 
 // The outcome of an open(at) that failed with errno.
 FileForReading openFailure(int error) {
@@ -100,6 +112,39 @@ bool writeAll(int fd, const QByteArray& bytes) {
         done += written;
     }
     return true;
+}
+
+// Takes the exclusive lock that every writer of a line file holds while it appends, waiting at
+// most wait for another writer to let it go.
+bool lockWithin(int fd, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) ||
+            std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Appends the line to the locked file of size bytes and puts it on the disk; when that fails,
+// the file is cut back to its size, so that no part of the line stays.
+bool appendWholeLine(int fd, off_t size, const QByteArray& line) {
+    char last = '\n';
+    if (size > 0 && ::pread(fd, &last, 1, size - 1) != 1) {
+        return false;
+    }
+    // A line left unfinished by a writer that died while writing keeps its bytes; it is ended
+    // here, so that this line stands on its own and a reader skips only that one.
+    const QByteArray bytes = last == '\n' ? line : '\n' + line;
+    if (writeAll(fd, bytes) && ::fsync(fd) == 0) {
+        return true;
+    }
+    if (::ftruncate(fd, size) == 0) {
+        ::fsync(fd);
+    }
+    return false;
 }
 
 }  // namespace
@@ -149,6 +194,28 @@ bool appendToFile(const QString& path, const QByteArray& bytes, Sharing newFileS
     return written;
 }
 
+bool appendLine(const QString& folder, const QString& name, const QByteArray& line,
+                Sharing newFileSharing, std::chrono::milliseconds lockWait) {
+    if (name.isEmpty() || name.contains(QLatin1Char('/'))) {
+        return false;
+    }
+    const int at = openFolder(folder);
+    if (at < 0) {
+        return false;
+    }
+    const int fd = openOrCreate(at, QFile::encodeName(name), O_RDWR | O_APPEND | kSafeFlags,
+                                fileMode(newFileSharing));
+    ::close(at);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    const bool written = lockWithin(fd, lockWait) && ::fstat(fd, &info) == 0 &&
+                         appendWholeLine(fd, info.st_size, line);
+    ::close(fd);  // lets go of the lock
+    return written;
+}
+
 bool appendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
                          qint64 limit) {
     const QByteArray file = QFile::encodeName(path);
@@ -181,12 +248,14 @@ bool isRegularFile(const QString& path) {
 
 FileForReading openFileForReading(const QString& folder, const QString& name) {
     using Status = FileForReading::Status;
-    const int folderFd = ::open(QFile::encodeName(folder).constData(),
-                                O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_DIRECTORY);
+    if (name.isEmpty() || name.contains(QLatin1Char('/'))) {
+        return {Status::Failed, nullptr, QStringLiteral("not a file name: ") + name};
+    }
+    const int folderFd = openFolder(folder);
     if (folderFd < 0) {
         return openFailure(errno);
     }
-    const int fd = ::openat(folderFd, QFile::encodeName(name).constData(), kReadFlags);
+    const int fd = ::openat(folderFd, QFile::encodeName(name).constData(), O_RDONLY | kSafeFlags);
     const int openError = errno;
     ::close(folderFd);
     if (fd < 0) {

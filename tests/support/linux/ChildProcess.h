@@ -17,11 +17,16 @@ struct ChildEnding {
     std::string standardError;
 };
 
-inline ChildEnding runInChild(const std::function<void()>& body) {
-    ChildEnding ending;
+// A child started by startChild, running until finishChild waits for it.
+struct StartedChild {
+    pid_t pid = -1;
+    int standardError = -1;  // the reading end of its standard error
+};
+
+inline StartedChild startChild(const std::function<void()>& body) {
     int fds[2];
     if (::pipe(fds) != 0) {
-        return ending;
+        return {};
     }
     const pid_t child = ::fork();
     if (child == 0) {
@@ -31,16 +36,33 @@ inline ChildEnding runInChild(const std::function<void()>& body) {
         ::_exit(0);
     }
     ::close(fds[1]);
+    if (child < 0) {
+        ::close(fds[0]);
+        return {};
+    }
+    return {child, fds[0]};
+}
+
+// Reads the child's standard error to its end and waits for the child.
+inline ChildEnding finishChild(const StartedChild& child) {
+    ChildEnding ending;
+    if (child.pid < 0) {
+        return ending;
+    }
     char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
+    for (ssize_t n; (n = ::read(child.standardError, buffer, sizeof buffer)) > 0;) {
         ending.standardError.append(buffer, size_t(n));
     }
-    ::close(fds[0]);
+    ::close(child.standardError);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    ::waitpid(child.pid, &status, 0);
     ending.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     ending.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return ending;
+}
+
+inline ChildEnding runInChild(const std::function<void()>& body) {
+    return finishChild(startChild(body));
 }
 
 }  // namespace testsupport

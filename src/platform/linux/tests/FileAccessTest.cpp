@@ -1,19 +1,27 @@
-// Files and folders with the rights of their sharing, whatever the umask, and the append-only
-// log file, against what a local user may put in their place.
+// Files and folders with the rights of their sharing, whatever the umask, the append-only log
+// file and the line file of several writers, against what a local user may put in their place.
 
 #include "platform/FileAccess.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include "platform/linux/tests/RealFiles.h"
+#include "support/linux/ChildProcess.h"
+#include "support/linux/FileSizeLimit.h"
 
 namespace {
 
@@ -229,6 +237,9 @@ TEST_P(PlantedFile, IsNeverAppendedTo) {
     EXPECT_FALSE(platform::appendToFile(target(), "secret entry\n", Sharing::GroupWrites,
                                         platform::Durability::Synced));
     expectUntouched();
+    EXPECT_FALSE(platform::appendLine(dir.path(), QFileInfo(target()).fileName(), "secret entry\n",
+                                      Sharing::GroupWrites));
+    expectUntouched();
 }
 
 TEST_P(PlantedFile, IsNeverRotatedNorAppendedTo) {
@@ -383,6 +394,222 @@ TEST_F(FileAccessTest, WriteProtectedLogIsNotAppendedTo) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: appended; 3: could not give up root";
     EXPECT_EQ(contentOf(file("log")), "before\n");
+}
+
+// ---- lines appended by several writers ----
+
+// The day file of a journal-like folder: lines appended by several processes at once.
+class LineFile : public FileAccessTest {
+protected:
+    static QString name() { return QStringLiteral("day.jsonl"); }
+    QString lineFile() const { return dir.filePath(name()); }
+    bool append(const QByteArray& line,
+                std::chrono::milliseconds lockWait = std::chrono::seconds(5)) const {
+        return platform::appendLine(dir.path(), name(), line, Sharing::GroupWrites, lockWait);
+    }
+};
+
+// Another process appending to the file as every writer does, under the file's lock: it takes
+// the lock, writes first, holds the lock for holdFor and then writes rest. Returned once it
+// holds the lock; pid -1 when it never did.
+testsupport::StartedChild lockingWriter(const QString& file, const QByteArray& first,
+                                        std::chrono::milliseconds holdFor, const QByteArray& rest) {
+    int ready[2];
+    if (::pipe(ready) != 0) {
+        return {};
+    }
+    const testsupport::StartedChild child = testsupport::startChild([&] {
+        ::close(ready[0]);
+        const int fd = ::open(path(file).constData(), O_WRONLY | O_APPEND | O_CREAT, 0660);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 ||
+            ::write(fd, first.constData(), size_t(first.size())) != first.size() ||
+            ::write(ready[1], "+", 1) != 1) {
+            ::_exit(2);
+        }
+        std::this_thread::sleep_for(holdFor);
+        if (::write(fd, rest.constData(), size_t(rest.size())) != rest.size()) {
+            ::_exit(2);
+        }
+    });
+    ::close(ready[1]);
+    char byte = 0;
+    const bool locked = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    if (!locked) {
+        testsupport::finishChild(child);
+        return {};
+    }
+    return child;
+}
+
+// A line that does not fit (the disk is full) leaves the file as it was, and the line of the
+// next writer stands whole on its own.
+struct RoomCase {
+    const char* name;
+    int room;  // bytes the file may still grow by
+};
+
+void PrintTo(const RoomCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LineThatDoesNotFit : public LineFile, public ::testing::WithParamInterface<RoomCase> {};
+
+TEST_P(LineThatDoesNotFit, LeavesTheFileAsItWas) {
+    const QByteArray before = "{\"line\":1}\n{\"line\":2}\n";
+    const QByteArray line = "{\"line\":3,\"text\":\"longer than the room\"}\n";
+    write(lineFile(), before);
+    const testsupport::ChildEnding child = testsupport::runInChild([&] {
+        testsupport::limitFileSize(rlim_t(before.size() + GetParam().room));
+        ::_exit(append(line) ? 1 : 0);
+    });
+    EXPECT_EQ(child.exitCode, 0) << "1: appended; 3: no size limit. " << child.standardError;
+    EXPECT_EQ(contentOf(lineFile()), before);
+
+    ASSERT_TRUE(append("{\"line\":4}\n"));
+    EXPECT_EQ(contentOf(lineFile()), before + "{\"line\":4}\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, LineThatDoesNotFit,
+                         ::testing::Values(RoomCase{"None", 0}, RoomCase{"OneByte", 1},
+                                           RoomCase{"HalfTheLine", 20},
+                                           RoomCase{"AllButItsNewline", 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A line left unfinished (its writer died while writing) keeps its bytes and is ended, so that
+// the next line stands on its own.
+struct EndingCase {
+    const char* name;
+    const char* before;  // nullptr: no file yet
+    const char* after;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LineAfter : public LineFile, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(LineAfter, StartsALineOfItsOwn) {
+    if (GetParam().before) {
+        write(lineFile(), GetParam().before);
+    }
+    ASSERT_TRUE(append("{\"next\":1}\n"));
+    EXPECT_EQ(contentOf(lineFile()), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LineAfter,
+    ::testing::Values(EndingCase{"NoFile", nullptr, "{\"next\":1}\n"},
+                      EndingCase{"AnEmptyFile", "", "{\"next\":1}\n"},
+                      EndingCase{"WholeLines", "{\"a\":1}\n", "{\"a\":1}\n{\"next\":1}\n"},
+                      EndingCase{"AnUnfinishedLine",
+                                 "{\"a\":1}\n{\"b\":", "{\"a\":1}\n{\"b\":\n{\"next\":1}\n"},
+                      EndingCase{"OnlyAnUnfinishedLine", "{\"b\"", "{\"b\"\n{\"next\":1}\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Another writer's line is finished before this one begins.
+TEST_F(LineFile, WaitsForTheLockOfAnotherWriter) {
+    const testsupport::StartedChild other =
+        lockingWriter(lineFile(), "{\"other\":", std::chrono::milliseconds(300), "1}\n");
+    ASSERT_GE(other.pid, 0) << "the other writer never took the lock";
+    EXPECT_TRUE(append("{\"this\":2}\n"));
+    const testsupport::ChildEnding ending = testsupport::finishChild(other);
+    EXPECT_EQ(ending.exitCode, 0) << ending.standardError;
+    EXPECT_EQ(contentOf(lineFile()), "{\"other\":1}\n{\"this\":2}\n");
+}
+
+// A writer that keeps the lock (a stuck or hostile process) stops no booking: the line is given
+// up after the wait, and the file keeps what it had.
+TEST_F(LineFile, GivesUpOnALockHeldPastItsWait) {
+    const testsupport::StartedChild other =
+        lockingWriter(lineFile(), "{\"other\":1}\n", std::chrono::seconds(60), "");
+    ASSERT_GE(other.pid, 0) << "the other writer never took the lock";
+    EXPECT_FALSE(append("{\"this\":2}\n", std::chrono::milliseconds(100)));
+    ::kill(other.pid, SIGKILL);
+    EXPECT_EQ(testsupport::finishChild(other).signal, SIGKILL);
+    EXPECT_EQ(contentOf(lineFile()), "{\"other\":1}\n");
+    EXPECT_TRUE(append("{\"this\":2}\n"));
+    EXPECT_EQ(contentOf(lineFile()), "{\"other\":1}\n{\"this\":2}\n");
+}
+
+// Two processes appending at once while the disk fills up: the file holds only whole lines,
+// each once, and exactly those their writers were told were written.
+TEST_F(LineFile, TwoWritersAtOnceOnAFillingDiskLeaveOnlyWholeLines) {
+    constexpr int kLines = 150;
+    const auto writer = [this](int number) {
+        return testsupport::startChild([this, number] {
+            testsupport::limitFileSize(16 * 1024);
+            for (int i = 0; i < kLines; ++i) {
+                const QByteArray pad(i % 23 * 17, 'x');
+                const QByteArray line = "{\"writer\":" + QByteArray::number(number) +
+                                        ",\"line\":" + QByteArray::number(i) + ",\"pad\":\"" + pad +
+                                        "\"}\n";
+                const QByteArray written =
+                    QByteArray::number(number) + ':' + QByteArray::number(i) + '\n';
+                if (append(line) && ::write(STDERR_FILENO, written.constData(),
+                                            size_t(written.size())) != written.size()) {
+                    ::_exit(2);
+                }
+            }
+        });
+    };
+    const testsupport::StartedChild first = writer(1);
+    const testsupport::StartedChild second = writer(2);
+    QSet<QByteArray> written;
+    for (const testsupport::StartedChild& child : {first, second}) {
+        const testsupport::ChildEnding ending = testsupport::finishChild(child);
+        ASSERT_EQ(ending.exitCode, 0) << ending.standardError;
+        for (const QByteArray& line : QByteArray::fromStdString(ending.standardError).split('\n')) {
+            if (!line.isEmpty()) {
+                written.insert(line);
+            }
+        }
+    }
+    EXPECT_LT(written.size(), 2 * kLines) << "the disk never filled";
+
+    const QByteArray content = contentOf(lineFile());
+    EXPECT_TRUE(content.endsWith('\n'));
+    const QRegularExpression whole(
+        QStringLiteral(R"(^\{"writer":(\d),"line":(\d+),"pad":"x*"\}$)"));
+    QSet<QByteArray> found;
+    int lines = 0;
+    for (const QByteArray& line : content.split('\n')) {
+        if (line.isEmpty()) {
+            continue;
+        }
+        ++lines;
+        const QRegularExpressionMatch match = whole.match(QString::fromLatin1(line));
+        if (!match.hasMatch()) {
+            ADD_FAILURE() << "not a whole line: " << line.toStdString();
+            continue;
+        }
+        found.insert(match.captured(1).toLatin1() + ':' + match.captured(2).toLatin1());
+    }
+    EXPECT_EQ(found.size(), lines) << "a line stands twice";
+    EXPECT_EQ(found, written);
+}
+
+// The folder itself is never a link, whatever it points to; a name never leaves the folder.
+TEST_F(LineFile, AFolderThatIsALinkIsNeverWrittenThrough) {
+    ASSERT_TRUE(QDir().mkpath(file("elsewhere")));
+    ASSERT_EQ(::symlink(path(file("elsewhere")).constData(), path(file("journal")).constData()), 0);
+    ASSERT_EQ(::symlink(path(file("missing")).constData(), path(file("dangling")).constData()), 0);
+    EXPECT_FALSE(platform::appendLine(file("journal"), name(), "{}\n", Sharing::GroupWrites));
+    EXPECT_TRUE(QDir(file("elsewhere")).isEmpty());
+    EXPECT_FALSE(platform::appendLine(file("dangling"), name(), "{}\n", Sharing::GroupWrites));
+    EXPECT_FALSE(QFileInfo::exists(file("missing")));
+    EXPECT_FALSE(
+        platform::appendLine(file("elsewhere"), "../escaped.jsonl", "{}\n", Sharing::GroupWrites));
+    EXPECT_FALSE(QFileInfo::exists(file("escaped.jsonl")));
+}
+
+// The folders above it belong to the installation, which may place them where it likes.
+TEST_F(LineFile, AFolderBelowALinkIsWrittenTo) {
+    ASSERT_TRUE(QDir().mkpath(file("disk/journal")));
+    ASSERT_EQ(::symlink(path(file("disk")).constData(), path(file("data")).constData()), 0);
+    EXPECT_TRUE(platform::appendLine(file("data/journal"), name(), "{}\n", Sharing::GroupWrites));
+    EXPECT_EQ(contentOf(file("disk/journal/day.jsonl")), "{}\n");
 }
 
 // ---- reading ----
