@@ -152,6 +152,17 @@ void checkReport(const booking::JournalReport& report) {
     checkCsv(booking::formatJournalCsv(report), report);
 }
 
+// One folder for the whole run, in memory where the system has a folder there. Each input is
+// the day's file in it, made anew: a file cut back to nothing is flushed to the disk on closing
+// by some file systems, which would make every run wait for the disk.
+QString dayFolder() {
+    static const QTemporaryDir folder((QDir(QStringLiteral("/dev/shm")).exists()
+                                           ? QStringLiteral("/dev/shm")
+                                           : QDir::tempPath()) +
+                                      QStringLiteral("/fuzz-journal-XXXXXX"));
+    return folder.path();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -163,14 +174,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkLineReader(bytes, maxBytes, maxLineLength);
     }
 
-    // One folder for the whole run: each input is the day's file in it.
-    static const QTemporaryDir folder;
-    QFile file(booking::journalFile(folder.path(), kDay));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+    const QString folder = dayFolder();
+    QFile file(booking::journalFile(folder, kDay));
+    QFile::remove(file.fileName());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
         file.write(bytes) != bytes.size()) {
         fail("the day file cannot be written", file.fileName());
     }
     file.close();
-    checkReport(booking::readJournal(folder.path(), kDay, kDay));
+    checkReport(booking::readJournal(folder, kDay, kDay));
     return 0;
 }
