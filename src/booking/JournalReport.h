@@ -98,7 +98,7 @@ QString formatJournalText(const JournalReport& report);
 QString formatJournalSlip(const JournalReport& report);
 
 // The booking lines for a spreadsheet: UTF-8 with BOM, a header row, ";" between fields,
-// decimal comma, CR LF line ends. Every text field is quoted, and one that a spreadsheet would
+// decimal comma, CR LF line ends. Every field is quoted, and one that a spreadsheet would
 // take for a formula starts with an apostrophe.
 void writeJournalCsv(const JournalReport& report, const BytesSink& write);
 // writeJournalCsv's pieces in one.
