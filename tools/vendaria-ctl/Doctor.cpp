@@ -77,7 +77,9 @@ Finding journalFinding(const QString& check, const QString& folderState,
                        const booking::JournalReport& report) {
     if (!report.failures.isEmpty()) {
         return fault(check, report.failures.join(u' '),
-                     QStringLiteral("die Rechte der Datei prüfen (Gruppe %1, Modus 0660)")
+                     QStringLiteral("die Datei prüfen: eine reguläre Datei der Gruppe %1 mit "
+                                    "Modus 0660; eine Verknüpfung, ein FIFO oder ein Gerät an "
+                                    "ihrer Stelle ist zu entfernen")
                          .arg(Doctor::tillGroup()));
     }
     // Only what is still open counts: a booking settled since (a commit line "committed",
@@ -86,7 +88,7 @@ Finding journalFinding(const QString& check, const QString& folderState,
     for (const booking::JournalBooking& booking : report.bookings) {
         if (booking.outcome == booking::JournalBooking::Outcome::Uncertain) {
             commands.append(QStringLiteral("vendaria-ctl receipt %1 --output beleg.pdf")
-                                .arg(booking.transaction));
+                                .arg(booking::journalFieldText(booking.transaction)));
         }
     }
     const QString days = QStringLiteral("in den letzten %1 Tagen").arg(Doctor::kJournalDays);

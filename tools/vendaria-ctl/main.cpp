@@ -156,10 +156,12 @@ int journal(const std::optional<ctl::JournalRequest>& request) {
         [&locations](const booking::JournalReport& report) {
             return printOnReceiptPrinter(locations, report);
         },
+        [](const QByteArray& bytes) {
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        },
         [&locations](const booking::JournalReport& report) {
             return settleJournal(locations, report);
         });
-    std::fwrite(output.out.constData(), 1, size_t(output.out.size()), stdout);
     std::fputs(output.err.toLocal8Bit().constData(), stderr);
     return output.exitCode;
 }
