@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
                                    });
 
     shell::MainWindow window(shell::ShellServices{prompt, printers, screen, locations, stack.api(),
-                                                  serialPorts, journal, makeReceipts, &status});
+                                                  serialPorts, journal, makeReceipts, clock,
+                                                  &status});
     window.show();
     window.activateWindow();
     return QApplication::exec();

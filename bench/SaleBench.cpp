@@ -157,11 +157,13 @@ public:
                         QString::fromLatin1(sim::DemoData::enrolledDeviceToken));
         m_stack = std::make_unique<service::ServiceStack>(
             m_profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR), m_prompt, m_runner);
-        m_window = std::make_unique<CountingWindow>(shell::ShellServices{
-            m_prompt, m_printers, m_screen, m_profile.locations(), m_stack->api(), m_serialPorts,
-            m_journal, [this](const std::function<void()>&) -> receipts::ReceiptPrinter& {
-                return m_receipts;
-            }});
+        m_window = std::make_unique<CountingWindow>(
+            shell::ShellServices{m_prompt, m_printers, m_screen, m_profile.locations(),
+                                 m_stack->api(), m_serialPorts, m_journal,
+                                 [this](const std::function<void()>&) -> receipts::ReceiptPrinter& {
+                                     return m_receipts;
+                                 },
+                                 m_clock});
         m_window->show();
         if (!QTest::qWaitFor([this] { return shows(workflows::PanelId::CardNumberPanel); },
                              20000)) {

@@ -6,8 +6,10 @@
 //   - no booking and no commit reported "ok" that the service did not record as done;
 //   - no commit sent for a booking the client saw refused;
 //   - no transaction committed twice;
-// and at the end the journal's day report against the same records: every booking the
-// service stored is "gebucht" or "ungewiss", none "abgelehnt", and every "gebucht" was stored.
+// and at the end, after settling the journal's uncertain bookings as the till does (asking the
+// service for each one's receipt, in rounds while any is left, since a random fault can spoil a
+// question), the journal's day report against the same records: every booking the service
+// stored is "gebucht" (none "ungewiss" or "abgelehnt"), and every "gebucht" was stored.
 // Reports resident memory and open descriptors after every 100 bookings and at the end, and
 // the mean time per booking. A time budget (seconds, 0: none) ends the run early, with the
 // figures of the bookings done.
@@ -31,6 +33,7 @@
 #include "booking/Booking.h"
 #include "booking/FileJournal.h"
 #include "booking/JournalReport.h"
+#include "booking/Settling.h"
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
 #include "platform/linux/PosixProcessRunner.h"
@@ -213,8 +216,30 @@ void check(Tally& tally, int booking, const ServiceRecords& records, const QStri
     }
 }
 
+// Settles the journal's uncertain bookings as the till does over a day: each round asks the
+// service about every booking still uncertain; a round follows while one is left, up to
+// kSettleRounds (a question that a random fault spoils is asked again, as the till's schedule
+// asks again later).
+constexpr int kSettleRounds = 8;
+
+void settleJournal(booking::Booking& core, const QString& folder, QDate firstDay) {
+    const auto uncertainNow = [&] {
+        return booking::readJournal(folder, firstDay, QDate::currentDate());
+    };
+    const int before = uncertainNow().totals.uncertain;
+    int rounds = 0;
+    int questions = 0;
+    for (booking::JournalReport report = uncertainNow();
+         report.totals.uncertain > 0 && rounds < kSettleRounds; report = uncertainNow()) {
+        ++rounds;
+        questions += booking::settleUncertainBookings(core, report).asked;
+    }
+    std::printf("settling: uncertain before %d, after %d; %d rounds, %d questions\n", before,
+                uncertainNow().totals.uncertain, rounds, questions);
+}
+
 // The day report of the journal against the service's records: every booking the service
-// stored is "gebucht" or "ungewiss", none "abgelehnt"; every "gebucht" was stored.
+// stored is "gebucht"; every "gebucht" was stored.
 int checkJournal(const ServiceRecords& records, const QString& folder, QDate firstDay) {
     using Outcome = booking::JournalBooking::Outcome;
     const booking::JournalReport report =
@@ -231,6 +256,7 @@ int checkJournal(const ServiceRecords& records, const QString& folder, QDate fir
         std::fprintf(stderr, "journal: %s\n", what.c_str());
     };
     int storedCount = 0;
+    int storedUncertain = 0;
     for (const auto& [id, count] : records.commitsStored) {
         if (count == 0) {
             continue;
@@ -239,7 +265,8 @@ int checkJournal(const ServiceRecords& records, const QString& folder, QDate fir
         const auto found = outcomes.find(id);
         if (found == outcomes.end()) {
             journalFail("stored booking " + id + " is missing");
-        } else if (found->second != Outcome::Booked && found->second != Outcome::Uncertain) {
+        } else if (found->second != Outcome::Booked) {
+            storedUncertain += found->second == Outcome::Uncertain ? 1 : 0;
             journalFail("stored booking " + id + " is " +
                         booking::outcomeText(found->second).toStdString());
         }
@@ -254,9 +281,9 @@ int checkJournal(const ServiceRecords& records, const QString& folder, QDate fir
     const booking::JournalTotals& t = report.totals;
     std::printf(
         "journal: sold %d (%s), redeemed %d (%s), refused %d, not finished %d, uncertain %d; "
-        "stored by the service %d; lines skipped %lld; checks failed: %d\n",
+        "stored by the service %d, of them uncertain %d; lines skipped %lld; checks failed: %d\n",
         t.sold, qPrintable(t.soldSum.toString()), t.redeemed, qPrintable(t.redeemedSum.toString()),
-        t.refused, t.unfinished, t.uncertain, storedCount,
+        t.refused, t.unfinished, t.uncertain, storedCount, storedUncertain,
         static_cast<long long>(report.warnings.size()), failed);
     return failed;
 }
@@ -342,6 +369,8 @@ int main(int argc, char** argv) {
     report(done);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const QString journalFolder = booking::journal::journalFolder(profile.dataFolder());
+    settleJournal(core, journalFolder, firstDay);
     api.closeSession();
     records.catchUp();
     std::printf(
@@ -350,7 +379,6 @@ int main(int argc, char** argv) {
         "time per booking %.1f ms (%.1f s in all)\nchecks failed: %d\n",
         done, tally.bookingsOk, tally.commitsOk, records.requests, records.faults, prompt.errors,
         1000 * seconds / std::max(done, 1), seconds, tally.checksFailed);
-    const int journalFailed =
-        checkJournal(records, booking::journal::journalFolder(profile.dataFolder()), firstDay);
+    const int journalFailed = checkJournal(records, journalFolder, firstDay);
     return tally.checksFailed == 0 && journalFailed == 0 ? 0 : 1;
 }

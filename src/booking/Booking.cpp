@@ -122,13 +122,21 @@ CommitResult Booking::commitTransaction(const QString& transactionId) {
     return sendCommit(transactionId, BookingState{});
 }
 
-CommitResult Booking::sendCommit(const QString& transactionId, const BookingState& booked) {
+CommitResult Booking::commitAgain(const QString& transactionId, const BookingState& booked) {
+    return sendCommit(transactionId, booked, service::ErrorBox::Suppressed);
+}
+
+CommitResult Booking::sendCommit(const QString& transactionId, const BookingState& booked,
+                                 service::ErrorBox box) {
     CommitResult result;
     if (settings::trimSpaces(transactionId).isEmpty()) {
         result.refusal = failedCommit(missingIdText());
         return result;
     }
-    result.answer = m_service.commitTransaction(transactionId, QString(), QString());
+    // Written ahead: should the program end before the answer arrives (killed, a power cut),
+    // the journal still shows that the commit may have reached the service.
+    record(commitLine(transactionId, booked, journal::kSent));
+    result.answer = m_service.commitTransaction(transactionId, QString(), QString(), box);
     if (statusIsOk(result.answer)) {
         result.committed = true;
         result.reference = dataText(result.answer, QStringLiteral("code"));
@@ -140,6 +148,24 @@ CommitResult Booking::sendCommit(const QString& transactionId, const BookingStat
     }
     recordCommit(transactionId, booked, result);
     return result;
+}
+
+Settlement Booking::settle(const QString& transactionId, const BookingState& booked) {
+    if (settings::trimSpaces(transactionId).isEmpty()) {
+        return Settlement::NotShown;
+    }
+    const Http::Document receipt = m_service.receiptDocument(transactionId, kSettleBound);
+    if (receipt.httpStatus == 0) {
+        return Settlement::NoAnswer;
+    }
+    // The service serves a receipt only for a stored booking (see the declaration).
+    if (receipt.httpStatus != 200 || !receipt.bytes.startsWith("%PDF-")) {
+        return Settlement::NotShown;
+    }
+    JsonObject step = commitLine(transactionId, booked, journal::kCommitted);
+    step.add(journal::kConfirmation, journal::kByReceipt);
+    record(std::move(step));
+    return Settlement::Stored;
 }
 
 void Booking::recordReceipt(const QString& transactionId, bool printed, const QString& printer) {
@@ -223,23 +249,31 @@ void Booking::recordReserve(const ReserveResult& result) {
     record(std::move(step));
 }
 
-void Booking::recordCommit(const QString& transactionId, const BookingState& booked,
-                           const CommitResult& result) {
+JsonObject Booking::commitLine(const QString& transactionId, const BookingState& booked,
+                               const QString& outcome) {
     JsonObject step;
     step.add(journal::kStep, journal::kCommitStep);
     step.add(journal::kTransaction, transactionId);
     if (!booked.card.isEmpty()) {
         step.add(journal::kAction, actionName(booked.action));
         step.add(journal::kCard, booked.card.text());
-        step.add(journal::kBookedAmount, booked.bookedAmount);
+        addIfGiven(step, journal::kBookedAmount, booked.bookedAmount);
     }
+    step.add(journal::kOutcome, outcome);
+    return step;
+}
+
+void Booking::recordCommit(const QString& transactionId, const BookingState& booked,
+                           const CommitResult& result) {
     if (result.committed) {
-        step.add(journal::kOutcome, journal::kCommitted);
+        JsonObject step = commitLine(transactionId, booked, journal::kCommitted);
         step.add(journal::kReference, result.reference);
-    } else {
-        step.add(journal::kOutcome, result.uncertain ? journal::kNoAnswer : journal::kRefused);
-        step.add(journal::kMessage, messageText(result.answer));
+        record(std::move(step));
+        return;
     }
+    JsonObject step = commitLine(transactionId, booked,
+                                 result.uncertain ? journal::kNoAnswer : journal::kRefused);
+    step.add(journal::kMessage, messageText(result.answer));
     record(std::move(step));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <optional>
 
 #include "booking/CardInfo.h"
@@ -91,6 +92,13 @@ struct CommitResult {
     service::ServiceAnswer answer = {};
 };
 
+// What the service tells, through the transaction's receipt, about a commit whose answer was lost.
+enum class Settlement {
+    Stored,    // it served the receipt: it stored the booking
+    NotShown,  // it answered without the receipt: not stored, as far as it tells now
+    NoAnswer,  // no answer came (unreachable, dropped, or past the bound)
+};
+
 // The booking from card number to committed transaction, without any window: check the card,
 // choose the amount, reserve with the employee code, commit. Each step takes its input as
 // arguments and returns what the cashier is to see; the main window's panels and vendaria-ctl
@@ -99,6 +107,8 @@ struct CommitResult {
 class Booking {
 public:
     static constexpr qsizetype kEmployeeCodeLength = 4;
+    // How long one question to the service about an uncertain booking may take.
+    static constexpr std::chrono::seconds kSettleBound{10};
 
     explicit Booking(service::VoucherService& service, BookingJournal* journal = nullptr)
         : m_service(service), m_journal(journal) {}
@@ -116,6 +126,18 @@ public:
     CommitResult commit();
     // Commits a transaction reserved earlier (by another run); no state is needed or kept.
     CommitResult commitTransaction(const QString& transactionId);
+    // Sends the commit again whose answer was lost; booked is the booking as it was reserved
+    // (for the journal). A refusal shows no box of the service client: the service refuses
+    // the repeat of a commit it stored, which settle() then tells.
+    CommitResult commitAgain(const QString& transactionId, const BookingState& booked);
+    // Asks the service whether it stored the transaction whose commit got no answer, bounded
+    // to kSettleBound, and records a commit line "committed" with "confirmation" "receipt"
+    // (without a reference: the receipt's download gives none) when it did. It rests on an
+    // assumption about the service: it serves a transaction's receipt only for a stored
+    // booking (the simulator's rule, which `vendaria-ctl receipt` relies on as well), so a
+    // receipt served (HTTP 200, a body that is a PDF) shows the booking stored. booked: the
+    // booking's action, card and booked amount when known, for the journal line.
+    Settlement settle(const QString& transactionId, const BookingState& booked = {});
     // Ends the booking without committing it.
     void clear() { m_state = BookingState{}; }
     // Records what became of the receipt of a committed transaction: printed on printer, or not.
@@ -139,11 +161,14 @@ public:
 private:
     CardCheckResult lookUpCard(const QString& number);
     ReserveResult reserved(const service::ServiceAnswer& answer);
-    CommitResult sendCommit(const QString& transactionId, const BookingState& booked);
+    CommitResult sendCommit(const QString& transactionId, const BookingState& booked,
+                            service::ErrorBox box = service::ErrorBox::Shown);
     void recordCheck(const QString& number, const CardCheckResult& result);
     void recordReserve(const ReserveResult& result);
     void recordCommit(const QString& transactionId, const BookingState& booked,
                       const CommitResult& result);
+    static JsonObject commitLine(const QString& transactionId, const BookingState& booked,
+                                 const QString& outcome);
     void record(JsonObject step);
 
     service::VoucherService& m_service;

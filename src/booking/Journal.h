@@ -24,11 +24,14 @@
 //              minus sign dropped) when reserved; "message" when refused
 //   "commit"   "transaction", "outcome" ("sent": written before the request goes out;
 //              "committed", "refused", "no answer": the request may have reached the service,
-//              its answer did not arrive); "reference" when committed; "message" otherwise.
-//              "action", "card", "bookedAmount" when this program reserved the booking in the
-//              same run. "confirmation" "receipt" on a "committed" line written because the
-//              service served the transaction's receipt, which it does only for a stored
-//              booking, after the commit's own answer left it uncertain.
+//              its answer did not arrive); "reference" when the commit's answer committed it;
+//              "message" when refused or without an answer.
+//              "action", "card", "bookedAmount" when known: this program reserved the booking
+//              in the same run, or settling read them from the journal. "confirmation"
+//              "receipt" on a "committed" line written because the service served the
+//              transaction's receipt, which it does only for a stored booking, after the
+//              commit's own answer left it uncertain (such a line has no "reference": the
+//              receipt's download gives none).
 //   "receipt"  "transaction", "outcome" ("printed", "failed"), "printer" (the setting's value)
 // Never the employee code, its hash, a token or the API key.
 namespace booking {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <chrono>
+#include <memory>
 
 namespace platform {
 
@@ -78,5 +80,23 @@ bool isRegularFile(const QString& path);
 // The whole content of the regular file; empty when it cannot be read. Never blocks on a FIFO.
 // Cheap enough to call for every request.
 QByteArray readWholeFile(const QString& path);
+
+// A regular file opened for reading, or why there is none.
+struct FileForReading {
+    enum class Status {
+        Opened,
+        Missing,     // neither the file nor its folder is there
+        NotRegular,  // a link, FIFO, device or folder in the file's place, or a link (or
+                     // anything but a folder) in the folder's
+        Failed       // error says why
+    };
+    Status status = Status::Failed;
+    std::unique_ptr<QFile> file;  // open for reading, unbuffered, when Opened
+    QString error;
+};
+
+// Opens the file name in folder for reading. Follows no link in the place of the file or of
+// the folder, never blocks on a FIFO and never takes a terminal.
+FileForReading openFileForReading(const QString& folder, const QString& name);
 
 }  // namespace platform

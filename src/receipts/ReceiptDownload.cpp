@@ -1,5 +1,7 @@
 #include "receipts/ReceiptDownload.h"
 
+#include <algorithm>
+
 #include "service/CredentialMask.h"
 #include "service/VoucherService.h"
 #include "transport/Http.h"
@@ -36,9 +38,8 @@ QString textOf(const JsonValue& value) {
 
 QString receiptAddress(const QString& baseUrl, const QString& transactionId,
                        const QString& sessionToken, ReceiptForm form) {
-    QString address = baseUrl + QStringLiteral("transactions/") +
-                      service::VoucherService::pathSegment(transactionId) +
-                      QStringLiteral("/print?token=") + Http::urlEncode(sessionToken);
+    QString address = baseUrl + service::VoucherService::receiptPath(transactionId) +
+                      QStringLiteral("?token=") + Http::urlEncode(sessionToken);
     if (form == ReceiptForm::MarkedUpText) {
         address += QStringLiteral("&type=text");
     }
@@ -46,12 +47,20 @@ QString receiptAddress(const QString& baseUrl, const QString& transactionId,
 }
 
 ReceiptDocument downloadReceipt(const service::VoucherService& api, const QString& transactionId,
-                                ReceiptForm form) {
+                                ReceiptForm form, std::chrono::milliseconds timeLeft) {
+    const long secondsLeft =
+        long(std::chrono::duration_cast<std::chrono::seconds>(timeLeft).count());
+    if (secondsLeft < 1) {
+        return {{},
+                QStringLiteral("Der Beleg wurde nicht mehr angefordert: der Vorgang hat sein "
+                               "Zeitlimit erreicht.")};
+    }
+    Http::Options options = api.transportOptions();
+    options.deadlineSeconds = std::min(options.deadlineSeconds, secondsLeft);
     QString body;
     try {
         body = Http::httpGetRequest(
-            receiptAddress(api.baseUrl(), transactionId, api.sessionToken(), form),
-            api.transportOptions());
+            receiptAddress(api.baseUrl(), transactionId, api.sessionToken(), form), options);
     } catch (const Http::TransferFailure& failure) {
         // Refused address, deadline or size limit: a printing failure, never the program's end.
         return {{}, failure.description()};

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "transport/JsonValue.h"
+#include "service/ServiceAnswer.h"
 
 namespace receipts {
 
@@ -13,9 +13,11 @@ class ReceiptPrinter {
 public:
     virtual ~ReceiptPrinter() = default;
 
-    // commitAnswer: the commit's answer, whose data.code is the booking reference. True when
-    // the receipt went to the printer (or the desktop), false when it failed.
-    virtual bool printReceipt(const JsonObject& commitAnswer, const QString& transactionId) = 0;
+    // commitAnswer: the commit's answer, whose data.code is the booking reference; the
+    // receipt's download counts within the bound of the commit's operation. True when the
+    // receipt went to the printer (or the desktop), false when it failed.
+    virtual bool printReceipt(const service::ServiceAnswer& commitAnswer,
+                              const QString& transactionId) = 0;
 };
 
 }  // namespace receipts

@@ -96,6 +96,18 @@ DispatchFailure currentFailure() {
     }
 }
 
+// HTTP 502, 503 and 504 come from a gateway in front of the service (a proxy or load balancer),
+// whatever the body says: the service's own answer did not arrive, and the request may have
+// reached it and been carried out.
+bool isGatewayStatus(long httpStatus) {
+    return httpStatus == 502 || httpStatus == 503 || httpStatus == 504;
+}
+
+QString gatewayText(long httpStatus) {
+    return QStringLiteral("Statt des Vendaria Dienstes hat ein Gateway geantwortet (HTTP %1)")
+        .arg(httpStatus);
+}
+
 QString timeUpText(long boundSeconds) {
     return QStringLiteral("Der Vorgang hat sein Zeitlimit von %1 Sekunden erreicht")
         .arg(boundSeconds);
@@ -151,6 +163,16 @@ bool changesPath(QChar c) {
     static const QString special = QStringLiteral("/\\?#%{}");
     return special.contains(c) || c.isSpace() || c.category() == QChar::Other_Control ||
            !Windows1252::canEncode(QStringView(&c, 1));
+}
+
+// A document that is the service's answer "session_expired" instead of the one asked for.
+bool isExpiredSession(const Http::Document& document) {
+    if (!document.bytes.startsWith('{')) {
+        return false;
+    }
+    const JsonValue parsed = JSON::parseJson(Windows1252::decode(document.bytes));
+    const JsonObject* answer = parsed.asObject();
+    return answer != nullptr && textOf(answer->value(kStatus)) == QLatin1String("session_expired");
 }
 
 // Marks the time inside openSession, restoring the earlier state on every exit.
@@ -209,13 +231,24 @@ private:
 };
 
 VoucherService::OperationScope VoucherService::beginOperation() {
-    return OperationScope(m_operationEnd,
-                          m_clock.steadyTime() + seconds(m_limits.operationSeconds));
+    return beginOperation(seconds(m_limits.operationSeconds));
+}
+
+VoucherService::OperationScope VoucherService::beginOperation(seconds bound) {
+    return OperationScope(m_operationEnd, m_clock.steadyTime() + bound);
+}
+
+// Outside an operation, one would have the whole bound.
+milliseconds VoucherService::leftUntil(std::optional<milliseconds> end) const {
+    return end ? *end - m_clock.steadyTime() : milliseconds(seconds(m_limits.operationSeconds));
 }
 
 milliseconds VoucherService::timeLeft() const {
-    return m_operationEnd ? *m_operationEnd - m_clock.steadyTime()
-                          : milliseconds(seconds(m_limits.operationSeconds));
+    return leftUntil(m_operationEnd);
+}
+
+milliseconds VoucherService::timeLeftOf(const ServiceAnswer& answer) const {
+    return leftUntil(answer.operationEnd());
 }
 
 // The deadline of the next request: its own limit, shortened to what is left of the
@@ -272,14 +305,15 @@ Http::Options VoucherService::transportOptions(
     return options;
 }
 
-ServiceAnswer VoucherService::request(const QString& method, QString path, JsonObject params) {
+ServiceAnswer VoucherService::request(const QString& method, QString path, JsonObject params,
+                                      ErrorBox box) {
     const OperationScope operation = beginOperation();
     ServiceAnswer answer;
     try {
         const Exchange exchange = prepareExchange();
         exchange.log.write(QStringLiteral("===== Request ====="));
         if (!opensNoSession(path) && m_sessionToken.isEmpty()) {
-            openSession();
+            openSession(box);
         }
         if (exchange.log.isOn()) {
             exchange.log.write(maskRequestLine(requestLine(path, params), knownSecrets()));
@@ -288,7 +322,7 @@ ServiceAnswer VoucherService::request(const QString& method, QString path, JsonO
             path.replace(QLatin1String("{token}"), m_sessionToken);
             params.add(kToken, m_sessionToken);
         }
-        answer = sendAttempts(exchange, method, path, params);
+        answer = sendAttempts(exchange, method, path, params, box);
     } catch (...) {
         const DispatchFailure failure = currentFailure();
         answer = ownAnswer(QStringLiteral("error"),
@@ -297,18 +331,20 @@ ServiceAnswer VoucherService::request(const QString& method, QString path, JsonO
     // What the answer says is shown, logged, journalled and printed: never with what the
     // request carried.
     secretsOf(params).applyTo(answer);
-    m_lastAnswer = answer;
     if (m_status != nullptr && answer.cameFromService()) {
         m_status->serviceAnswered();
     }
-    if (statusText(answer) == QLatin1String("ERROR")) {
+    if (box == ErrorBox::Shown && statusText(answer) == QLatin1String("ERROR")) {
         showServiceError(textOf(answer.value(kMessage)));
     }
+    answer.setOperationEnd(m_operationEnd);
+    // Kept after the box: a request sent from inside it (a ping) must not take its place.
+    m_lastAnswer = answer;
     return answer;
 }
 
 ServiceAnswer VoucherService::sendAttempts(const Exchange& exchange, const QString& method,
-                                           const QString& path, JsonObject& params) {
+                                           const QString& path, JsonObject& params, ErrorBox box) {
     int relogins = 0;
     for (;;) {
         const SecretMask sent = secretsOf(params);
@@ -342,7 +378,7 @@ ServiceAnswer VoucherService::sendAttempts(const Exchange& exchange, const QStri
         }
         ++relogins;
         m_sessionToken.clear();
-        openSession();
+        openSession(box);
         if (!m_sessionToken.isEmpty()) {
             params.remove(kToken);
             params.add(kToken, m_sessionToken);
@@ -362,19 +398,23 @@ void VoucherService::showServiceError(const QString& message) {
 }
 
 // A request the transport ended on its own, or one the operation has no time left for, fails
-// like a lost connection, its reason logged.
+// like a lost connection, its reason logged; so does a gateway's answer, numbered with its
+// HTTP status.
 QString VoucherService::sendOnce(const Exchange& exchange, const QString& method,
                                  const QString& path, const JsonObject& params,
                                  const SecretMask& sent) const {
+    long httpStatus = 0;
+    QString answerText;
     try {
         Http::Options http = exchange.http;
         http.deadlineSeconds = attemptDeadlineSeconds();
+        http.httpStatus = &httpStatus;
         if (exchange.log.isOn()) {
             http.logSink = [this, &sent, log = exchange.log](const QString& raw) {
                 log.write(sent.apply(AnswerMask::read(raw, knownSecrets()).answer()));
             };
         }
-        return transmit(exchange.baseUrl, http, method, path, params);
+        answerText = transmit(exchange.baseUrl, http, method, path, params);
     } catch (const Http::TransferFailure& failure) {
         const bool boundReached =
             failure.reason() == Http::TransferFailure::Reason::DeadlinePassed &&
@@ -384,6 +424,11 @@ QString VoucherService::sendOnce(const Exchange& exchange, const QString& method
         exchange.log.write({kResponseHeader, QStringLiteral("ERROR: ") + why});
         throw DispatchFailure{failure.number(), why};
     }
+    if (isGatewayStatus(httpStatus)) {
+        exchange.log.write({kResponseHeader, QStringLiteral("ERROR: ") + gatewayText(httpStatus)});
+        throw DispatchFailure{int(httpStatus), gatewayText(httpStatus)};
+    }
+    return answerText;
 }
 
 QString VoucherService::transmit(const QString& baseUrl, const Http::Options& http,
@@ -474,7 +519,7 @@ bool VoucherService::deviceCheck() {
     return true;
 }
 
-ServiceAnswer VoucherService::openSession() {
+ServiceAnswer VoucherService::openSession(ErrorBox box) {
     const OperationScope operation = beginOperation();
     JsonObject list;
     list.add(QStringLiteral("device"), deviceTokenHash());
@@ -482,7 +527,7 @@ ServiceAnswer VoucherService::openSession() {
     list.add(QStringLiteral("api_version"), apiVersion());
 
     const LoginScope login(m_loggingIn);
-    ServiceAnswer answer = request(QStringLiteral("POST"), kSessions, std::move(list));
+    ServiceAnswer answer = request(QStringLiteral("POST"), kSessions, std::move(list), box);
     if (statusText(answer) == kOk) {
         m_sessionToken = textOf(dataMember(answer, kToken));
     }
@@ -566,7 +611,7 @@ ServiceAnswer VoucherService::booking(const QString& path, const QString& amount
 }
 
 ServiceAnswer VoucherService::commitTransaction(const QString& transactionId, const QString& user,
-                                                const QString& additional) {
+                                                const QString& additional, ErrorBox box) {
     const OperationScope operation = beginOperation();
     JsonObject list;
     list.add(QStringLiteral("state"), QStringLiteral("store"));
@@ -575,7 +620,44 @@ ServiceAnswer VoucherService::commitTransaction(const QString& transactionId, co
     }
     addAdditional(list, additional);
     return request(QStringLiteral("PUT"),
-                   QStringLiteral("transactions/") + pathSegment(transactionId), std::move(list));
+                   QStringLiteral("transactions/") + pathSegment(transactionId), std::move(list),
+                   box);
+}
+
+Http::Document VoucherService::receiptDocument(const QString& transactionId, seconds bound) {
+    const OperationScope operation = beginOperation(bound);
+    try {
+        Http::Document document = fetchReceipt(transactionId);
+        if (!isExpiredSession(document)) {
+            return document;
+        }
+        m_sessionToken.clear();
+        return fetchReceipt(transactionId);
+    } catch (...) {
+        // A passed bound or a failure on the way: no answer.
+        return {};
+    }
+}
+
+// One download with the open session, opened first when there is none.
+Http::Document VoucherService::fetchReceipt(const QString& transactionId) {
+    if (m_sessionToken.isEmpty()) {
+        openSession(ErrorBox::Suppressed);
+    }
+    if (m_sessionToken.isEmpty()) {
+        return {};
+    }
+    const Exchange exchange = prepareExchange();
+    Http::Options http = exchange.http;
+    http.logSink = {};
+    http.deadlineSeconds = attemptDeadlineSeconds();
+    return Http::httpGetDocument(exchange.baseUrl + receiptPath(transactionId) +
+                                     QStringLiteral("?token=") + Http::urlEncode(m_sessionToken),
+                                 http);
+}
+
+QString VoucherService::receiptPath(const QString& transactionId) {
+    return QStringLiteral("transactions/") + pathSegment(transactionId) + QStringLiteral("/print");
 }
 
 QString VoucherService::amountText(double amount) {

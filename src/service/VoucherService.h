@@ -34,6 +34,11 @@ struct HttpLimits {
     long operationSeconds = 150;
 };
 
+// Whether the dispatcher shows its box for an answer with status "ERROR". Suppressed only where
+// the caller deals with the refusal itself (the repeat of a commit whose answer was lost, which
+// the service refuses when the first one was stored).
+enum class ErrorBox { Shown, Suppressed };
+
 // The client of the voucher service: the request dispatcher with its session handling and
 // the device, session, card and transaction operations. No operation throws; every failure
 // comes back as an answer whose status is not "ok".
@@ -51,12 +56,15 @@ public:
     // Sends one request: method "GET", "PUT" or "DELETE" (anything else goes as "POST"), path
     // below the base URL ("{token}" is replaced by the session token), parameters in sending
     // order. Opens a session first when needed and logs in again on an expired session.
-    ServiceAnswer request(const QString& method, QString path, JsonObject params);
+    // box: whether an answer with status "ERROR" shows the dispatcher's box (also for a login
+    // the request needs).
+    ServiceAnswer request(const QString& method, QString path, JsonObject params,
+                          ErrorBox box = ErrorBox::Shown);
 
     // Device and session.
     bool registerDevice(const QString& deviceId, const QString& companyPin);
     bool deviceCheck();
-    ServiceAnswer openSession();
+    ServiceAnswer openSession(ErrorBox box = ErrorBox::Shown);
     void closeSession();
     std::optional<ServiceAnswer> pingSession();
     QString sessionToken() const { return m_sessionToken; }
@@ -67,6 +75,10 @@ public:
     // Trust and limits of this client's requests, for a request outside the dispatcher
     // (the receipt download); no log sink.
     Http::Options transportOptions() const;
+    // What is left of the bound of the operation that gave the answer, for a request that
+    // belongs to it (the receipt of a commit); the whole bound for an answer made outside an
+    // operation. Zero or less: no time left.
+    std::chrono::milliseconds timeLeftOf(const ServiceAnswer& answer) const;
 
     // Card and transaction.
     ServiceAnswer cardInfo(const QString& cardNumber);
@@ -75,7 +87,17 @@ public:
     ServiceAnswer redeemCard(const QString& cardNumber, const QString& user, double amount,
                              bool reserve, const QString& additional);
     ServiceAnswer commitTransaction(const QString& transactionId, const QString& user,
-                                    const QString& additional);
+                                    const QString& additional, ErrorBox box = ErrorBox::Shown);
+
+    // The receipt of a transaction as the service serves it (a PDF; status 0 and no bytes when
+    // no HTTP answer came), to learn whether the service stored a booking: it serves a receipt
+    // only for a stored one. A session is opened first when none is open, and once more when
+    // the service reports it expired; no box is shown. The whole ends within bound (when no
+    // other operation is under way, whose bound then holds). Never logged: the address carries
+    // the session token.
+    Http::Document receiptDocument(const QString& transactionId, std::chrono::seconds bound);
+    // The receipt's path below the base URL: "transactions/" + id (one path segment) + "/print".
+    static QString receiptPath(const QString& transactionId);
 
     // "api_version": major, minor and revision digits followed by ".0" (1.5.0 -> "150.0").
     static QString apiVersion();
@@ -98,11 +120,14 @@ private:
     class OperationScope;
     // Starts the bound of an operation, unless one is under way already.
     OperationScope beginOperation();
+    OperationScope beginOperation(std::chrono::seconds bound);
     std::chrono::milliseconds timeLeft() const;
+    std::chrono::milliseconds leftUntil(std::optional<std::chrono::milliseconds> end) const;
     long attemptDeadlineSeconds() const;
     Exchange prepareExchange() const;
     ServiceAnswer sendAttempts(const Exchange& exchange, const QString& method, const QString& path,
-                               JsonObject& params);
+                               JsonObject& params, ErrorBox box);
+    Http::Document fetchReceipt(const QString& transactionId);
     QString sendOnce(const Exchange& exchange, const QString& method, const QString& path,
                      const JsonObject& params, const SecretMask& sent) const;
     static QString transmit(const QString& baseUrl, const Http::Options& http,

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "booking/BackgroundSettler.h"
 #include "input/KeypadPanel.h"
 #include "input/TouchKeypad.h"
 #include "platform/ScreenMetrics.h"
@@ -29,6 +30,7 @@
 #include "workflows/CommitPanel.h"
 #include "workflows/CommitStep.h"
 #include "workflows/EmployeeCodePanel.h"
+#include "workflows/InputGuard.h"
 #include "workflows/RedeemPanel.h"
 #include "workflows/SalePanel.h"
 
@@ -99,6 +101,8 @@ MainWindow::MainWindow(ShellServices services, QWidget* parent)
                                        m_booking->commit().announcePrinting();
                                    }),
                                    *this, m_services.locations, &m_services.journal});
+    m_settler = std::make_unique<booking::BackgroundSettler>(
+        m_services.api, m_services.journal, m_services.locations, m_services.clock);
     onLoad();
 }
 
@@ -246,6 +250,18 @@ void MainWindow::onKeepAliveTick() {
         m_services.status->keepAliveTicked();
     }
     m_keepAlive.tick();
+    settleInBackground();
+}
+
+void MainWindow::settleInBackground() {
+    if (isIdle()) {
+        m_settler->run();
+    }
+}
+
+bool MainWindow::isIdle() const {
+    return cardNumberPanel->isVisible() && QApplication::activeModalWidget() == nullptr &&
+           !m_booking->guard().isBusy();
 }
 
 bool MainWindow::event(QEvent* event) {

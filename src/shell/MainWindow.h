@@ -24,6 +24,10 @@ class EmployeeCodePanel;
 class CommitPanel;
 }  // namespace workflows
 
+namespace booking {
+class BackgroundSettler;
+}
+
 namespace input {
 class KeypadPanel;
 class TouchKeypad;
@@ -67,6 +71,12 @@ public:
     workflows::BookingFlow& booking() const { return *m_booking; }
     // The logo index of the "system" setting (0 when empty).
     int systemLogoIndex() const;
+
+    // Asks the service about the journal's uncertain bookings that are due (no box, no
+    // receipt), when the till is idle: the card number panel shown, no box open, no request
+    // of a booking under way.
+    void settleInBackground();
+    bool isIdle() const;
 
     // Ticks of the three timers.
     void onConnectTick();
@@ -115,6 +125,7 @@ private:
     std::unique_ptr<Registration> m_registration;
     std::unique_ptr<input::TouchKeypad> m_keypad;
     std::unique_ptr<workflows::BookingFlow> m_booking;
+    std::unique_ptr<booking::BackgroundSettler> m_settler;
     DotAnimation m_connectDots;
     DotAnimation m_processingDots;
     KeepAlive m_keepAlive;

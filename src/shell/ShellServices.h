@@ -5,6 +5,7 @@
 #include "platform/SettingsLocations.h"
 
 namespace platform {
+class Clock;
 class Prompt;
 class PrinterSystem;
 class SerialPortProbe;
@@ -41,6 +42,8 @@ struct ShellServices {
     // (it paints "Drucken" on the commit button). The printer stays with the caller and must
     // outlive the window; the window asks for it once.
     std::function<receipts::ReceiptPrinter&(std::function<void()> announcePrinting)> receipts;
+    // The time of the background settling's schedule.
+    const platform::Clock& clock;
     // Where the terminal records its keep-alive ticks and the start-up's printer check for
     // monitoring; none: not recorded.
     service::TerminalStatus* status = nullptr;

@@ -42,7 +42,7 @@ void StartUp::run() {
     m_window.processPendingEvents();
 
     const QString printer = store.read(settings::Key::printer);
-    if (!printer.isEmpty() && !settings::isSerialPrinter(printer)) {
+    if (!settings::choosesNoPrinter(printer) && !settings::isSerialPrinter(printer)) {
         checkPrinter(printer);
     }
     const QString system = store.read(settings::Key::system);
@@ -51,6 +51,7 @@ void StartUp::run() {
     }
     if (m_services.api.deviceCheck()) {
         m_window.showPanel(PanelId::CardNumberPanel);
+        m_window.settleInBackground();
     } else {
         m_window.showPanel(PanelId::RegistrationPanel);
         m_window.processPendingEvents();

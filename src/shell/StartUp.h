@@ -10,7 +10,8 @@ class MainWindow;
 
 // The one-time start-up at the first activation of the main window: takes over the
 // machine-wide settings, checks the enrolment and the receipt printer, adapts title, texts and
-// logo to the system code, and asks the service whether it still knows this device.
+// logo to the system code, and asks the service whether it still knows this device; when it
+// does, the journal's uncertain bookings that are due are settled in the background.
 class StartUp {
 public:
     StartUp(MainWindow& window, ShellServices services);

@@ -89,6 +89,8 @@ public:
 
     bool ok() const { return m_ok; }
     CURL* handle() const { return m_curl.get(); }
+    // What arrived, as sent.
+    const QByteArray& bytes() const { return m_answer; }
 
     // Whatever arrived is the answer, also when the transfer broke off; a passed deadline or
     // an answer over the size limit throws instead.
@@ -101,6 +103,12 @@ public:
     CURLcode run() {
         m_start = Clock::now();
         const CURLcode result = curl_easy_perform(m_curl.get());
+        long status = 0;
+        if (m_options.httpStatus != nullptr &&
+            curl_easy_getinfo(m_curl.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
+            status != 0) {
+            *m_options.httpStatus = status;
+        }
         if (!m_limitHit && result == CURLE_OPERATION_TIMEDOUT &&
             Clock::now() - m_start >= m_deadline) {
             m_limitHit = TransferFailure::Reason::DeadlinePassed;
@@ -424,18 +432,26 @@ QString encodeParams(const JsonObject& params) {
 }
 
 QString httpGetRequest(const QString& url, const Options& options) {
+    return Windows1252::decode(httpGetDocument(url, options).bytes);
+}
+
+Document httpGetDocument(const QString& url, const Options& options) {
+    Document document;
     try {
         if (hostStart(url) < 0) {
-            return {};
+            return document;
         }
         ensureCurlInitialised();
         refusePlainHttpToRemoteHost(url);
         Transfer transfer(url, kGetAgent, options);
         if (!transfer.ok()) {
-            return {};
+            return document;
         }
         curl_easy_setopt(transfer.handle(), CURLOPT_HTTPGET, 1L);
-        return transfer.perform();
+        transfer.run();
+        curl_easy_getinfo(transfer.handle(), CURLINFO_RESPONSE_CODE, &document.httpStatus);
+        document.bytes = transfer.bytes();
+        return document;
     } catch (const TransferFailure&) {
         throw;
     } catch (...) {

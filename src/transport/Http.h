@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
@@ -74,6 +75,9 @@ struct Options {
     long deadlineSeconds = 120;
     // An answer of more bytes than this ends the request with TransferFailure.
     qsizetype maxAnswerBytes = 16 * 1024 * 1024;
+    // When given, receives the HTTP status of the answer once its status line arrived (the
+    // answer text alone cannot tell a gateway's error page from the service's answer).
+    long* httpStatus = nullptr;
 };
 
 // Percent-encoding of one parameter value: ASCII letters and digits stay, a space becomes
@@ -91,6 +95,16 @@ QString encodeParams(const JsonObject& params);
 
 // GET of the complete URL (query included) with the user agent "ORV:INET".
 QString httpGetRequest(const QString& url, const Options& options = {});
+
+// What a GET brought: the HTTP status (0 when no HTTP answer arrived) and the body's bytes as
+// sent, for a document that is not text (a PDF).
+struct Document {
+    long httpStatus = 0;
+    QByteArray bytes;
+};
+
+// The same GET as httpGetRequest, with the answer's status and its bytes undecoded.
+Document httpGetDocument(const QString& url, const Options& options = {});
 
 // How far one diagnostic GET of a URL got, and what the server said.
 struct Probe {

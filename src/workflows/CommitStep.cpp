@@ -5,6 +5,7 @@
 #include "platform/Prompt.h"
 #include "receipts/ReceiptPrinter.h"
 #include "service/VoucherService.h"
+#include "settings/PrinterSetting.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
 #include "workflows/BookingFlow.h"
@@ -27,13 +28,20 @@ void CommitStep::commitTransaction() {
     m_flow.panels().commit.disableCommit();
     InputGuard::Busy busy(m_flow.guard());
     const BookingServices& services = m_flow.services();
-    const QString transactionId = m_flow.booking().state().transactionId;
+    const booking::BookingState booked = m_flow.booking().state();
+    const QString& transactionId = booked.transactionId;
     booking::CommitResult result = m_flow.booking().commit();
     m_flow.endBooking();
     bool repeated = false;
     while (result.uncertain && askToRepeat(result)) {
-        result = m_flow.booking().commitTransaction(transactionId);
+        result = m_flow.booking().commitAgain(transactionId, booked);
         repeated = true;
+    }
+    // Left uncertain ("Nein"), or a repeat refused (as stored already): the service is asked
+    // once whether it has the booking.
+    if (!result.committed && (result.uncertain || repeated) && settled(booked)) {
+        result = booking::CommitResult{};
+        result.committed = true;
     }
     m_flow.guard().answerArrived();
     if (!result.committed) {
@@ -54,6 +62,12 @@ void CommitStep::commitTransaction() {
     finishAfterSuccess();
 }
 
+// Whether the service has the booking whose commit stayed without an answer; a booking it
+// has is then on record as committed.
+bool CommitStep::settled(const booking::BookingState& booked) {
+    return m_flow.booking().settle(booked.transactionId, booked) == booking::Settlement::Stored;
+}
+
 // The commit's answer did not arrive: the cashier is told, with the transaction id, and may
 // send the same commit again.
 bool CommitStep::askToRepeat(const booking::CommitResult& result) {
@@ -66,7 +80,7 @@ bool CommitStep::askToRepeat(const booking::CommitResult& result) {
 void CommitStep::printReceipt(const booking::CommitResult& result, const QString& transactionId) {
     const settings::UserSettings store(m_flow.services().locations);
     const QString printer = store.read(settings::Key::printer);
-    if (printer.isEmpty()) {
+    if (settings::choosesNoPrinter(printer)) {
         return;
     }
     const bool printed = m_flow.services().receipts.printReceipt(result.answer, transactionId);

@@ -4,14 +4,17 @@
 
 namespace booking {
 struct CommitResult;
-}
+struct BookingState;
+}  // namespace booking
 
 namespace workflows {
 
 class BookingFlow;
 
 // The commit panel's step: completes the reserved transaction, prints the receipt and reports
-// the booking reference.
+// the booking reference. A commit whose answer is lost may be sent again; one that stays
+// without an answer, or whose repeat is refused, is settled by asking the service whether it
+// has the booking: when it has, the booking ends as committed (receipt and "Erfolgreich").
 class CommitStep {
 public:
     explicit CommitStep(BookingFlow& flow);
@@ -28,6 +31,7 @@ public:
 
 private:
     bool askToRepeat(const booking::CommitResult& result);
+    bool settled(const booking::BookingState& booked);
     void printReceipt(const booking::CommitResult& result, const QString& transactionId);
     void finishAfterSuccess();
 

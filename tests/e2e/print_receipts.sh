@@ -46,28 +46,6 @@ write_printer_profile() {
   printf '[RetailerApp]\nprinter=%s\n' "$2" >"$work/config/Vendaria/Vendaria.ini"
 }
 
-requested() {
-  grep -q "$1" "$work/sim.log"
-}
-
-# Sells the fixed demo voucher up to the commit, each step once its panel shows (keys that
-# arrive while the terminal waits for the service are dropped): card number and Return,
-# "Weiter" on the sale, employee code 1234 and "Weiter", the commit button (each button has the
-# focus when its panel shows or, for "Weiter", once the code is complete).
-sell_and_commit() {
-  xdotool type --delay 10 "1000000000000001"
-  xdotool key Return
-  wait_for 300 height_is "$sale_height" || fail "the sale panel did not show"
-  xdotool key Return
-  wait_for 300 height_is "$employee_height" || fail "the employee code panel did not show"
-  # At a person's pace: keys 10 ms apart outside the card number panel are taken for a scan.
-  xdotool type --delay 120 "1234"
-  xdotool key Return
-  wait_for 300 height_is "$commit_height" || fail "the commit panel did not show"
-  xdotool key Return
-  wait_for 100 requested "PUT /api/transactions/" || fail "no commit"
-}
-
 # One sale on a fresh simulator and terminal, the serial port mapped to device $1, the printer
 # $2.
 run_sale() {

@@ -7,6 +7,7 @@
 #include "receipts/ReceiptDownload.h"
 #include "receipts/ServiceReceiptPrinter.h"
 #include "service/CredentialMask.h"
+#include "settings/PrinterSetting.h"
 #include "settings/SignOffSteps.h"
 #include "transport/JsonWriter.h"
 
@@ -126,11 +127,14 @@ std::optional<Command> parseReceipt(const QStringList& arguments) {
 }
 
 // The receipt's bytes as the service delivered them, in the file (replaced as a whole), which
-// only its owner may read, like the receipt the terminal leaves on the desktop.
-ServiceAnswer saveReceipt(const service::VoucherService& api, const Command& command) {
+// only its owner may read, like the receipt the terminal leaves on the desktop. The download
+// counts within the operation of the login before it.
+ServiceAnswer saveReceipt(const service::VoucherService& api, const Command& command,
+                          const ServiceAnswer& login) {
     const receipts::ReceiptDocument receipt = receipts::downloadReceipt(
         api, command.argument,
-        command.markedUpText ? receipts::ReceiptForm::MarkedUpText : receipts::ReceiptForm::Pdf);
+        command.markedUpText ? receipts::ReceiptForm::MarkedUpText : receipts::ReceiptForm::Pdf,
+        api.timeLeftOf(login));
     if (!receipt.ok()) {
         return ownAnswer(QStringLiteral("error"), receipt.failure);
     }
@@ -146,12 +150,16 @@ ServiceAnswer saveReceipt(const service::VoucherService& api, const Command& com
                      QStringLiteral("Der Beleg wurde in %1 gespeichert.").arg(command.outputFile));
 }
 
-// The terminal's receipt printing; the job and a desktop file are named "Beleg-" + id.
-ServiceAnswer printReceipt(const Command& command, receipts::ServiceReceiptPrinter& receipts) {
+// The terminal's receipt printing; the job and a desktop file are named "Beleg-" + id. As at
+// the counter after a commit, the download counts within the operation before it: the login.
+ServiceAnswer printReceipt(const Command& command, receipts::ServiceReceiptPrinter& receipts,
+                           const ServiceAnswer& login) {
     JsonObject data;
     data.add(QStringLiteral("code"), QStringLiteral("Beleg-") + command.argument);
-    JsonObject answer;
-    answer.add(QStringLiteral("data"), data);
+    JsonObject members;
+    members.add(QStringLiteral("data"), data);
+    ServiceAnswer answer(std::move(members), ServiceAnswer::Origin::Client);
+    answer.setOperationEnd(login.operationEnd());
     if (!receipts.deliverReceipt(answer, command.argument)) {
         return ownAnswer(QStringLiteral("error"),
                          QStringLiteral("Der Beleg wurde nicht gedruckt."));
@@ -161,12 +169,17 @@ ServiceAnswer printReceipt(const Command& command, receipts::ServiceReceiptPrint
 
 ServiceAnswer receipt(service::VoucherService& api, const Command& command,
                       receipts::ServiceReceiptPrinter& receipts) {
+    if (command.outputFile.isEmpty() && !receipts.hasPrinter()) {
+        return ownAnswer(QStringLiteral("error"),
+                         settings::noPrinterText() +
+                             QStringLiteral(" Mit --output DATEI wird er in DATEI gespeichert."));
+    }
     const ServiceAnswer login = api.openSession();
     if (!succeeded(login)) {
         return login;
     }
-    return command.outputFile.isEmpty() ? printReceipt(command, receipts)
-                                        : saveReceipt(api, command);
+    return command.outputFile.isEmpty() ? printReceipt(command, receipts, login)
+                                        : saveReceipt(api, command, login);
 }
 
 }  // namespace
@@ -248,10 +261,12 @@ QString usage() {
         "                             bzw. mit --text als Bontext in DATEI speichern\n"
         "  doctor                     Einrichtung des Rechners prüfen: eine Zeile je Prüfung,\n"
         "                             Exit-Code 0 nur, wenn alle bestanden sind\n"
-        "  journal [DATUM | --from DATUM --to DATUM] [--csv] [--print]\n"
+        "  journal [DATUM | --from DATUM --to DATUM] [--csv] [--print] [--settle]\n"
         "                             Buchungsjournal eines Tages (DATUM als JJJJ-MM-TT, ohne:\n"
         "                             heute) oder eines Zeitraums als Text, mit --csv für eine\n"
         "                             Tabellenkalkulation, mit --print auf dem Belegdrucker;\n"
+        "                             mit --settle fragt es zuerst den Dienst nach jeder\n"
+        "                             ungewissen Buchung und hält gespeicherte als gebucht fest;\n"
         "                             Exit-Code 1, wenn eine Datei nicht lesbar ist\n"
         "  signoff                    Gerät abmelden: eigene und rechnerweite Anmeldung löschen\n"
         "                             (rechnerweit nur als root: sudo vendaria-ctl signoff)\n"

@@ -77,14 +77,18 @@ Finding journalFinding(const QString& check, const QString& folderState,
                        const booking::JournalReport& report) {
     if (!report.failures.isEmpty()) {
         return fault(check, report.failures.join(u' '),
-                     QStringLiteral("die Rechte der Datei prüfen (Gruppe %1, Modus 0660)")
+                     QStringLiteral("die Datei prüfen: eine reguläre Datei der Gruppe %1 mit "
+                                    "Modus 0660; eine Verknüpfung, ein FIFO oder ein Gerät an "
+                                    "ihrer Stelle ist zu entfernen")
                          .arg(Doctor::tillGroup()));
     }
+    // Only what is still open counts: a booking settled since (a commit line "committed",
+    // confirmed by its receipt) is booked.
     QStringList commands;
     for (const booking::JournalBooking& booking : report.bookings) {
         if (booking.outcome == booking::JournalBooking::Outcome::Uncertain) {
             commands.append(QStringLiteral("vendaria-ctl receipt %1 --output beleg.pdf")
-                                .arg(booking.transaction));
+                                .arg(booking::journalFieldText(booking.transaction)));
         }
     }
     const QString days = QStringLiteral("in den letzten %1 Tagen").arg(Doctor::kJournalDays);
@@ -96,8 +100,11 @@ Finding journalFinding(const QString& check, const QString& folderState,
                                 "ist nicht bekannt")
                      .arg(commands.size())
                      .arg(days),
-                 QStringLiteral("für jede prüfen (gelingt der Befehl, hat der Dienst sie "
-                                "gespeichert): ") +
+                 QStringLiteral("den Dienst nach allen fragen (gespeicherte werden als gebucht "
+                                "festgehalten): vendaria-ctl journal --from %1 --to %2 --settle; "
+                                "oder jede einzeln prüfen (gelingt der Befehl, hat der Dienst sie "
+                                "gespeichert): ")
+                         .arg(report.from.toString(Qt::ISODate), report.to.toString(Qt::ISODate)) +
                      commands.join(QStringLiteral("; ")));
 }
 
@@ -388,9 +395,8 @@ private:
     void checkPrinter() {
         const QString check = QStringLiteral("Drucker");
         const QString printer = m_user.read(settings::Key::printer);
-        if (printer.isEmpty()) {
-            add(ok(check, QStringLiteral("keiner eingestellt: Belege kommen als PDF auf den "
-                                         "Desktop")));
+        if (settings::choosesNoPrinter(printer)) {
+            add(ok(check, settings::noPrinterText()));
         } else if (settings::isSerialPrinter(printer)) {
             add(checkSerialPrinter(check, printer));
         } else {

@@ -1,6 +1,7 @@
 #include "vendaria-ctl/JournalCommand.h"
 
 #include "booking/JournalReport.h"
+#include "booking/Settling.h"
 
 namespace ctl {
 
@@ -8,6 +9,7 @@ namespace {
 
 const QString kCsvOption = QStringLiteral("--csv");
 const QString kPrintOption = QStringLiteral("--print");
+const QString kSettleOption = QStringLiteral("--settle");
 const QString kFromOption = QStringLiteral("--from");
 const QString kToOption = QStringLiteral("--to");
 
@@ -20,8 +22,10 @@ QDate dateOf(const QString& text) {
 bool takeArgument(const QStringList& arguments, qsizetype& i, JournalRequest& request,
                   bool& dateGiven) {
     const QString& argument = arguments.at(i);
-    if (argument == kCsvOption || argument == kPrintOption) {
-        bool& flag = argument == kCsvOption ? request.csv : request.print;
+    if (argument == kCsvOption || argument == kPrintOption || argument == kSettleOption) {
+        bool& flag = argument == kCsvOption     ? request.csv
+                     : argument == kPrintOption ? request.print
+                                                : request.settle;
         const bool first = !flag;
         flag = true;
         return first;
@@ -79,19 +83,31 @@ std::optional<JournalRequest> parseJournal(const QStringList& arguments, QDate t
     return request;
 }
 
+QString settledText(const booking::SettleTally& tally) {
+    return QStringLiteral(
+               "Ungewisse Buchungen beim Dienst erfragt: %1; davon gespeichert, jetzt gebucht: "
+               "%2.\n")
+        .arg(tally.asked)
+        .arg(tally.stored);
+}
+
 JournalOutput runJournal(const JournalRequest& request, const QString& journalFolder,
-                         const JournalPrinter& print) {
-    const booking::JournalReport report =
-        booking::readJournal(journalFolder, request.from, request.to);
+                         const JournalPrinter& print, const OutputSink& out,
+                         const JournalSettler& settle) {
+    booking::JournalReport report = booking::readJournal(journalFolder, request.from, request.to);
     JournalOutput output;
-    output.err = linesOf(report.warnings) + linesOf(report.failures);
+    if (request.settle && settle) {
+        output.err = settledText(settle(report));
+        report = booking::readJournal(journalFolder, request.from, request.to);
+    }
+    output.err += linesOf(report.warnings) + linesOf(report.failures);
     output.exitCode = report.failures.isEmpty() ? 0 : 1;
     if (request.csv) {
-        output.out = booking::formatJournalCsv(report);
+        booking::writeJournalCsv(report, out);
         return output;
     }
     if (!request.print) {
-        output.out = booking::formatJournalText(report).toUtf8();
+        booking::writeJournalText(report, [&out](const QString& piece) { out(piece.toUtf8()); });
         return output;
     }
     const QString failure = print(report);
@@ -100,7 +116,7 @@ JournalOutput runJournal(const JournalRequest& request, const QString& journalFo
         output.exitCode = 1;
         return output;
     }
-    output.out = QStringLiteral("Das Journal wurde gedruckt.\n").toUtf8();
+    out(QStringLiteral("Das Journal wurde gedruckt.\n").toUtf8());
     return output;
 }
 

@@ -18,6 +18,7 @@
 #include "booking/FileJournal.h"
 #include "booking/Journal.h"
 #include "booking/JournalReport.h"
+#include "booking/Settling.h"
 #include "cli/StandardOptions.h"
 #include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
@@ -93,8 +94,8 @@ QString printOnReceiptPrinter(const platform::SettingsLocations& locations,
                               const booking::JournalReport& report) {
     const QString printer = settings::UserSettings(locations).read(settings::Key::printer);
     platform::CupsPrinterSystem printers;
-    if (settings::trimSpaces(printer).isEmpty()) {
-        return QStringLiteral("Es ist kein Drucker eingestellt (Einstellung printer).");
+    if (settings::choosesNoPrinter(printer)) {
+        return settings::noPrinterText();
     }
     if (!settings::isSerialPrinter(printer)) {
         QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/Buchungsjournal-XXXXXX.pdf"));
@@ -120,6 +121,26 @@ QString printOnReceiptPrinter(const platform::SettingsLocations& locations,
     return receipts.printSerialReceipt(booking::formatJournalSlip(report));
 }
 
+// vendaria-ctl journal --settle: each uncertain booking of the report asked about, as the
+// terminal asks in the background; what the service has is recorded as committed.
+booking::SettleTally settleJournal(const platform::SettingsLocations& locations,
+                                   const booking::JournalReport& report) {
+    settings::migrateMachineSettings(locations);
+    ctl::StderrPrompt prompt;
+    platform::PosixProcessRunner processRunner;
+    service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt,
+                                processRunner);
+    const platform::SystemClock clock;
+    booking::FileJournal journal(locations, clock, QStringLiteral("vendaria-ctl"),
+                                 [&prompt](const QString& reason) {
+                                     prompt.error(reason, booking::FileJournal::failureTitle());
+                                 });
+    booking::Booking core(stack.api(), &journal);
+    const booking::SettleTally tally = booking::settleUncertainBookings(core, report);
+    stack.api().closeSession();
+    return tally;
+}
+
 // vendaria-ctl journal: the report on stdout, messages on stderr; 2 for wrong arguments
 // (no request).
 int journal(const std::optional<ctl::JournalRequest>& request) {
@@ -130,11 +151,17 @@ int journal(const std::optional<ctl::JournalRequest>& request) {
     const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();
     const QString folder =
         booking::journal::journalFolder(settings::InstallationConfig(locations).dataFolder());
-    const ctl::JournalOutput output =
-        ctl::runJournal(*request, folder, [&locations](const booking::JournalReport& report) {
+    const ctl::JournalOutput output = ctl::runJournal(
+        *request, folder,
+        [&locations](const booking::JournalReport& report) {
             return printOnReceiptPrinter(locations, report);
+        },
+        [](const QByteArray& bytes) {
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        },
+        [&locations](const booking::JournalReport& report) {
+            return settleJournal(locations, report);
         });
-    std::fwrite(output.out.constData(), 1, size_t(output.out.size()), stdout);
     std::fputs(output.err.toLocal8Bit().constData(), stderr);
     return output.exitCode;
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "booking/AmountText.h"
 #include "booking/Booking.h"
 #include "support/ServiceRig.h"
@@ -53,6 +56,16 @@ protected:
             return {};
         }
         return *sent.back().param(name);
+    }
+
+    // Whether the service stored the transaction.
+    bool stored(const QString& id) const {
+        for (const sim::Transaction& t : simulator().transactions()) {
+            if (t.id == id.toLongLong()) {
+                return t.state == sim::TransactionState::Stored;
+            }
+        }
+        return false;
     }
 
     testsupport::ServiceRig rig;
@@ -269,17 +282,7 @@ void PrintTo(const LostAnswerCase& c, std::ostream* out) {
 }
 
 class LostCommitAnswer : public BookingCoreTest,
-                         public ::testing::WithParamInterface<LostAnswerCase> {
-protected:
-    bool stored(const QString& id) const {
-        for (const sim::Transaction& t : simulator().transactions()) {
-            if (t.id == id.toLongLong()) {
-                return t.state == sim::TransactionState::Stored;
-            }
-        }
-        return false;
-    }
-};
+                         public ::testing::WithParamInterface<LostAnswerCase> {};
 
 TEST_P(LostCommitAnswer, IsUncertainAndTheRepeatSettlesIt) {
     const LostAnswerCase& c = GetParam();
@@ -321,7 +324,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Keeps the steps the core records, as the file journal would receive them.
 class RecordingJournal : public booking::BookingJournal {
 public:
-    void record(const JsonObject& step) override { steps.push_back(step); }
+    void record(const JsonObject& step) override {
+        if (onRecord) {
+            onRecord(step);
+        }
+        steps.push_back(step);
+    }
 
     QStringList members(std::size_t i, const QStringList& keys) const {
         QStringList values;
@@ -331,6 +339,8 @@ public:
         return values;
     }
     std::vector<JsonObject> steps;
+    // Runs as each step is recorded, before it is kept.
+    std::function<void(const JsonObject&)> onRecord;
 };
 
 class JournalTest : public BookingCoreTest {
@@ -358,7 +368,7 @@ TEST_F(JournalTest, ASaleRecordsItsCheckReservationAndCommit) {
     ASSERT_TRUE(committed.committed);
     journaled.recordReceipt(id, false, q("Bondrucker"));
 
-    ASSERT_EQ(journal.steps.size(), 4u);
+    ASSERT_EQ(journal.steps.size(), 5u);
     const QStringList keys = {q("step"), q("card"), q("outcome")};
     EXPECT_EQ(journal.members(0, keys),
               (QStringList{q("\"check\""), q("\"1000000000000003\""), q("\"sale\"")}));
@@ -368,12 +378,16 @@ TEST_F(JournalTest, ASaleRecordsItsCheckReservationAndCommit) {
                                   q("transaction"), q("bookedAmount")}),
               (QStringList{q("\"reserve\""), q("\"sale\""), q("\"7.5\""), q("\"reserved\""),
                            q("\"") + id + q("\""), q("\"7.50\"")}));
-    EXPECT_EQ(journal.members(2, {q("step"), q("transaction"), q("outcome"), q("reference"),
-                                  q("action"), q("card")}),
+    const QStringList commitKeys = {q("step"),   q("transaction"), q("outcome"),
+                                    q("action"), q("card"),        q("bookedAmount")};
+    EXPECT_EQ(journal.members(2, commitKeys),
+              (QStringList{q("\"commit\""), q("\"") + id + q("\""), q("\"sent\""), q("\"sale\""),
+                           q("\"1000000000000003\""), q("\"7.50\"")}));
+    EXPECT_EQ(journal.members(3, commitKeys + QStringList{q("reference")}),
               (QStringList{q("\"commit\""), q("\"") + id + q("\""), q("\"committed\""),
-                           q("\"") + committed.reference + q("\""), q("\"sale\""),
-                           q("\"1000000000000003\"")}));
-    EXPECT_EQ(journal.members(3, {q("step"), q("outcome"), q("printer")}),
+                           q("\"sale\""), q("\"1000000000000003\""), q("\"7.50\""),
+                           q("\"") + committed.reference + q("\"")}));
+    EXPECT_EQ(journal.members(4, {q("step"), q("outcome"), q("printer")}),
               (QStringList{q("\"receipt\""), q("\"failed\""), q("\"Bondrucker\"")}));
     // Never a secret: the employee code, a token, the API key.
     const QString text = allSteps();
@@ -395,17 +409,146 @@ TEST_F(JournalTest, RefusalsAndALostAnswerAreRecordedAsSuch) {
     injectFault("transactions/" + id.toStdString(), sim::FaultKind::CutOffAnswer, 1, "PUT");
     EXPECT_TRUE(journaled.commit().uncertain);
 
-    ASSERT_EQ(journal.steps.size(), 5u);
+    ASSERT_EQ(journal.steps.size(), 6u);
     EXPECT_EQ(journal.members(0, {q("step"), q("outcome")}),
               (QStringList{q("\"check\""), q("\"refused\"")}));
     EXPECT_EQ(journal.members(2, {q("step"), q("action"), q("outcome")}),
               (QStringList{q("\"reserve\""), q("\"redemption\""), q("\"refused\"")}));
     EXPECT_FALSE(journal.steps.at(2).value(q("message")).toText().isEmpty());
     EXPECT_EQ(journal.members(4, {q("step"), q("transaction"), q("outcome")}),
+              (QStringList{q("\"commit\""), q("\"") + id + q("\""), q("\"sent\"")}));
+    EXPECT_EQ(journal.members(5, {q("step"), q("transaction"), q("outcome")}),
               (QStringList{q("\"commit\""), q("\"") + id + q("\""), q("\"no answer\"")}));
     // A booking the core refused before sending is not recorded: nothing happened.
     EXPECT_EQ(journaled.reserve(q("12")).outcome, ReserveResult::Outcome::Incomplete);
-    EXPECT_EQ(journal.steps.size(), 5u);
+    EXPECT_EQ(journal.steps.size(), 6u);
 }
+
+// A gateway's answer to the commit (HTTP 502, 503, 504), whatever its body says, is no answer
+// of the service: behind it the service stored the commit.
+class GatewayAnswerToCommit : public JournalTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GatewayAnswerToCommit, LeavesTheStoredCommitUncertainNotRefused) {
+    ASSERT_EQ(journaled.checkCard(q(Demo::fixedActive)).outcome, Outcome::Redemption);
+    ASSERT_EQ(journaled.chooseAmount(amount("1,00")), std::nullopt);
+    ASSERT_EQ(journaled.reserve(q(Demo::employeeCodes[0])).outcome,
+              ReserveResult::Outcome::Reserved);
+    const QString id = journaled.state().transactionId;
+    sim::Fault gateway;
+    gateway.kind = sim::FaultKind::GatewayAnswer;
+    gateway.httpStatus = GetParam();
+    injectFault("transactions/" + id.toStdString(), gateway, "PUT");
+
+    const booking::CommitResult result = journaled.commit();
+
+    EXPECT_TRUE(stored(id));
+    EXPECT_FALSE(result.committed);
+    EXPECT_TRUE(result.uncertain);
+    EXPECT_EQ(result.refusal.title, q("Buchung ungewiss"));
+    EXPECT_TRUE(rig.prompt.boxes.isEmpty()) << "the gateway's \"ERROR\" is not the service's";
+    ASSERT_FALSE(journal.steps.empty());
+    EXPECT_EQ(journal.members(journal.steps.size() - 1, {q("step"), q("outcome")}),
+              (QStringList{q("\"commit\""), q("\"no answer\"")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(HttpStatus, GatewayAnswerToCommit, ::testing::Values(502, 503, 504));
+
+// The commit line "sent" is on record before the commit reaches the service: a till that dies
+// while the answer is on its way leaves a booking that may be stored, never one that looks
+// unfinished.
+TEST_F(JournalTest, TheCommitIsRecordedAsSentBeforeItGoesOut) {
+    ASSERT_EQ(journaled.checkCard(q(Demo::fixedInactive)).outcome, Outcome::Sale);
+    ASSERT_EQ(journaled.chooseAmount(Decimal()), std::nullopt);
+    ASSERT_EQ(journaled.reserve(q(Demo::employeeCodes[0])).outcome,
+              ReserveResult::Outcome::Reserved);
+    const std::string path = "transactions/" + journaled.state().transactionId.toStdString();
+    QStringList outcomesWithCommitsSent;
+    journal.onRecord = [&](const JsonObject& step) {
+        outcomesWithCommitsSent << step.value(q("outcome")).toText() +
+                                       QString::number(journalFor(path, "PUT").size());
+    };
+
+    ASSERT_TRUE(journaled.commit().committed);
+
+    EXPECT_EQ(outcomesWithCommitsSent, (QStringList{q("sent0"), q("committed1")}));
+}
+
+// ---- settling an uncertain commit by its receipt ----
+
+struct SettleCase {
+    const char* name;
+    sim::FaultKind lostAnswer;               // how the commit's answer was lost
+    bool stored;                             // whether the service stored it
+    std::optional<sim::Fault> receiptFault;  // what becomes of the receipt's download
+    booking::Settlement settlement;
+};
+
+void PrintTo(const SettleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+sim::Fault faultOf(sim::FaultKind kind, int httpStatus = 200, const char* contentType = "",
+                   const char* body = "") {
+    sim::Fault fault;
+    fault.kind = kind;
+    fault.httpStatus = httpStatus;
+    fault.contentType = contentType;
+    fault.body = body;
+    return fault;
+}
+
+class SettleTest : public JournalTest, public ::testing::WithParamInterface<SettleCase> {};
+
+TEST_P(SettleTest, RecordsTheCommitOnlyWhenTheServiceServesItsReceipt) {
+    const SettleCase& c = GetParam();
+    ASSERT_EQ(journaled.checkCard(q(Demo::variableInactive)).outcome, Outcome::Sale);
+    ASSERT_EQ(journaled.chooseAmount(amount("12,34")), std::nullopt);
+    ASSERT_EQ(journaled.reserve(q(Demo::employeeCodes[0])).outcome,
+              ReserveResult::Outcome::Reserved);
+    const booking::BookingState booked = journaled.state();
+    const QString id = booked.transactionId;
+    injectFault("transactions/" + id.toStdString(), c.lostAnswer, 1, "PUT");
+    ASSERT_TRUE(journaled.commit().uncertain);
+    if (c.receiptFault) {
+        injectFault("transactions/" + id.toStdString() + "/print", *c.receiptFault, "GET");
+    }
+    const std::size_t linesBefore = journal.steps.size();
+
+    EXPECT_EQ(journaled.settle(id, booked), c.settlement);
+
+    EXPECT_EQ(journalFor("transactions/" + id.toStdString() + "/print", "GET").size(), 1u);
+    if (c.settlement != booking::Settlement::Stored) {
+        EXPECT_EQ(journal.steps.size(), linesBefore);
+        return;
+    }
+    ASSERT_EQ(journal.steps.size(), linesBefore + 1);
+    const JsonObject& line = journal.steps.back();
+    EXPECT_EQ(journal.members(linesBefore, {q("step"), q("transaction"), q("action"), q("card"),
+                                            q("bookedAmount"), q("outcome"), q("confirmation")}),
+              (QStringList{q("\"commit\""), q("\"") + id + q("\""), q("\"sale\""),
+                           q("\"1000000000000003\""), q("\"12.34\""), q("\"committed\""),
+                           q("\"receipt\"")}));
+    EXPECT_FALSE(line.contains(q("reference")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Receipts, SettleTest,
+    ::testing::Values(
+        SettleCase{"StoredServesItsPdf", sim::FaultKind::CutOffAnswer, true, std::nullopt,
+                   booking::Settlement::Stored},
+        // The beginning of the PDF came: the service had it to serve.
+        SettleCase{"StoredPdfCutOff", sim::FaultKind::CutOffAnswer, true,
+                   faultOf(sim::FaultKind::CutOffTransfer), booking::Settlement::Stored},
+        SettleCase{"NotStoredIsRefused", sim::FaultKind::DropConnection, false, std::nullopt,
+                   booking::Settlement::NotShown},
+        SettleCase{"DroppedIsNoAnswer", sim::FaultKind::CutOffAnswer, true,
+                   faultOf(sim::FaultKind::DropConnection), booking::Settlement::NoAnswer},
+        SettleCase{"APageInsteadOfThePdf", sim::FaultKind::CutOffAnswer, true,
+                   faultOf(sim::FaultKind::CustomBody, 200, "text/html", "<html>Anmeldung</html>"),
+                   booking::Settlement::NotShown},
+        SettleCase{"AGatewayErrorIsNoReceipt", sim::FaultKind::CutOffAnswer, true,
+                   faultOf(sim::FaultKind::CustomBody, 502, "application/pdf", "%PDF-1.4"),
+                   booking::Settlement::NotShown}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace platform {
@@ -79,6 +80,27 @@ int openOrCreate(int folder, const QByteArray& file, int flags, mode_t mode) {
 
 int openOrCreate(const QByteArray& file, int flags, mode_t mode) {
     return openOrCreate(AT_FDCWD, file, flags, mode);
+}
+
+// The folder itself, never a link in its place, as the handle of the *at() calls below it;
+// -1 (errno set) when it cannot be opened.
+int openFolder(const QString& folder) {
+    return ::open(QFile::encodeName(folder).constData(),
+                  O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The outcome of an open(at) that failed with errno.
+FileForReading openFailure(int error) {
+    using Status = FileForReading::Status;
+    switch (error) {
+        case ENOENT:
+            return {Status::Missing, nullptr, {}};
+        case ELOOP:
+        case ENOTDIR:
+            return {Status::NotRegular, nullptr, {}};
+        default:
+            return {Status::Failed, nullptr, QString::fromLocal8Bit(std::strerror(error))};
+    }
 }
 
 bool writeAll(int fd, const QByteArray& bytes) {
@@ -232,8 +254,7 @@ bool appendLine(const QString& folder, const QString& name, const QByteArray& li
     if (name.isEmpty() || name.contains(QLatin1Char('/'))) {
         return false;
     }
-    const int at = ::open(QFile::encodeName(folder).constData(),
-                          O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int at = openFolder(folder);
     if (at < 0) {
         return false;
     }
@@ -308,6 +329,33 @@ bool replaceFile(const QString& path, const QByteArray& bytes, Sharing sharing) 
 bool isRegularFile(const QString& path) {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+FileForReading openFileForReading(const QString& folder, const QString& name) {
+    using Status = FileForReading::Status;
+    if (name.isEmpty() || name.contains(QLatin1Char('/'))) {
+        return {Status::Failed, nullptr, QStringLiteral("not a file name: ") + name};
+    }
+    const int folderFd = openFolder(folder);
+    if (folderFd < 0) {
+        return openFailure(errno);
+    }
+    const int fd = ::openat(folderFd, QFile::encodeName(name).constData(), O_RDONLY | kSafeFlags);
+    const int openError = errno;
+    ::close(folderFd);
+    if (fd < 0) {
+        return openFailure(openError);
+    }
+    if (regularFileOnly(fd) < 0) {
+        return {Status::NotRegular, nullptr, {}};
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                    QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {Status::Failed, nullptr, file->errorString()};
+    }
+    return {Status::Opened, std::move(file), {}};
 }
 
 QByteArray readWholeFile(const QString& path) {

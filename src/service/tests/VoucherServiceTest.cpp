@@ -247,6 +247,13 @@ TEST_F(ApiTest, APingRenewsASessionThatRanOut) {
 const QString kUnreadable = QStringLiteral("Fehler bei der internen Datenverarbeitung\r\n");
 const QString kNoConnection = QStringLiteral("Keine Verbindung zum Vendaria Dienst\r\n");
 
+QString gatewayMessage(int httpStatus) {
+    return QStringLiteral(
+               "Code:%1\r\nMessage:Statt des Vendaria Dienstes hat ein Gateway geantwortet "
+               "(HTTP %1)")
+        .arg(httpStatus);
+}
+
 struct FailureCase {
     const char* name;
     sim::FaultKind kind;
@@ -256,7 +263,12 @@ struct FailureCase {
     QString exactMessage;   // expected whole message when not empty
     int boxes;
     bool fromService;  // a readable answer of the service, not one the client built
+    int httpStatus = 200;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DispatcherFailureTest : public ApiTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -268,6 +280,7 @@ TEST_P(DispatcherFailureTest, GivesTheSpecifiedAnswer) {
         sim::Fault fault;
         fault.kind = c.kind;
         fault.body = c.body;
+        fault.httpStatus = c.httpStatus;
         const std::string resource = std::string(method) == "GET"
                                          ? "cards/" + kFixedActive
                                          : "cards/" + kFixedActive + "/redeem";
@@ -331,7 +344,22 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("Karte gesperrt"), QStringLiteral("Karte gesperrt"), 1, true},
         FailureCase{"ServiceLowerError", sim::FaultKind::CustomBody,
                     R"({"status":"error","message":"nein"})", "error", QStringLiteral("nein"),
-                    QStringLiteral("nein"), 0, true}),
+                    QStringLiteral("nein"), 0, true},
+        // A gateway answered in place of the service, whatever its body says; an error status
+        // of the service itself is its answer.
+        FailureCase{"Gateway502", sim::FaultKind::CustomBody,
+                    R"({"status":"ERROR","message":"Bad Gateway"})", "error", kNoConnection,
+                    kNoConnection + gatewayMessage(502), 0, false, 502},
+        FailureCase{"Gateway503SaysOk", sim::FaultKind::CustomBody,
+                    R"({"status":"ok","message":"","data":{}})", "error", kNoConnection,
+                    kNoConnection + gatewayMessage(503), 0, false, 503},
+        FailureCase{"Gateway504", sim::FaultKind::CustomBody,
+                    R"({"status":"error","message":"Gateway Timeout"})", "error", kNoConnection,
+                    kNoConnection + gatewayMessage(504), 0, false, 504},
+        FailureCase{"Service500", sim::FaultKind::CustomBody,
+                    R"({"status":"ERROR","message":"Interner Fehler"})", "ERROR",
+                    QStringLiteral("Interner Fehler"), QStringLiteral("Interner Fehler"), 1, true,
+                    500}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ApiTest, AnUnreadableAnswerIsLoggedAsAnErrorLine) {
@@ -760,6 +788,105 @@ TEST_F(ApiTest, CommitWithEmployeeCodeAndAdditionalSendsBothHashedAndTrimmed) {
               (std::vector<std::string>{"state", "user", "additional", "token"}));
     EXPECT_TRUE(sim::bcryptVerify(s(kEmployee), *last().param("user")));
     EXPECT_EQ(*last().param("additional"), "Notiz");
+}
+
+// ---- the receipt as the sign of a stored booking ----
+
+class ReceiptDocumentTest : public ApiTest {
+protected:
+    // A sale of the fixed voucher reserved, committed when asked; the session closed after.
+    QString reserved(bool committed) {
+        const ServiceAnswer sale =
+            api.activateCard(q(kFixedInactive), kEmployee, 0, true, QString());
+        const QString id = dataText(sale, "id");
+        if (committed) {
+            EXPECT_EQ(text(api.commitTransaction(id, QString(), QString()), "status"),
+                      QStringLiteral("ok"));
+        }
+        api.closeSession();
+        simulator().clearJournal();
+        return id;
+    }
+    std::string printPath(const QString& id) const { return "transactions/" + s(id) + "/print"; }
+};
+
+TEST_F(ReceiptDocumentTest, OfAStoredBookingIsItsPdfAfterTheLoginItNeeds) {
+    const QString id = reserved(true);
+
+    const Http::Document receipt = api.receiptDocument(id, 10s);
+
+    EXPECT_EQ(receipt.httpStatus, 200);
+    EXPECT_TRUE(receipt.bytes.startsWith("%PDF-"));
+    EXPECT_EQ(methodsAndResources(),
+              (std::vector<std::string>{"POST sessions", "GET " + printPath(id)}));
+    EXPECT_EQ(last().paramNames(), std::vector<std::string>{"token"});
+    EXPECT_EQ(*last().param("token"), s(api.sessionToken()));
+}
+
+TEST_F(ReceiptDocumentTest, LogsInOnceMoreWhenTheSessionRanOut) {
+    const QString id = reserved(true);
+    injectFault(printPath(id), sim::FaultKind::StatusSessionExpired);
+
+    const Http::Document receipt = api.receiptDocument(id, 10s);
+
+    EXPECT_TRUE(receipt.bytes.startsWith("%PDF-"));
+    EXPECT_EQ(logins(), 2u);
+    EXPECT_EQ(requests("GET", printPath(id)).size(), 2u);
+}
+
+TEST_F(ReceiptDocumentTest, OfAnUnstoredBookingIsTheRefusalAndShowsNoBox) {
+    const QString id = reserved(false);
+
+    const Http::Document receipt = api.receiptDocument(id, 10s);
+
+    EXPECT_NE(receipt.httpStatus, 200);
+    EXPECT_FALSE(receipt.bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(receipt.bytes.contains("\"ERROR\"")) << receipt.bytes.toStdString();
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+}
+
+TEST_F(ReceiptDocumentTest, ALoginRefusedWithErrorShowsNoBoxAndAsksNothing) {
+    const QString id = reserved(true);
+    injectFault("sessions", sim::FaultKind::StatusError, 1, "POST");
+
+    const Http::Document receipt = api.receiptDocument(id, 10s);
+
+    EXPECT_EQ(receipt.httpStatus, 0);
+    EXPECT_TRUE(receipt.bytes.isEmpty());
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+    EXPECT_TRUE(requests("GET", printPath(id)).empty());
+}
+
+// An answer held back past the bound is no answer: the download ends at the bound.
+TEST_F(ReceiptDocumentTest, EndsAtItsBound) {
+    const QString id = reserved(true);
+    sim::Fault slow;
+    slow.kind = sim::FaultKind::Delay;
+    slow.delay = 30s;
+    injectFault(printPath(id), slow);
+
+    const Http::Document receipt = api.receiptDocument(id, 2s);
+
+    EXPECT_EQ(receipt.httpStatus, 0);
+    EXPECT_TRUE(receipt.bytes.isEmpty());
+}
+
+TEST_F(ApiTest, ARefusalWithItsBoxSuppressedShowsNoneAndIsReturned) {
+    openSession();
+    const ServiceAnswer sale = api.activateCard(q(kFixedInactive), kEmployee, 0, true, QString());
+    const QString id = dataText(sale, "id");
+    ASSERT_EQ(text(api.commitTransaction(id, QString(), QString()), "status"),
+              QStringLiteral("ok"));
+
+    const ServiceAnswer again =
+        api.commitTransaction(id, QString(), QString(), service::ErrorBox::Suppressed);
+    EXPECT_EQ(text(again, "status"), QStringLiteral("ERROR"));
+    EXPECT_TRUE(prompt.boxes.isEmpty());
+
+    api.commitTransaction(id, QString(), QString());
+    ASSERT_EQ(prompt.boxes.size(), 1);
+    EXPECT_EQ(prompt.boxes.at(0).title,
+              QStringLiteral("Es ist ein Fehler beim Vendaria Dienst aufgetreten"));
 }
 
 TEST_F(ApiTest, CardNumbersThatWouldLeaveTheirPathSegmentStayInIt) {

@@ -24,6 +24,7 @@
 #include "support/ApiTestProfile.h"
 #include "support/RecordingPrompt.h"
 #include "support/RecordingReceiptPrinter.h"
+#include "support/ShiftedClock.h"
 #include "support/SimulatorFixture.h"
 #include "ui/Panel.h"
 #include "workflows/tests/PanelControls.h"
@@ -106,6 +107,10 @@ protected:
         return booking::journal::journalFolder(m_profile.dataFolder());
     }
     service::VoucherService& api() const { return m_stack->api(); }
+    // The journal the window records its bookings in, for bookings made before it starts.
+    booking::BookingJournal& bookingJournal() { return m_journal; }
+    // Moves the clock of the journal and of the background settling on.
+    void advanceClock(std::chrono::seconds by) { m_clock.advance(by); }
     // What the terminal's status file holds (the terminal records into it as it does in a
     // till's data folder).
     service::RecordedStatus recordedStatus() const {
@@ -118,7 +123,7 @@ protected:
         m_screen.height = screenHeight;
         window = std::make_unique<shell::MainWindow>(
             shell::ShellServices{prompt, printers, m_screen, m_profile.locations(), api(),
-                                 serialPorts, m_journal, receiptPrinter, &m_status});
+                                 serialPorts, m_journal, receiptPrinter, m_clock, &m_status});
         return *window;
     }
 
@@ -180,7 +185,7 @@ private:
 
     IdleDialogHost m_dialogHost;
     apitest::Profile m_profile;
-    platform::SystemClock m_clock;
+    testsupport::ShiftedClock m_clock;
     service::TerminalStatus m_status{m_profile.locations(), m_clock};
     booking::StatusJournal m_journal{m_profile.locations(), m_clock,
                                      QStringLiteral("vendaria-retailer"), m_status,

@@ -12,10 +12,18 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <chrono>
 #include <iostream>
 
+#include <chrono>
+
 #include "generated/Version.h"
+#include "platform/linux/CupsPrinterSystem.h"
+#include "platform/linux/QtSerialPort.h"
 #include "receipts/ReceiptMarkup.h"
+#include "receipts/ServiceReceiptPrinter.h"
+#include "service/ServiceStack.h"
+#include "service/tests/ServiceTestSupport.h"
 #include "settings/MachineSettings.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
@@ -614,6 +622,55 @@ TEST_F(CtlReceiptTest, APrintingFailureIsShownAndFails) {
         << run.err.toStdString();
 }
 
+// Without a printer the receipt command prints nothing: it says so without asking the service
+// and fails; saving into a file needs no printer.
+TEST_F(CtlReceiptTest, WithoutAPrinterItSaysSoAndFails) {
+    const QString id = committedSale();
+    m_profile.settings().write(Key::printer, QString());
+
+    const CtlRun run = ctl({q("receipt"), id});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(status(run), q("error"));
+    EXPECT_EQ(run.answer.value(q("message")).toText(),
+              q("Es ist kein Drucker für Belege eingestellt: es wird kein Beleg gedruckt. Mit "
+                "--output DATEI wird er in DATEI gespeichert."));
+    EXPECT_TRUE(journal().empty());
+
+    const CtlRun saved = ctl({q("receipt"), id, q("--output"), outputFile("beleg.pdf")});
+    EXPECT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+}
+
+// The command's download counts within the operation of its login: a login whose hashing
+// tool took 147 s of the 150 leaves the download 3 s, however long the receipt is held back.
+TEST_F(CtlReceiptTest, TheDownloadGetsWhatIsLeftOfTheLoginsBound) {
+    const QString id = committedSale();
+    sim::Fault slow;
+    slow.kind = sim::FaultKind::Delay;
+    slow.delay = std::chrono::seconds(5);
+    injectFault("transactions/" + id.toStdString() + "/print", slow, "GET");
+    FixedClock clock;
+    SlowToolRunner runner(clock, std::chrono::seconds(147));
+    testsupport::RecordingPrompt prompt;
+    service::ServiceStack stack(m_profile.locations(), QFileInfo(q(VENDARIA_CTL)).absolutePath(),
+                                prompt, runner, service::StackSeams{.clock = &clock});
+    platform::CupsPrinterSystem printers;
+    platform::QtSerialPort serialPort;
+    receipts::ServiceReceiptPrinter receipts(receipts::ReceiptServices{
+        stack.api(), prompt, printers, serialPort, m_profile.locations(), {}, {}});
+    const QString file = outputFile("beleg.pdf");
+    const auto command = ctl::parseCommand({q("receipt"), id, q("--output"), file});
+    ASSERT_TRUE(command.has_value());
+
+    const service::ServiceAnswer answer = ctl::runCommand(stack.api(), *command, {}, receipts);
+
+    EXPECT_EQ(answer.value(q("status")).toText(), q("error"));
+    EXPECT_EQ(answer.value(q("message")).toText(), q("Keine vollständige Antwort nach 3 Sekunden"));
+    EXPECT_EQ(runner.runs, 1);
+    EXPECT_EQ(journalFor("transactions/" + id.toStdString() + "/print").size(), 1u);
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 TEST_F(CtlRunTest, BookingsAreJournaledAndALostCommitAnswerIsUncertain) {
     const CtlRun sale = ctl({q("activate"), q(sim::DemoData::fixedInactive)}, "1234\n");
     ASSERT_EQ(sale.exitCode, 0) << sale.out.toStdString();
@@ -640,7 +697,78 @@ TEST_F(CtlRunTest, BookingsAreJournaledAndALostCommitAnswerIsUncertain) {
             steps << step->value(q("step")).toText() + q(" ") + step->value(q("outcome")).toText();
         }
     }
-    EXPECT_EQ(steps, (QStringList{q("check sale"), q("reserve reserved"), q("commit no answer")}));
+    EXPECT_EQ(steps, (QStringList{q("check sale"), q("reserve reserved"), q("commit sent"),
+                                  q("commit no answer")}));
+}
+
+// Killed while the commit's answer is on its way: the journal holds the commit as sent, the
+// report calls the booking uncertain, and settling it asks the service, which has it.
+TEST_F(CtlRunTest, AToolKilledDuringTheCommitLeavesItUncertainUntilSettled) {
+    const CtlRun sale = ctl({q("activate"), q(sim::DemoData::fixedInactive)}, "1234\n");
+    ASSERT_EQ(sale.exitCode, 0) << sale.out.toStdString();
+    const QString id = data(sale, "id");
+    const std::string commitPath = "transactions/" + id.toStdString();
+    sim::Fault slow;
+    slow.kind = sim::FaultKind::Delay;
+    slow.delay = std::chrono::seconds(120);
+    injectFault(commitPath, slow, "PUT");
+
+    QProcess commit;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& pair : m_profile.environment()) {
+        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    }
+    commit.setProcessEnvironment(env);
+    commit.start(QStringLiteral(VENDARIA_CTL), {q("commit"), id});
+    ASSERT_TRUE(commit.waitForStarted());
+    for (int i = 0; i < 600 && journalFor(commitPath, "PUT").empty(); ++i) {
+        QThread::msleep(50);
+    }
+    ASSERT_EQ(journalFor(commitPath, "PUT").size(), 1u) << "the commit did not go out";
+    commit.kill();  // SIGKILL: nothing of the program runs any more
+    ASSERT_TRUE(commit.waitForFinished());
+    EXPECT_EQ(commit.exitStatus(), QProcess::CrashExit);
+
+    const CtlRun report = ctl({q("journal")});
+    EXPECT_EQ(report.exitCode, 0);
+    EXPECT_TRUE(report.out.contains(q("Ungewiss:                1"))) << report.out.toStdString();
+    EXPECT_TRUE(report.out.contains(q("vendaria-ctl receipt ") + id));
+
+    // The killed tool's session stays open at the service; settling closes its own.
+    const std::size_t sessionsOpen = simulator().openSessions().size();
+    const CtlRun settled = ctl({q("journal"), q("--settle")});
+    EXPECT_EQ(settled.exitCode, 0);
+    EXPECT_TRUE(settled.err.contains(
+        q("Ungewisse Buchungen beim Dienst erfragt: 1; davon gespeichert, jetzt gebucht: 1.")))
+        << settled.err.toStdString();
+    EXPECT_TRUE(settled.out.contains(q("Verkauft:                1         25,00 Euro")))
+        << settled.out.toStdString();
+    EXPECT_TRUE(settled.out.contains(q("Ungewiss:                0")));
+    EXPECT_EQ(journalFor(commitPath + "/print", "GET").size(), 1u);
+    EXPECT_EQ(journalFor(commitPath, "PUT").size(), 1u) << "settling commits nothing";
+    EXPECT_EQ(simulator().openSessions().size(), sessionsOpen);
+}
+
+// Settling asks only about what is uncertain, and a booking the service does not have stays
+// uncertain.
+TEST_F(CtlRunTest, SettlingLeavesABookingTheServiceDoesNotHaveUncertain) {
+    const CtlRun sale = ctl({q("activate"), q(sim::DemoData::fixedInactive)}, "1234\n");
+    ASSERT_EQ(sale.exitCode, 0) << sale.out.toStdString();
+    const QString id = data(sale, "id");
+    injectFault("transactions/" + id.toStdString(), sim::FaultKind::DropConnection, 1, "PUT");
+    EXPECT_EQ(ctl({q("commit"), id}).exitCode, 1);
+    ASSERT_EQ(ctl({q("commit"),
+                   data(ctl({q("activate"), q(sim::DemoData::testInactive)}, "1234\n"), "id")})
+                  .exitCode,
+              0);
+
+    const CtlRun settled = ctl({q("journal"), q("--settle"), q("--csv")});
+    EXPECT_EQ(settled.exitCode, 0);
+    EXPECT_TRUE(settled.err.contains(
+        q("Ungewisse Buchungen beim Dienst erfragt: 1; davon gespeichert, jetzt gebucht: 0.")))
+        << settled.err.toStdString();
+    EXPECT_TRUE(settled.out.contains(q(";ungewiss;;") + id)) << settled.out.toStdString();
+    EXPECT_EQ(journalFor("transactions/" + id.toStdString() + "/print", "GET").size(), 1u);
 }
 
 // A service (or proxy) that refuses the sale quoting the request's form, percent-encoded and

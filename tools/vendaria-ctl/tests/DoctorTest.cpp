@@ -456,6 +456,37 @@ TEST_F(DoctorHoldsTest, TheJournalNamesTheReceiptCommandOfEachUncertainBooking) 
         << journal->remedy.toStdString();
 }
 
+// A booking settled since, even on a later day, is booked: only the open one is named.
+TEST_F(DoctorHoldsTest, ASettledBookingIsNoLongerOpen) {
+    writeUncertainSale(2, "101");
+    writeUncertainSale(1, "102");
+    const QDate today = QDate::currentDate();
+    QFile file(journalFolder() + u'/' + today.toString(QStringLiteral("yyyy-MM-dd")) +
+               QStringLiteral(".jsonl"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    file.write(QStringLiteral(R"({"time":"%1T09:00:00+01:00","step":"commit","transaction":"101",)"
+                              R"("outcome":"committed","confirmation":"receipt"})"
+                              "\n")
+                   .arg(today.toString(QStringLiteral("yyyy-MM-dd")))
+                   .toUtf8());
+    file.close();
+
+    const QList<Finding> findings = diagnose();
+    const Finding* journal = findingOf(findings, kJournal);
+
+    ASSERT_NE(journal, nullptr);
+    EXPECT_EQ(journal->verdict, Finding::Verdict::Fault);
+    EXPECT_TRUE(journal->detail.startsWith(q("1 ungewisse Buchung(en)")))
+        << journal->detail.toStdString();
+    EXPECT_TRUE(journal->remedy.contains(
+        q("vendaria-ctl journal --from %1 --to %2 --settle")
+            .arg(today.addDays(1 - ctl::Doctor::kJournalDays).toString(Qt::ISODate),
+                 today.toString(Qt::ISODate))))
+        << journal->remedy.toStdString();
+    EXPECT_TRUE(journal->remedy.endsWith(q("vendaria-ctl receipt 102 --output beleg.pdf")))
+        << journal->remedy.toStdString();
+}
+
 TEST_F(DoctorHoldsTest, AnUncertainBookingOlderThanAWeekHolds) {
     writeUncertainSale(ctl::Doctor::kJournalDays, "101");
 
@@ -510,12 +541,16 @@ TEST_F(DoctorHoldsTest, AUrlIsShownWithoutItsPassword) {
     }
 }
 
-TEST_F(DoctorHoldsTest, NoPrinterSettingHolds) {
+// No printer is a set-up of its own: no receipt is printed, and the line says so.
+TEST_F(DoctorHoldsTest, NoPrinterSettingHoldsAndSaysThatNoReceiptIsPrinted) {
     m_profile.settings().write(Key::printer, QString());
     const QList<Finding> findings = diagnose();
     const Finding* printer = findingOf(findings, q("Drucker"));
     ASSERT_NE(printer, nullptr);
     EXPECT_EQ(printer->verdict, Finding::Verdict::Ok);
+    EXPECT_EQ(ctl::formatFinding(*printer),
+              q("OK           Drucker: Es ist kein Drucker für Belege eingestellt: es wird kein "
+                "Beleg gedruckt."));
 }
 
 // ---- the report's lines ----

@@ -130,6 +130,7 @@ bool carriesRequestOut(FaultKind kind) {
         case FaultKind::StallMidAnswer:
         case FaultKind::LargeAnswer:
         case FaultKind::RawBytes:
+        case FaultKind::GatewayAnswer:
             return true;
         default:
             return false;
@@ -205,7 +206,21 @@ void appendMember(std::string& objectText, const std::string& member) {
     objectText.insert(close, (empty ? "" : ",") + member);
 }
 
+// What a gateway in front of the service answers, whatever the service said behind it.
+ServiceReply gatewayReply(const Fault& fault) {
+    nlohmann::ordered_json json;
+    json["status"] = "ERROR";
+    json["message"] =
+        "Gateway: keine Antwort des Dienstes (HTTP " + std::to_string(fault.httpStatus) + ")";
+    const std::string body = fault.body.empty() ? json.dump(-1, ' ', true) : fault.body;
+    return {fault.httpStatus, fault.contentType, body, fault.body.empty()};
+}
+
 void spoilReply(ServiceReply& r, const Fault& fault) {
+    if (fault.kind == FaultKind::GatewayAnswer) {
+        r = gatewayReply(fault);
+        return;
+    }
     if (!r.jsonObject) {
         return;
     }

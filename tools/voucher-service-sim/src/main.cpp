@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +30,13 @@ struct ProgramOptions {
     std::string portFile;
     std::string recordsFile;
     int extraCards = 0;
+    // --delay: answers of these requests held back, each carried out first.
+    struct Delay {
+        std::string method;
+        std::string resource;
+        std::chrono::milliseconds delay;
+    };
+    std::vector<Delay> delays;
     bool printDemoOnly = false;
     bool logRequests = false;
 };
@@ -52,7 +61,11 @@ void printUsage() {
            "  --random-faults P   jede Anfrage mit Wahrscheinlichkeit P gestört (0 bis 1)\n"
            "  --fault-seed N      Startwert der zufälligen Störungen (Vorgabe 1)\n"
            "  --fault-delay-ms MS Dauer einer Stockung (langsame Antworten: die Hälfte)\n"
-           "  --records PFAD      jede Anfrage als JSON-Zeile in diese Datei (0600)\n";
+           "  --records PFAD      jede Anfrage als JSON-Zeile in diese Datei (0600)\n"
+           "  --delay VERB:RESSOURCE:MS\n"
+           "                      Antworten dieser Anfragen (RESSOURCE mit * am Ende: alle so\n"
+           "                      beginnenden) MS lang zurückhalten, die Anfrage zuvor\n"
+           "                      ausführen; mehrmals möglich\n";
 }
 
 sim::CertificateVariant certificateVariant(const std::string& name) {
@@ -69,6 +82,17 @@ sim::CertificateVariant certificateVariant(const std::string& name) {
         return sim::CertificateVariant::OtherCa;
     }
     throw std::invalid_argument("unbekannte Zertifikatsvariante: " + name);
+}
+
+// VERB:RESOURCE:MS, for instance PUT:transactions/*:60000.
+ProgramOptions::Delay delayOf(const std::string& text) {
+    const std::size_t verbEnd = text.find(':');
+    const std::size_t resourceEnd = text.rfind(':');
+    if (verbEnd == std::string::npos || resourceEnd <= verbEnd + 1) {
+        throw std::invalid_argument("--delay braucht VERB:RESSOURCE:MS: " + text);
+    }
+    return {text.substr(0, verbEnd), text.substr(verbEnd + 1, resourceEnd - verbEnd - 1),
+            std::chrono::milliseconds(std::stoi(text.substr(resourceEnd + 1)))};
 }
 
 ProgramOptions parseArguments(int argc, char** argv) {
@@ -118,6 +142,8 @@ ProgramOptions parseArguments(int argc, char** argv) {
             o.sim.randomFaultDelay = std::chrono::milliseconds(std::stoi(value()));
         } else if (arg == "--records") {
             o.recordsFile = value();
+        } else if (arg == "--delay") {
+            o.delays.push_back(delayOf(value()));
         } else if (arg == "--print-demo") {
             o.printDemoOnly = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -264,6 +290,13 @@ int main(int argc, char** argv) {
         }
         sim::VoucherServiceSim server(options.sim);
         addExtraCards(server, options.extraCards);
+        for (const ProgramOptions::Delay& d : options.delays) {
+            sim::Fault hold;
+            hold.kind = sim::FaultKind::Delay;
+            hold.times = -1;
+            hold.delay = d.delay;
+            server.injectFault(d.resource, hold, d.method);
+        }
         const bool haveState = !options.stateFile.empty() && fileExists(options.stateFile);
         if (haveState) {
             server.importState(readFile(options.stateFile));
