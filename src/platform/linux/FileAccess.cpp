@@ -118,8 +118,9 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-// Takes the exclusive lock that every writer of a line file holds while it appends, waiting at
-// most wait for another writer to let it go.
+// Takes the exclusive lock that every writer of a line file or a rotated log holds while it
+// appends, waiting at most wait for another writer to let it go. A writer holds it for one
+// write, so it is tried again soon.
 bool lockWithin(int fd, std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -127,7 +128,7 @@ bool lockWithin(int fd, std::chrono::milliseconds wait) {
             std::chrono::steady_clock::now() >= deadline) {
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;
 }
