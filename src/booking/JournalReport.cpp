@@ -1,11 +1,12 @@
 #include "booking/JournalReport.h"
 
-#include <QFile>
 #include <QHash>
 
 #include "booking/AmountText.h"
 #include "booking/Journal.h"
-#include "transport/JsonReader.h"
+#include "booking/JournalLine.h"
+#include "booking/JournalLineReader.h"
+#include "platform/FileAccess.h"
 
 namespace booking {
 
@@ -37,6 +38,7 @@ public:
 
     QList<JournalBooking> bookings() const {
         QList<JournalBooking> result;
+        result.reserve(m_drafts.size());
         for (const Draft& draft : m_drafts) {
             JournalBooking booking = draft.booking;
             booking.outcome = outcomeOf(draft);
@@ -119,46 +121,90 @@ private:
     QHash<QString, qsizetype> m_byTransaction;
 };
 
-// The line as a JSON object; nullopt when it is not one complete object.
-std::optional<JsonObject> objectOfLine(const QString& line) {
-    const QString text = line.trimmed();
-    if (!text.startsWith(u'{') || !text.endsWith(u'}')) {
-        return std::nullopt;
+// A file gives at most this many warnings of skipped lines, then their number, so that a file
+// of nothing but bad lines gives a report of bounded size.
+constexpr qint64 kMaxSkippedWarnings = 100;
+
+QString skippedText(const JournalLineReader::Line& line, const QString& path) {
+    if (line.tooLong) {
+        return QStringLiteral("Zeile %1 in %2 ist länger als %3 KiB und wurde übersprungen.")
+            .arg(line.number)
+            .arg(path)
+            .arg(kMaxJournalLineLength / 1024);
     }
-    const JsonValue value = JSON::parseJson(text);
-    if (!JSON::parseErrors().isEmpty() || value.asObject() == nullptr) {
-        return std::nullopt;
-    }
-    return *value.asObject();
+    return QStringLiteral(
+               "Zeile %1 in %2 ist keine vollständige Journalzeile und wurde "
+               "übersprungen.")
+        .arg(line.number)
+        .arg(path);
 }
 
-// Feeds the lines of one file to the joiner; a line that is not an object becomes a warning.
-void readFile(const QString& path, Joiner& joiner, JournalReport& report) {
-    QFile file(path);
-    if (!file.exists()) {
-        return;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        report.failures.append(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                                   .arg(path, file.errorString()));
-        return;
-    }
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = QString::fromUtf8(lines.at(i));
-        if (line.trimmed().isEmpty()) {
+// What was left out of a file larger than the bound.
+QString leftOutText(const QString& path, const QIODevice& file, qint64 firstLeftOut) {
+    const qint64 rest = file.size() - kMaxJournalFileSize;
+    return QStringLiteral(
+               "Die Datei %1 ist größer als %2 MiB; gelesen wurden nur ihre ersten "
+               "%2 MiB, ab Zeile %3 fehlt der Rest%4.")
+        .arg(path)
+        .arg(kMaxJournalFileSize / (1024 * 1024))
+        .arg(firstLeftOut)
+        .arg(rest > 0 ? QStringLiteral(" (%1 Bytes)").arg(rest) : QString());
+}
+
+// Feeds the lines of the open file to the joiner; a line that is not a journal line becomes a
+// warning.
+void readLines(QIODevice& file, const QString& path, Joiner& joiner, JournalReport& report) {
+    JournalLineReader reader(file, kMaxJournalFileSize, kMaxJournalLineLength);
+    qint64 skipped = 0;
+    while (const std::optional<JournalLineReader::Line> line = reader.next()) {
+        if (!line->tooLong && line->text.trimmed().isEmpty()) {
             continue;
         }
-        if (const std::optional<JsonObject> object = objectOfLine(line)) {
+        if (const std::optional<JsonObject> object =
+                line->tooLong ? std::nullopt : journal::journalLine(line->text)) {
             joiner.add(*object);
-        } else {
-            report.warnings.append(
-                QStringLiteral("Zeile %1 in %2 ist keine vollständige Journalzeile und wurde "
-                               "übersprungen.")
-                    .arg(i + 1)
-                    .arg(path));
+        } else if (++skipped <= kMaxSkippedWarnings) {
+            report.warnings.append(skippedText(*line, path));
         }
     }
+    if (skipped > kMaxSkippedWarnings) {
+        report.warnings.append(QStringLiteral("%1 weitere Zeilen in %2 wurden ebenso übersprungen.")
+                                   .arg(skipped - kMaxSkippedWarnings)
+                                   .arg(path));
+    }
+    if (reader.stoppedAtBound()) {
+        report.warnings.append(leftOutText(path, file, reader.nextNumber()));
+    }
+    if (reader.failed()) {
+        report.failures.append(QStringLiteral("Die Datei %1 kann nicht zu Ende gelesen werden: %2")
+                                   .arg(path, file.errorString()));
+    }
+}
+
+// Reads the journal file of one day; a missing file is a day without bookings.
+void readFile(const QString& journalFolder, QDate day, Joiner& joiner, JournalReport& report) {
+    using Status = platform::FileForReading::Status;
+    const QString name = journalFileName(day);
+    const QString path = journalFolder + u'/' + name;
+    const platform::FileForReading opened = platform::openFileForReading(journalFolder, name);
+    switch (opened.status) {
+        case Status::Opened:
+            readLines(*opened.file, path, joiner, report);
+            return;
+        case Status::Missing:
+            return;
+        case Status::NotRegular:
+            report.failures.append(
+                QStringLiteral("Die Datei %1 kann nicht gelesen werden: sie ist keine reguläre "
+                               "Datei (sondern etwa eine Verknüpfung, ein FIFO oder ein Gerät), "
+                               "oder ihr Ordner ist eine Verknüpfung")
+                    .arg(path));
+            return;
+        case Status::Failed:
+            break;
+    }
+    report.failures.append(
+        QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(path, opened.error));
 }
 
 void addTo(Decimal& sum, const Decimal& amount) {
@@ -194,9 +240,12 @@ JournalTotals totalsOf(const QList<JournalBooking>& bookings) {
 
 }  // namespace
 
+QString journalFileName(QDate day) {
+    return day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".jsonl");
+}
+
 QString journalFile(const QString& journalFolder, QDate day) {
-    return journalFolder + u'/' + day.toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(".jsonl");
+    return journalFolder + u'/' + journalFileName(day);
 }
 
 JournalReport readJournal(const QString& journalFolder, QDate from, QDate to) {
@@ -205,7 +254,7 @@ JournalReport readJournal(const QString& journalFolder, QDate from, QDate to) {
     report.to = to;
     Joiner joiner;
     for (QDate day = from; day <= to; day = day.addDays(1)) {
-        readFile(journalFile(journalFolder, day), joiner, report);
+        readFile(journalFolder, day, joiner, report);
     }
     report.bookings = joiner.bookings();
     report.totals = totalsOf(report.bookings);

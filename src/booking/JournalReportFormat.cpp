@@ -46,11 +46,27 @@ QString timeText(const QDateTime& time) {
     return time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : QStringLiteral("--:--:--");
 }
 
-// The fields of a booking as both forms show them.
+// What the journal's lines say of a booking, as every form shows it (journalFieldText).
+QString cardOf(const JournalBooking& booking) {
+    return groupedCard(journalFieldText(booking.card));
+}
+
+QString referenceOf(const JournalBooking& booking) {
+    return journalFieldText(booking.reference);
+}
+
+QString transactionOf(const JournalBooking& booking) {
+    return journalFieldText(booking.transaction);
+}
+
+// The fields of a booking's line in the text.
 QStringList fieldsOf(const JournalBooking& booking) {
-    return {timeText(booking.time),       actionText(booking.action),
-            groupedCard(booking.card),    amountText(booking.amount) + QStringLiteral(" Euro"),
-            outcomeText(booking.outcome), booking.reference};
+    return {timeText(booking.time),
+            actionText(booking.action),
+            cardOf(booking),
+            amountText(booking.amount) + QStringLiteral(" Euro"),
+            outcomeText(booking.outcome),
+            referenceOf(booking)};
 }
 
 QString bookingLine(const JournalBooking& booking) {
@@ -72,22 +88,24 @@ QString titleOf(const JournalReport& report) {
                                           .arg(from, report.to.toString(kDateFormat));
 }
 
-QString bookingLines(const JournalReport& report) {
+// A line per booking, under a line for each day.
+void writeBookingLines(const JournalReport& report, const TextSink& write) {
     if (report.bookings.isEmpty()) {
-        return QStringLiteral("Keine Buchungen.\n");
+        write(QStringLiteral("Keine Buchungen.\n"));
+        return;
     }
-    QString text;
     QDate day;
+    bool first = true;
     for (const JournalBooking& booking : report.bookings) {
-        if (booking.time.date() != day || text.isEmpty()) {
+        if (booking.time.date() != day || first) {
             day = booking.time.date();
-            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) +
-                    (day.isValid() ? day.toString(kDateFormat) : QStringLiteral("ohne Datum")) +
-                    u'\n';
+            write((first ? QString() : QStringLiteral("\n")) +
+                  (day.isValid() ? day.toString(kDateFormat) : QStringLiteral("ohne Datum")) +
+                  u'\n');
+            first = false;
         }
-        text += bookingLine(booking) + u'\n';
+        write(bookingLine(booking) + u'\n');
     }
-    return text;
 }
 
 QString countLine(const QString& label, int count) {
@@ -113,24 +131,25 @@ QString totalsText(const JournalTotals& totals, SumLine sumOf = sumLine) {
            countLine(QStringLiteral("Ungewiss:"), totals.uncertain);
 }
 
+bool isUncertain(const JournalBooking& booking) {
+    return booking.outcome == Outcome::Uncertain;
+}
+
 // For each uncertain booking: how the shop learns whether the service stored it.
-QString uncertainText(const JournalReport& report) {
-    QString text;
+void writeUncertain(const JournalReport& report, const TextSink& write) {
+    if (std::none_of(report.bookings.begin(), report.bookings.end(), isUncertain)) {
+        return;
+    }
+    write(QStringLiteral("\nUngewisse Buchungen: die Antwort des Dienstes kam nicht an.\n"));
     for (const JournalBooking& booking : report.bookings) {
-        if (booking.outcome != Outcome::Uncertain) {
-            continue;
+        if (isUncertain(booking)) {
+            write(QStringLiteral("Transaktion %1 (%2 %3, %4 Euro): prüfen mit\n"
+                                 "  vendaria-ctl receipt %1 --output beleg.pdf\n")
+                      .arg(transactionOf(booking), actionText(booking.action), cardOf(booking),
+                           amountText(booking.amount)));
         }
-        text += QStringLiteral(
-                    "Transaktion %1 (%2 %3, %4 Euro): prüfen mit\n"
-                    "  vendaria-ctl receipt %1 --output beleg.pdf\n")
-                    .arg(booking.transaction, actionText(booking.action), groupedCard(booking.card),
-                         amountText(booking.amount));
     }
-    if (text.isEmpty()) {
-        return text;
-    }
-    return QStringLiteral("\nUngewisse Buchungen: die Antwort des Dienstes kam nicht an.\n") +
-           text + QStringLiteral("Gelingt der Befehl, hat der Dienst die Buchung gespeichert.\n");
+    write(QStringLiteral("Gelingt der Befehl, hat der Dienst die Buchung gespeichert.\n"));
 }
 
 // ---- the slip of the serial receipt printer, 32 characters a line ----
@@ -148,10 +167,10 @@ QString slipTitle(const JournalReport& report) {
 // A booking in four or five lines: time and action, card, amount, outcome, reference.
 QString slipBooking(const JournalBooking& booking) {
     QString text = timeText(booking.time) + u' ' + actionText(booking.action) + u'\n' +
-                   groupedCard(booking.card) + u'\n' + amountText(booking.amount) +
+                   cardOf(booking) + u'\n' + amountText(booking.amount) +
                    QStringLiteral(" Euro\n") + outcomeText(booking.outcome) + u'\n';
     if (!booking.reference.isEmpty()) {
-        text += QStringLiteral("Ref. ") + booking.reference + u'\n';
+        text += QStringLiteral("Ref. ") + referenceOf(booking) + u'\n';
     }
     return text;
 }
@@ -170,7 +189,7 @@ QString slipUncertain(const JournalReport& report) {
             text += QStringLiteral(
                         "Transaktion %1 prüfen:\nvendaria-ctl receipt %1\n"
                         "  --output beleg.pdf\n")
-                        .arg(booking.transaction);
+                        .arg(transactionOf(booking));
         }
     }
     return text.isEmpty() ? text
@@ -183,25 +202,38 @@ QString slipUncertain(const JournalReport& report) {
                                     "Buchung\ngespeichert.\n");
 }
 
+// A field of the CSV, quoted. One that a spreadsheet would take for a formula (it starts with
+// "=", "+", "-", "@", a tab or a carriage return) gets a leading apostrophe first, as the OWASP
+// guidance on CSV injection says, so that it is shown as the text it is.
 QString csvField(const QString& field) {
-    static const QString kNeedsQuotes = QStringLiteral(";\"\r\n");
-    const bool quoted = std::any_of(field.cbegin(), field.cend(),
-                                    [](QChar c) { return kNeedsQuotes.contains(c); }) ||
-                        field != field.trimmed();
-    if (!quoted) {
-        return field;
-    }
-    QString escaped = field;
-    escaped.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + escaped + u'"';
+    static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
+    const bool formula = !field.isEmpty() && kFormulaStarts.contains(field.front());
+    QString text = journalFieldText(formula ? u'\'' + field : field);
+    text.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + text + u'"';
 }
 
-QString csvRow(const QStringList& fields) {
+QByteArray csvRow(const QStringList& fields) {
     QStringList quoted;
     for (const QString& field : fields) {
         quoted.append(csvField(field));
     }
-    return quoted.join(u';') + QStringLiteral("\r\n");
+    return (quoted.join(u';') + QStringLiteral("\r\n")).toUtf8();
+}
+
+QByteArray csvHeader() {
+    return csvRow({QStringLiteral("Datum"), QStringLiteral("Uhrzeit"), QStringLiteral("Vorgang"),
+                   QStringLiteral("Karte"), QStringLiteral("Betrag (Euro)"),
+                   QStringLiteral("Ergebnis"), QStringLiteral("Buchungsreferenz"),
+                   QStringLiteral("Transaktion")});
+}
+
+// csvField shows the journal's texts as journalFieldText does, after looking at how they start.
+QByteArray csvBooking(const JournalBooking& booking) {
+    return csvRow({booking.time.date().toString(kDateFormat), timeText(booking.time),
+                   actionText(booking.action), groupedCard(booking.card),
+                   amountText(booking.amount), outcomeText(booking.outcome), booking.reference,
+                   booking.transaction});
 }
 
 }  // namespace
@@ -218,24 +250,42 @@ QString formatJournalSlip(const JournalReport& report) {
     return text + totalsText(report.totals, slipSum) + slipUncertain(report);
 }
 
+QString journalFieldText(const QString& text) {
+    const auto isControl = [](QChar c) {
+        return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+    };
+    if (std::none_of(text.cbegin(), text.cend(), isControl)) {
+        return text;
+    }
+    QString shown = text;
+    std::replace_if(shown.begin(), shown.end(), isControl, QChar(QChar::ReplacementCharacter));
+    return shown;
+}
+
+void writeJournalText(const JournalReport& report, const TextSink& write) {
+    write(titleOf(report) + QStringLiteral("\n\n"));
+    writeBookingLines(report, write);
+    write(u'\n' + totalsText(report.totals));
+    writeUncertain(report, write);
+}
+
 QString formatJournalText(const JournalReport& report) {
-    return titleOf(report) + QStringLiteral("\n\n") + bookingLines(report) + u'\n' +
-           totalsText(report.totals) + uncertainText(report);
+    QString text;
+    writeJournalText(report, [&text](const QString& piece) { text += piece; });
+    return text;
+}
+
+void writeJournalCsv(const JournalReport& report, const BytesSink& write) {
+    write(QByteArrayLiteral("\xEF\xBB\xBF") + csvHeader());
+    for (const JournalBooking& booking : report.bookings) {
+        write(csvBooking(booking));
+    }
 }
 
 QByteArray formatJournalCsv(const JournalReport& report) {
-    QString text = csvRow({QStringLiteral("Datum"), QStringLiteral("Uhrzeit"),
-                           QStringLiteral("Vorgang"), QStringLiteral("Karte"),
-                           QStringLiteral("Betrag (Euro)"), QStringLiteral("Ergebnis"),
-                           QStringLiteral("Buchungsreferenz"), QStringLiteral("Transaktion")});
-    for (const JournalBooking& booking : report.bookings) {
-        QStringList fields = fieldsOf(booking);
-        fields[3] = amountText(booking.amount);
-        fields.prepend(booking.time.date().toString(kDateFormat));
-        fields.append(booking.transaction);
-        text += csvRow(fields);
-    }
-    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    QByteArray bytes;
+    writeJournalCsv(report, [&bytes](const QByteArray& piece) { bytes += piece; });
+    return bytes;
 }
 
 }  // namespace booking

@@ -1,9 +1,9 @@
 #include "booking/JournalRetention.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
+
+#include "booking/Journal.h"
+#include "settings/InstallationConfig.h"
 
 namespace booking {
 
@@ -19,22 +19,27 @@ QDate dayOfFileName(const QString& name) {
 
 }  // namespace
 
-int removeOldJournalFiles(const QString& journalFolder, int keepDays, QDate today) {
-    if (QFileInfo(journalFolder).isSymLink()) {
-        return 0;
-    }
+int removeOldJournalFiles(const platform::FolderHandle& journalFolder, int keepDays, QDate today) {
     const QDate oldestKept = today.addDays(-keepDays);
     int removed = 0;
-    const QFileInfoList entries =
-        QDir(journalFolder).entryInfoList(QDir::Files | QDir::System | QDir::Hidden);
-    for (const QFileInfo& entry : entries) {
-        const QDate day = dayOfFileName(entry.fileName());
-        if (!day.isValid() || day >= oldestKept || entry.isSymLink() || !entry.isFile()) {
-            continue;
+    for (const QString& name : journalFolder.regularFileNames()) {
+        const QDate day = dayOfFileName(name);
+        if (day.isValid() && day < oldestKept) {
+            removed += journalFolder.removeRegularFile(name) ? 1 : 0;
         }
-        removed += QFile::remove(entry.filePath()) ? 1 : 0;
     }
     return removed;
+}
+
+int removeOldJournalFiles(const QString& journalFolder, int keepDays, QDate today) {
+    return removeOldJournalFiles(platform::FolderHandle(journalFolder), keepDays, today);
+}
+
+int removeExpiredJournalFiles(const platform::SettingsLocations& locations, QDate today) {
+    const settings::InstallationConfig::Snapshot config =
+        settings::InstallationConfig(locations).readMachineWide();
+    return removeOldJournalFiles(journal::journalFolder(config.dataFolder()), config.journalDays(),
+                                 today);
 }
 
 }  // namespace booking

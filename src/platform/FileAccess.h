@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <chrono>
+#include <memory>
 
 namespace platform {
 
@@ -51,11 +53,19 @@ bool appendLine(const QString& folder, const QString& name, const QByteArray& li
 
 // appendToFile for a file kept within a size: when the regular file at path holds bytes and
 // would pass limit with these, it is first renamed to path + ".1", replacing an older one, and
-// the bytes begin a new file. A link, FIFO, device or folder at path is never renamed nor
-// written through. False when the bytes were not written, also when the file could not be
-// renamed (the limit still holds then).
+// the bytes begin a new file. Every writer, in this process or another, takes a lock on the file
+// for this, so only one of them rotates and none writes into a file rotated away. A link, FIFO,
+// device or folder at path is never renamed nor written through. When the rotation cannot be
+// done (something at path + ".1" that cannot be replaced, no right to rename, a lock held for
+// long), the bytes are appended all the same as long as the file stays within twice the limit.
+// False when the bytes were not written.
 bool appendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
                          qint64 limit);
+
+// What this user can tell of a file: it is not there, it can be read, or it cannot be read (no
+// right to it, or to search its folder, so that whether it is there is not known either).
+enum class Readability { Missing, Readable, Unreadable };
+Readability readability(const QString& path);
 
 // Replaces the file at path as a whole: the bytes go into a new file in the same folder, which
 // gets sharing's rights whatever the umask and is flushed to the disk, and that file is then
@@ -70,5 +80,23 @@ bool isRegularFile(const QString& path);
 // The whole content of the regular file; empty when it cannot be read. Never blocks on a FIFO.
 // Cheap enough to call for every request.
 QByteArray readWholeFile(const QString& path);
+
+// A regular file opened for reading, or why there is none.
+struct FileForReading {
+    enum class Status {
+        Opened,
+        Missing,     // neither the file nor its folder is there
+        NotRegular,  // a link, FIFO, device or folder in the file's place, or a link (or
+                     // anything but a folder) in the folder's
+        Failed       // error says why
+    };
+    Status status = Status::Failed;
+    std::unique_ptr<QFile> file;  // open for reading, unbuffered, when Opened
+    QString error;
+};
+
+// Opens the file name in folder for reading. Follows no link in the place of the file or of
+// the folder, never blocks on a FIFO and never takes a terminal.
+FileForReading openFileForReading(const QString& folder, const QString& name);
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 #include "receipts/ReceiptDownload.h"
 
+#include <algorithm>
+
+#include "service/CredentialMask.h"
 #include "service/VoucherService.h"
 #include "transport/Http.h"
 #include "transport/JsonReader.h"
@@ -44,12 +47,20 @@ QString receiptAddress(const QString& baseUrl, const QString& transactionId,
 }
 
 ReceiptDocument downloadReceipt(const service::VoucherService& api, const QString& transactionId,
-                                ReceiptForm form) {
+                                ReceiptForm form, std::chrono::milliseconds timeLeft) {
+    const long secondsLeft =
+        long(std::chrono::duration_cast<std::chrono::seconds>(timeLeft).count());
+    if (secondsLeft < 1) {
+        return {{},
+                QStringLiteral("Der Beleg wurde nicht mehr angefordert: der Vorgang hat sein "
+                               "Zeitlimit erreicht.")};
+    }
+    Http::Options options = api.transportOptions();
+    options.deadlineSeconds = std::min(options.deadlineSeconds, secondsLeft);
     QString body;
     try {
         body = Http::httpGetRequest(
-            receiptAddress(api.baseUrl(), transactionId, api.sessionToken(), form),
-            api.transportOptions());
+            receiptAddress(api.baseUrl(), transactionId, api.sessionToken(), form), options);
     } catch (const Http::TransferFailure& failure) {
         // Refused address, deadline or size limit: a printing failure, never the program's end.
         return {{}, failure.description()};
@@ -60,7 +71,8 @@ ReceiptDocument downloadReceipt(const service::VoucherService& api, const QStrin
                                "ein leerer Beleg).")};
     }
     if (const QString refusal = refusalOf(body); !refusal.isEmpty()) {
-        return {{}, refusal};
+        // The refusal may quote the address, which carries the session's token.
+        return {{}, service::SecretMask({}, {api.sessionToken()}).apply(refusal)};
     }
     return {Windows1252::encode(body), {}};
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 
 class JsonValue;
 
@@ -28,11 +29,12 @@ struct ReceiptDocument {
 QString receiptAddress(const QString& baseUrl, const QString& transactionId,
                        const QString& sessionToken, ReceiptForm form);
 
-// Downloads the receipt with the service client's trust and limits and its open session.
-// Nothing at all, or the service's refusal (a JSON answer whose status is not "ok") in place
-// of the document, is a failure.
+// Downloads the receipt with the service client's trust and limits and its open session,
+// within timeLeft, what is left of the operation it belongs to: its deadline comes no later,
+// and with less than a second left it is not sent. Nothing at all, or the service's refusal
+// (a JSON answer whose status is not "ok") in place of the document, is a failure.
 ReceiptDocument downloadReceipt(const service::VoucherService& api, const QString& transactionId,
-                                ReceiptForm form);
+                                ReceiptForm form, std::chrono::milliseconds timeLeft);
 
 // The text form of an answer's member, or "" for one without (null, an object or an array).
 QString textOf(const JsonValue& value);

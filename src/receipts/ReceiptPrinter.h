@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "transport/JsonValue.h"
+#include "service/ServiceAnswer.h"
 
 namespace receipts {
 
@@ -13,20 +13,23 @@ class ReceiptPrinter {
 public:
     virtual ~ReceiptPrinter() = default;
 
-    // commitAnswer: the commit's answer, whose data.code is the booking reference. True when
-    // the receipt went to the printer (or the desktop), false when it failed.
-    virtual bool printReceipt(const JsonObject& commitAnswer, const QString& transactionId) = 0;
+    // commitAnswer: the commit's answer, whose data.code is the booking reference; the
+    // receipt's download counts within the bound of the commit's operation. True when the
+    // receipt went to the printer (or the desktop), false when it failed.
+    virtual bool printReceipt(const service::ServiceAnswer& commitAnswer,
+                              const QString& transactionId) = 0;
 };
 
 // What a receipt of a stored booking without a known booking reference is printed with (a
 // reprint, a booking settled by its receipt): the reference "Beleg-" + transaction id, which
-// names the print job and the PDF left on the desktop.
-inline JsonObject answerNamingReceipt(const QString& transactionId) {
+// names the print job and the PDF left on the desktop. It belongs to no operation: its
+// download has a bound of its own unless the caller gives it one's end.
+inline service::ServiceAnswer answerNamingReceipt(const QString& transactionId) {
     JsonObject data;
     data.add(QStringLiteral("code"), QStringLiteral("Beleg-") + transactionId);
-    JsonObject answer;
-    answer.add(QStringLiteral("data"), data);
-    return answer;
+    JsonObject members;
+    members.add(QStringLiteral("data"), data);
+    return service::ServiceAnswer(std::move(members), service::ServiceAnswer::Origin::Client);
 }
 
 }  // namespace receipts

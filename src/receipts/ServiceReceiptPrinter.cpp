@@ -11,6 +11,7 @@
 #include "receipts/ReceiptDownload.h"
 #include "receipts/ReceiptMarkup.h"
 #include "service/HashTool.h"
+#include "service/VoucherService.h"
 #include "settings/InstallationConfig.h"
 #include "settings/PrinterSetting.h"
 #include "settings/SettingsKeys.h"
@@ -81,28 +82,27 @@ QString whereItStays(const QString& pdfFile) {
 ServiceReceiptPrinter::ServiceReceiptPrinter(ReceiptServices services)
     : m_services(std::move(services)) {}
 
-bool ServiceReceiptPrinter::printReceipt(const JsonObject& commitAnswer,
+bool ServiceReceiptPrinter::printReceipt(const service::ServiceAnswer& commitAnswer,
                                          const QString& transactionId) {
     return deliverReceipt(commitAnswer, transactionId);
 }
 
-bool ServiceReceiptPrinter::deliverReceipt(const JsonObject& commitAnswer,
+bool ServiceReceiptPrinter::deliverReceipt(const service::ServiceAnswer& commitAnswer,
                                            const QString& transactionId) {
     const QString printer = printerSetting();
-    if (settings::trimSpaces(printer).isEmpty()) {
-        return reportFailure(QStringLiteral("Es ist kein Drucker für Belege eingestellt."));
+    if (settings::choosesNoPrinter(printer)) {
+        return reportFailure(settings::noPrinterText());
     }
-    if (settings::isSerialPrinter(printer)) {
-        return serialRoad(transactionId);
-    }
-    const JsonObject* data = commitAnswer.value(QStringLiteral("data")).asObject();
-    return pdfRoad(data != nullptr ? textOf(data->value(QStringLiteral("code"))) : QString(),
-                   transactionId);
+    return settings::isSerialPrinter(printer) ? serialRoad(commitAnswer, transactionId)
+                                              : pdfRoad(commitAnswer, transactionId);
 }
 
-bool ServiceReceiptPrinter::serialRoad(const QString& transactionId) {
+// The download counts within the commit's operation: it gets what is left of its bound.
+bool ServiceReceiptPrinter::serialRoad(const service::ServiceAnswer& commitAnswer,
+                                       const QString& transactionId) {
     const ReceiptDocument text =
-        downloadReceipt(m_services.api, transactionId, ReceiptForm::MarkedUpText);
+        downloadReceipt(m_services.api, transactionId, ReceiptForm::MarkedUpText,
+                        m_services.api.timeLeftOf(commitAnswer));
     if (!text.ok()) {
         return reportFailure(text.failure);
     }
@@ -137,11 +137,17 @@ QString ServiceReceiptPrinter::printSerialReceipt(const QString& text) {
     return drained ? QString() : line.errorText();
 }
 
-bool ServiceReceiptPrinter::pdfRoad(const QString& reference, const QString& transactionId) {
+bool ServiceReceiptPrinter::pdfRoad(const service::ServiceAnswer& commitAnswer,
+                                    const QString& transactionId) {
+    const JsonObject* data = commitAnswer.value(QStringLiteral("data")).asObject();
+    const QString reference =
+        data != nullptr ? textOf(data->value(QStringLiteral("code"))) : QString();
     if (m_services.announcePrinting) {
         m_services.announcePrinting();
     }
-    const ReceiptDocument pdf = downloadReceipt(m_services.api, transactionId, ReceiptForm::Pdf);
+    // Measured after the announcement, which lets the window's pending events run.
+    const ReceiptDocument pdf = downloadReceipt(m_services.api, transactionId, ReceiptForm::Pdf,
+                                                m_services.api.timeLeftOf(commitAnswer));
     if (!pdf.ok()) {
         return reportFailure(pdf.failure);
     }
@@ -187,6 +193,10 @@ bool ServiceReceiptPrinter::saveOnDesktop(const QByteArray& bytes, const QString
     }
     QFile::remove(pdfFile);
     return true;
+}
+
+bool ServiceReceiptPrinter::hasPrinter() const {
+    return !settings::choosesNoPrinter(printerSetting());
 }
 
 QString ServiceReceiptPrinter::printerSetting() const {

@@ -46,10 +46,13 @@ public:
 
     explicit ServiceReceiptPrinter(ReceiptServices services);
 
-    bool printReceipt(const JsonObject& commitAnswer, const QString& transactionId) override;
+    bool printReceipt(const service::ServiceAnswer& commitAnswer,
+                      const QString& transactionId) override;
     // The same, telling whether the receipt came out (or was saved on the desktop) without
     // a failure.
-    bool deliverReceipt(const JsonObject& commitAnswer, const QString& transactionId);
+    bool deliverReceipt(const service::ServiceAnswer& commitAnswer, const QString& transactionId);
+    // Whether the "printer" setting chooses a printer (see settings::choosesNoPrinter).
+    bool hasPrinter() const;
     // Sends the marked-up text to the serial printer of the "printer" setting; "" when every
     // byte reached the printer, else a German description. A text longer than kMaxSerialText
     // is refused before the port is opened.
@@ -58,8 +61,8 @@ public:
     static QString printFailedText() { return QStringLiteral("Drucken fehlgeschlagen"); }
 
 private:
-    bool serialRoad(const QString& transactionId);
-    bool pdfRoad(const QString& reference, const QString& transactionId);
+    bool serialRoad(const service::ServiceAnswer& commitAnswer, const QString& transactionId);
+    bool pdfRoad(const service::ServiceAnswer& commitAnswer, const QString& transactionId);
     bool saveOnDesktop(const QByteArray& bytes, const QString& pdfFile, const QString& reference);
     QString printerSetting() const;
     bool reportFailure(const QString& description);

@@ -18,17 +18,20 @@ const QString kToken = QStringLiteral("token");
 const std::array<QStringView, 6> kCredentialParameters = {u"device_pin", u"company_pin", u"api_key",
                                                           u"device",     u"user",        u"token"};
 
+// The credential parameters' names as alternatives of a pattern.
+QString credentialNames() {
+    QStringList names;
+    for (QStringView name : kCredentialParameters) {
+        names.append(name.toString());
+    }
+    return names.join(u'|');
+}
+
 // name=value at the start of the text, of a line or after "&" or "?"; values are
 // percent-encoded, so they hold none of these separators.
 const QRegularExpression& requestPattern() {
-    static const QRegularExpression pattern = [] {
-        QStringList names;
-        for (QStringView name : kCredentialParameters) {
-            names.append(name.toString());
-        }
-        return QRegularExpression(
-            QStringLiteral(R"((^|[\r\n&?])(%1)=[^&\r\n]+)").arg(names.join(u'|')));
-    }();
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((^|[\r\n&?])(%1)=[^&\r\n]+)").arg(credentialNames()));
     return pattern;
 }
 
@@ -317,6 +320,87 @@ QString maskAnswerTokens(const QString& answerText, qsizetype& looked) {
     result += QStringView(answerText).sliced(copied);
     looked = scan.looked();
     return result;
+}
+
+// ---- SecretMask ----
+
+namespace {
+
+// name=value of a credential parameter anywhere in a text: the name not glued to a word before
+// it, the value up to a separator of a form, a blank, a quote or a bracket.
+const QRegularExpression& parameterValuePattern() {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((?<![A-Za-z0-9_])(%1)=[^&\s"',;<>(){}\[\]]+)").arg(credentialNames()));
+    return pattern;
+}
+
+// The spellings of a secret in a text that quotes a request or an answer: as it is, percent-
+// encoded (upper- or lower-case digits), escaped as JSON by this client or with "\/".
+QStringList spellingsOf(const QString& secret) {
+    const QString encoded = Http::urlEncode(secret);
+    QString lowerEncoded = encoded;
+    for (qsizetype i = 0; i + 2 < lowerEncoded.size(); ++i) {
+        if (lowerEncoded[i] == u'%') {
+            lowerEncoded[i + 1] = lowerEncoded[i + 1].toLower();
+            lowerEncoded[i + 2] = lowerEncoded[i + 2].toLower();
+        }
+    }
+    const QString escaped = JSON::escapeJsonText(secret);
+    return {secret, encoded, lowerEncoded, escaped,
+            QString(escaped).replace(QLatin1Char('/'), QStringLiteral("\\/"))};
+}
+
+}  // namespace
+
+SecretMask::SecretMask(const JsonObject& params, const QStringList& held) {
+    QStringList secrets = held;
+    // The device code from the enrolment letter identifies the device and is no secret of its
+    // own: masked as a parameter's value only.
+    for (int i = 0; i < params.count(); ++i) {
+        if (isCredentialParameter(params.keyAt(i)) && params.keyAt(i) != u"device_pin") {
+            secrets.append(params.valueAt(i).toText());
+        }
+    }
+    for (const QString& secret : secrets) {
+        if (secret.size() < kMinFreeLength) {
+            continue;
+        }
+        for (const QString& spelling : spellingsOf(secret)) {
+            if (!m_patterns.contains(spelling)) {
+                m_patterns.append(spelling);
+            }
+        }
+    }
+}
+
+QString SecretMask::apply(const QString& text) const {
+    QString byName = text;
+    byName.replace(parameterValuePattern(), QStringLiteral("\\1=") + kCredentialMask);
+    return maskSpans(byName, occurrencesOf(byName, m_patterns));
+}
+
+void SecretMask::applyTo(JsonObject& answer) const {
+    for (int i = 0; i < answer.count(); ++i) {
+        if (answer.keyAt(i) != kToken) {
+            applyTo(answer.valueAt(i));
+        }
+    }
+}
+
+void SecretMask::applyTo(JsonValue& value) const {
+    if (JsonObject* object = value.asObject()) {
+        applyTo(*object);
+    } else if (JsonArray* array = value.asArray()) {
+        for (JsonValue& item : *array) {
+            applyTo(item);
+        }
+    } else if (value.isText()) {
+        const QString text = value.toText();
+        QString masked = apply(text);
+        if (masked != text) {
+            value = JsonValue(std::move(masked));
+        }
+    }
 }
 
 // ---- AnswerMask ----

@@ -33,6 +33,32 @@ QString maskAnswerTokens(const QString& answerText, qsizetype& looked);
 inline constexpr qsizetype kMaskWorkPerCharacter = 8;
 inline constexpr qsizetype kMaskWorkConstant = 16;
 
+// The secrets one request carried, masked in every text taken from its answer, which may quote
+// the request (a service or a proxy echoing the form): each value of a credential parameter
+// (isCredentialParameter; the device code only as name=value) and each value held beside them
+// (the session token). A value of
+// kMinFreeLength or more characters is masked wherever it stands, as sent, percent-encoded as
+// the form carried it and escaped as JSON; any value of a credential parameter is masked where it
+// stands as name=value. A shorter value is masked only there, so it never mangles a card number
+// or an id that happens to contain it.
+class SecretMask {
+public:
+    static constexpr qsizetype kMinFreeLength = 8;
+
+    SecretMask() = default;
+    SecretMask(const JsonObject& params, const QStringList& held);
+
+    QString apply(const QString& text) const;
+    // Every text of the answer, at any depth, masked; the values of members named token stay as
+    // they are, since the client uses them (a new session's or device's token).
+    void applyTo(JsonObject& answer) const;
+
+private:
+    void applyTo(JsonValue& value) const;
+
+    QStringList m_patterns;
+};
+
 // A stretch [from, to) of a text, 0-based.
 struct TextSpan {
     qsizetype from;

@@ -75,10 +75,6 @@ void appendTo(const QString& file, const QByteArray& bytes) {
     }
 }
 
-QString logFileIn(const QString& dataFolder) {
-    return dataFolder + QStringLiteral("/VendariaLog.txt");
-}
-
 }  // namespace
 
 void RequestLog::Target::write(const QString& text) const {
@@ -101,7 +97,7 @@ RequestLog::RequestLog(platform::SettingsLocations locations, const platform::Cl
     : m_locations(std::move(locations)), m_clock(clock) {}
 
 QString RequestLog::filePath() const {
-    return logFileIn(settings::InstallationConfig(m_locations).dataFolder());
+    return fileIn(settings::InstallationConfig(m_locations).dataFolder());
 }
 
 RequestLog::Target RequestLog::target() const {
@@ -117,7 +113,34 @@ RequestLog::Target RequestLog::target(const QString& logSetting,
     if (!settings::flagIsOn(settings::Key::log, logSetting)) {
         return {};
     }
-    return Target(logFileIn(config.dataFolder()), m_clock);
+    return Target(fileIn(config.dataFolder()), m_clock);
+}
+
+QString RequestLog::fileIn(const QString& dataFolder) {
+    return dataFolder + QStringLiteral("/VendariaLog.txt");
+}
+
+QString RequestLog::rotationProblem(const QString& logFile) {
+    const QFileInfo older(logFile + QStringLiteral(".1"));
+    if (older.exists() && !older.isSymLink() && !older.isFile()) {
+        return QStringLiteral(
+                   "%1 ist keine Datei: %2 kann nicht dorthin gewechselt werden und "
+                   "wächst über %3 MiB hinaus (bis %4 MiB, danach gehen Einträge "
+                   "verloren)")
+            .arg(older.filePath(), QFileInfo(logFile).fileName())
+            .arg(kRotateAt / (1024 * 1024))
+            .arg(2 * kRotateAt / (1024 * 1024));
+    }
+    if (QFileInfo(logFile).size() > kRotateAt) {
+        return QStringLiteral(
+                   "%1 ist größer als %2 MiB: es konnte nicht nach %3 gewechselt "
+                   "werden (ein anderer Prozess hält die Datei gesperrt oder der "
+                   "Ordner erlaubt kein Umbenennen)")
+            .arg(logFile)
+            .arg(kRotateAt / (1024 * 1024))
+            .arg(older.fileName());
+    }
+    return {};
 }
 
 void RequestLog::writeLog(const QString& text) const {

@@ -12,7 +12,9 @@ namespace service {
 // The optional request log VendariaLog.txt in the installation's data folder. Each entry
 // is one time-stamped line ("yyyy-MM-dd H:mm:ss "), continuation lines indented by 20
 // spaces, written in Windows-1252 and appended. So that it never fills the disk, a log that
-// would pass kRotateAt bytes is renamed to VendariaLog.txt.1 first (one older log is kept).
+// would pass kRotateAt bytes is renamed to VendariaLog.txt.1 first (one older log is kept),
+// under a lock on the log that the terminal and vendaria-ctl alike take. When the rotation
+// cannot be done, entries go on into the log up to twice kRotateAt (rotationProblem says why).
 // The setting "log" is read on every call; "0" (blanks around it ignored) switches the log
 // off. Every failure is silent.
 // Callers mask credential values first (CredentialMask.h).
@@ -53,6 +55,12 @@ public:
 
     // <data folder>/VendariaLog.txt, as configured at the moment of the call.
     QString filePath() const;
+    // The log file in dataFolder.
+    static QString fileIn(const QString& dataFolder);
+
+    // Why the log at logFile is not kept within kRotateAt, as a sentence part for the
+    // technician; "" when nothing in the way can be seen.
+    static QString rotationProblem(const QString& logFile);
 
 private:
     platform::SettingsLocations m_locations;

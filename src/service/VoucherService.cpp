@@ -96,6 +96,18 @@ DispatchFailure currentFailure() {
     }
 }
 
+// HTTP 502, 503 and 504 come from a gateway in front of the service (a proxy or load balancer),
+// whatever the body says: the service's own answer did not arrive, and the request may have
+// reached it and been carried out.
+bool isGatewayStatus(long httpStatus) {
+    return httpStatus == 502 || httpStatus == 503 || httpStatus == 504;
+}
+
+QString gatewayText(long httpStatus) {
+    return QStringLiteral("Statt des Vendaria Dienstes hat ein Gateway geantwortet (HTTP %1)")
+        .arg(httpStatus);
+}
+
 QString timeUpText(long boundSeconds) {
     return QStringLiteral("Der Vorgang hat sein Zeitlimit von %1 Sekunden erreicht")
         .arg(boundSeconds);
@@ -226,9 +238,17 @@ VoucherService::OperationScope VoucherService::beginOperation(seconds bound) {
     return OperationScope(m_operationEnd, m_clock.steadyTime() + bound);
 }
 
+// Outside an operation, one would have the whole bound.
+milliseconds VoucherService::leftUntil(std::optional<milliseconds> end) const {
+    return end ? *end - m_clock.steadyTime() : milliseconds(seconds(m_limits.operationSeconds));
+}
+
 milliseconds VoucherService::timeLeft() const {
-    return m_operationEnd ? *m_operationEnd - m_clock.steadyTime()
-                          : milliseconds(seconds(m_limits.operationSeconds));
+    return leftUntil(m_operationEnd);
+}
+
+milliseconds VoucherService::timeLeftOf(const ServiceAnswer& answer) const {
+    return leftUntil(answer.operationEnd());
 }
 
 // The deadline of the next request: its own limit, shortened to what is left of the
@@ -261,11 +281,6 @@ VoucherService::Exchange VoucherService::prepareExchange() const {
     // Plain HTTP needs no trust: the CA file is read only for https.
     const bool secure = exchange.baseUrl.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
     exchange.http = secure ? transportOptions(config) : limitsOnly();
-    if (exchange.log.isOn()) {
-        exchange.http.logSink = [this, log = exchange.log](const QString& raw) {
-            log.write(AnswerMask::read(raw, knownSecrets()).answer());
-        };
-    }
     return exchange;
 }
 
@@ -313,13 +328,18 @@ ServiceAnswer VoucherService::request(const QString& method, QString path, JsonO
         answer = ownAnswer(QStringLiteral("error"),
                            connectionFailureMessage(failure.number, failure.description));
     }
-    m_lastAnswer = answer;
+    // What the answer says is shown, logged, journalled and printed: never with what the
+    // request carried.
+    secretsOf(params).applyTo(answer);
     if (m_status != nullptr && answer.cameFromService()) {
         m_status->serviceAnswered();
     }
     if (box == ErrorBox::Shown && statusText(answer) == QLatin1String("ERROR")) {
         showServiceError(textOf(answer.value(kMessage)));
     }
+    answer.setOperationEnd(m_operationEnd);
+    // Kept after the box: a request sent from inside it (a ping) must not take its place.
+    m_lastAnswer = answer;
     return answer;
 }
 
@@ -327,7 +347,8 @@ ServiceAnswer VoucherService::sendAttempts(const Exchange& exchange, const QStri
                                            const QString& path, JsonObject& params, ErrorBox box) {
     int relogins = 0;
     for (;;) {
-        const QString answerText = sendOnce(exchange, method, path, params);
+        const SecretMask sent = secretsOf(params);
+        const QString answerText = sendOnce(exchange, method, path, params, sent);
         JSON::ReadReport report = AnswerMask::tokenReport();
         JsonValue parsed = JSON::parseJson(answerText, report);
         const QString parseErrors = JSON::parseErrors();
@@ -340,14 +361,14 @@ ServiceAnswer VoucherService::sendAttempts(const Exchange& exchange, const QStri
             const QString errors =
                 parseErrors.isEmpty()
                     ? QStringLiteral("Invalid JSON")
-                    : AnswerMask(answerText, parsed, report, knownSecrets()).errors();
+                    : sent.apply(AnswerMask(answerText, parsed, report, knownSecrets()).errors());
             exchange.log.write({kResponseHeader, QStringLiteral("ERROR: ") + errors});
             return ownAnswer(QStringLiteral("error"), unreadableAnswerMessage(errors));
         }
         // Written back only for the log: with the log off nobody reads the text.
         if (exchange.log.isOn()) {
             const AnswerMask mask(answerText, parsed, report, knownSecrets());
-            exchange.log.write({kResponseHeader, mask.text(JSON::writeJson(parsed))});
+            exchange.log.write({kResponseHeader, sent.apply(mask.text(JSON::writeJson(parsed)))});
         }
         ServiceAnswer answer(std::move(*parsed.asObject()), ServiceAnswer::Origin::Service);
 
@@ -377,13 +398,23 @@ void VoucherService::showServiceError(const QString& message) {
 }
 
 // A request the transport ended on its own, or one the operation has no time left for, fails
-// like a lost connection, its reason logged.
+// like a lost connection, its reason logged; so does a gateway's answer, numbered with its
+// HTTP status.
 QString VoucherService::sendOnce(const Exchange& exchange, const QString& method,
-                                 const QString& path, const JsonObject& params) const {
+                                 const QString& path, const JsonObject& params,
+                                 const SecretMask& sent) const {
+    long httpStatus = 0;
+    QString answerText;
     try {
         Http::Options http = exchange.http;
         http.deadlineSeconds = attemptDeadlineSeconds();
-        return transmit(exchange.baseUrl, http, method, path, params);
+        http.httpStatus = &httpStatus;
+        if (exchange.log.isOn()) {
+            http.logSink = [this, &sent, log = exchange.log](const QString& raw) {
+                log.write(sent.apply(AnswerMask::read(raw, knownSecrets()).answer()));
+            };
+        }
+        answerText = transmit(exchange.baseUrl, http, method, path, params);
     } catch (const Http::TransferFailure& failure) {
         const bool boundReached =
             failure.reason() == Http::TransferFailure::Reason::DeadlinePassed &&
@@ -393,6 +424,11 @@ QString VoucherService::sendOnce(const Exchange& exchange, const QString& method
         exchange.log.write({kResponseHeader, QStringLiteral("ERROR: ") + why});
         throw DispatchFailure{failure.number(), why};
     }
+    if (isGatewayStatus(httpStatus)) {
+        exchange.log.write({kResponseHeader, QStringLiteral("ERROR: ") + gatewayText(httpStatus)});
+        throw DispatchFailure{int(httpStatus), gatewayText(httpStatus)};
+    }
+    return answerText;
 }
 
 QString VoucherService::transmit(const QString& baseUrl, const Http::Options& http,
@@ -419,6 +455,11 @@ QString VoucherService::requestLine(const QString& path, const JsonObject& param
 // Values masked wherever they show: the open session's token.
 QStringList VoucherService::knownSecrets() const {
     return m_sessionToken.isEmpty() ? QStringList() : QStringList{m_sessionToken};
+}
+
+// What a request with these parameters carried: its credentials and the session's token.
+SecretMask VoucherService::secretsOf(const JsonObject& params) const {
+    return SecretMask(params, knownSecrets());
 }
 
 QString VoucherService::unreadableAnswerMessage(const QString& parseErrors) {

@@ -20,6 +20,7 @@
 namespace service {
 
 class CommandCapture;
+class SecretMask;
 class TerminalStatus;
 
 // Limits of one HTTP exchange (a dead service must not freeze the till for good).
@@ -74,6 +75,10 @@ public:
     // Trust and limits of this client's requests, for a request outside the dispatcher
     // (the receipt download); no log sink.
     Http::Options transportOptions() const;
+    // What is left of the bound of the operation that gave the answer, for a request that
+    // belongs to it (the receipt of a commit); the whole bound for an answer made outside an
+    // operation. Zero or less: no time left.
+    std::chrono::milliseconds timeLeftOf(const ServiceAnswer& answer) const;
 
     // Card and transaction.
     ServiceAnswer cardInfo(const QString& cardNumber);
@@ -117,18 +122,20 @@ private:
     OperationScope beginOperation();
     OperationScope beginOperation(std::chrono::seconds bound);
     std::chrono::milliseconds timeLeft() const;
+    std::chrono::milliseconds leftUntil(std::optional<std::chrono::milliseconds> end) const;
     long attemptDeadlineSeconds() const;
     Exchange prepareExchange() const;
     ServiceAnswer sendAttempts(const Exchange& exchange, const QString& method, const QString& path,
                                JsonObject& params, ErrorBox box);
     Http::Document fetchReceipt(const QString& transactionId);
     QString sendOnce(const Exchange& exchange, const QString& method, const QString& path,
-                     const JsonObject& params) const;
+                     const JsonObject& params, const SecretMask& sent) const;
     static QString transmit(const QString& baseUrl, const Http::Options& http,
                             const QString& method, const QString& path, const JsonObject& params);
     Http::Options transportOptions(const settings::InstallationConfig::Snapshot& config) const;
     Http::Options limitsOnly() const;
     QStringList knownSecrets() const;
+    SecretMask secretsOf(const JsonObject& params) const;
     ServiceAnswer booking(const QString& path, const QString& amountName, const QString& user,
                           double amount, bool reserve, const QString& additional);
     void showServiceError(const QString& message);

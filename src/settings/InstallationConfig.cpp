@@ -38,14 +38,8 @@ bool isComment(QStringView line) {
     return line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#');
 }
 
-}  // namespace
-
-InstallationConfig::InstallationConfig(platform::SettingsLocations locations)
-    : m_locations(std::move(locations)) {}
-
-QString InstallationConfig::filePath() const {
-    QStringList folders{m_locations.userConfigDir};
-    folders += m_locations.systemConfigDirs;
+// The config file in the first of the folders that has one.
+QString firstFileIn(const QStringList& folders) {
     for (const QString& folder : folders) {
         const QString candidate = folder + kFileName;
         if (!folder.isEmpty() && platform::isRegularFile(candidate)) {
@@ -55,8 +49,25 @@ QString InstallationConfig::filePath() const {
     return {};
 }
 
+}  // namespace
+
+InstallationConfig::InstallationConfig(platform::SettingsLocations locations)
+    : m_locations(std::move(locations)) {}
+
+QString InstallationConfig::filePath() const {
+    return firstFileIn(QStringList{m_locations.userConfigDir} + m_locations.systemConfigDirs);
+}
+
+QString InstallationConfig::machineWideFilePath() const {
+    return firstFileIn(m_locations.systemConfigDirs);
+}
+
 InstallationConfig::Snapshot InstallationConfig::read() const {
     return Snapshot(QString::fromUtf8(platform::readWholeFile(filePath())));
+}
+
+InstallationConfig::Snapshot InstallationConfig::readMachineWide() const {
+    return Snapshot(QString::fromUtf8(platform::readWholeFile(machineWideFilePath())));
 }
 
 QString InstallationConfig::serviceUrl(const QString& systemCode) const {

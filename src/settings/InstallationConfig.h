@@ -57,9 +57,14 @@ public:
 
     // Reads the file now.
     Snapshot read() const;
+    // Reads the machine-wide file now: the first one found in the system config dirs, whatever
+    // the user config dir holds. For what a user may not decide for the whole machine.
+    Snapshot readMachineWide() const;
 
     // The file in use, or "" when there is none.
     QString filePath() const;
+    // The machine-wide file, or "" when there is none.
+    QString machineWideFilePath() const;
 
     // Base URL of a known system code (systemCodes), "" for any other code.
     QString serviceUrl(const QString& systemCode) const;

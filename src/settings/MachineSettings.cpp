@@ -74,6 +74,13 @@ bool hasValues(const platform::SettingsLocations& where, Scope root, const QStri
     return !store->allKeys().isEmpty();
 }
 
+KeyState keyState(const platform::SettingsLocations& where, Scope root, const QString& path) {
+    if (platform::readability(storeFile(where, root)) == platform::Readability::Unreadable) {
+        return KeyState::Unreadable;
+    }
+    return hasValues(where, root, path) ? KeyState::HasValues : KeyState::Empty;
+}
+
 QString readValue(const platform::SettingsLocations& where, Scope root, const QString& path,
                   const QString& name, const QString& defaultValue) {
     const QString file = storeFile(where, root);

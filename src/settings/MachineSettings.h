@@ -20,6 +20,10 @@ void createKey(const platform::SettingsLocations& where, Scope root, const QStri
 void deleteKey(const platform::SettingsLocations& where, Scope root, const QString& path);
 // Whether the key holds any value (as far as this user may read the store).
 bool hasValues(const platform::SettingsLocations& where, Scope root, const QString& path);
+// What this user can tell of the key: it holds values, it holds none (or there is no store), or
+// the store cannot be read, so that nobody can tell here.
+enum class KeyState { HasValues, Empty, Unreadable };
+KeyState keyState(const platform::SettingsLocations& where, Scope root, const QString& path);
 // The string value called name (empty name: the key's default value) up to its first NUL
 // character, or defaultValue when the key or a string value of that name is absent.
 QString readValue(const platform::SettingsLocations& where, Scope root, const QString& path,

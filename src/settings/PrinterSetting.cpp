@@ -5,6 +5,16 @@
 
 namespace settings {
 
+bool choosesNoPrinter(const QString& printerSetting) {
+    return printerSetting.isEmpty();
+}
+
+QString noPrinterText() {
+    return QStringLiteral(
+        "Es ist kein Drucker für Belege eingestellt: es wird kein Beleg "
+        "gedruckt.");
+}
+
 QString serialPrinterMark() {
     return QStringLiteral("A2 Micro an COM");
 }

@@ -18,20 +18,43 @@ QList<std::function<void()>> signOffSteps(const platform::SettingsLocations& loc
     return steps;
 }
 
-bool signOffMachine(const platform::SettingsLocations& locations) {
+MachineEnrolment signOffMachine(const platform::SettingsLocations& locations) {
     for (const auto& step : signOffSteps(locations)) {
         step();
     }
-    return !MachineSettings::hasValues(locations, MachineSettings::Scope::LocalMachine,
-                                       kMachineKeyPath);
+    using MachineSettings::KeyState;
+    switch (MachineSettings::keyState(locations, MachineSettings::Scope::LocalMachine,
+                                      kMachineKeyPath)) {
+        case KeyState::Empty:
+            return MachineEnrolment::Removed;
+        case KeyState::HasValues:
+            return MachineEnrolment::Stays;
+        case KeyState::Unreadable:
+            return MachineEnrolment::Unreadable;
+    }
+    return MachineEnrolment::Unreadable;
 }
 
-QString machineSignOffNeedsAdministrator() {
-    return QStringLiteral(
-        "Ihre Anmeldedaten für dieses Gerät wurden entfernt. Die Anmeldung des PCs beim "
-        "Vendaria System gilt für alle Benutzer; nur ein Administrator kann den PC abmelden:"
-        "\r\n\r\nsudo vendaria-ctl signoff\r\n\r\nBis dahin übernimmt der nächste Start des "
-        "Terminals die Anmeldung des PCs wieder.");
+QString machineSignOffFailure(MachineEnrolment left, const platform::SettingsLocations& locations) {
+    const QString removed = QStringLiteral("Ihre Anmeldedaten für dieses Gerät wurden entfernt. ");
+    const QString administrator = QStringLiteral(
+        "nur ein Administrator kann den PC abmelden:\r\n\r\nsudo vendaria-ctl signoff");
+    if (left == MachineEnrolment::Unreadable) {
+        return removed +
+               QStringLiteral(
+                   "Die Anmeldung des PCs beim Vendaria System (%1) konnte weder "
+                   "gelesen noch entfernt werden; ob der PC noch angemeldet ist, ist "
+                   "nicht bekannt. Sie gilt für alle Benutzer; ")
+                   .arg(MachineSettings::storeFile(locations,
+                                                   MachineSettings::Scope::LocalMachine)) +
+               administrator;
+    }
+    return removed +
+           QStringLiteral("Die Anmeldung des PCs beim Vendaria System gilt für alle Benutzer; ") +
+           administrator +
+           QStringLiteral(
+               "\r\n\r\nBis dahin übernimmt der nächste Start des Terminals die "
+               "Anmeldung des PCs wieder.");
 }
 
 }  // namespace settings

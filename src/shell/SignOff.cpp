@@ -11,9 +11,12 @@ bool askSignOff(platform::Prompt& prompt) {
 
 void signOffDevice(platform::Prompt& prompt, const platform::SettingsLocations& locations,
                    workflows::PanelHost& host) {
-    if (askSignOff(prompt) && !settings::signOffMachine(locations)) {
-        prompt.error(settings::machineSignOffNeedsAdministrator(),
-                     QStringLiteral("Gerät abmelden"));
+    if (askSignOff(prompt)) {
+        const settings::MachineEnrolment left = settings::signOffMachine(locations);
+        if (left != settings::MachineEnrolment::Removed) {
+            prompt.error(settings::machineSignOffFailure(left, locations),
+                         QStringLiteral("Gerät abmelden"));
+        }
     }
     host.endProgram();
 }

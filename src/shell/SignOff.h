@@ -24,8 +24,8 @@ bool askSignOff(platform::Prompt& prompt);
 using settings::signOffSteps;
 
 // Asks once more; "Ja" runs the signOffSteps; when the machine-wide enrolment stays (a till
-// user may not delete it), says so and how an administrator signs the PC off. Either way the
-// program then ends.
+// user may not delete it) or could be neither read nor removed (a user outside the till users'
+// group), says so and how an administrator signs the PC off. Either way the program then ends.
 void signOffDevice(platform::Prompt& prompt, const platform::SettingsLocations& locations,
                    workflows::PanelHost& host);
 

@@ -2,13 +2,11 @@
 
 #include <QDate>
 
-#include "booking/Journal.h"
 #include "booking/JournalRetention.h"
 #include "platform/PrinterSystem.h"
 #include "platform/Prompt.h"
 #include "service/TerminalStatus.h"
 #include "service/VoucherService.h"
-#include "settings/InstallationConfig.h"
 #include "settings/MigrateMachineSettings.h"
 #include "settings/PrinterSetting.h"
 #include "settings/SettingsKeys.h"
@@ -44,7 +42,7 @@ void StartUp::run() {
     m_window.processPendingEvents();
 
     const QString printer = store.read(settings::Key::printer);
-    if (!printer.isEmpty() && !settings::isSerialPrinter(printer)) {
+    if (!settings::choosesNoPrinter(printer) && !settings::isSerialPrinter(printer)) {
         checkPrinter(printer);
     }
     const QString system = store.read(settings::Key::system);
@@ -62,9 +60,7 @@ void StartUp::run() {
 
 // The booking journal's files go once they are older than the installation's keeping time.
 void StartUp::removeOldJournals() {
-    const settings::InstallationConfig config(m_services.locations);
-    booking::removeOldJournalFiles(booking::journal::journalFolder(config.dataFolder()),
-                                   config.journalDays(), QDate::currentDate());
+    booking::removeExpiredJournalFiles(m_services.locations, QDate::currentDate());
 }
 
 void StartUp::checkPrinter(const QString& printer) {

@@ -103,6 +103,12 @@ public:
     CURLcode run() {
         m_start = Clock::now();
         const CURLcode result = curl_easy_perform(m_curl.get());
+        long status = 0;
+        if (m_options.httpStatus != nullptr &&
+            curl_easy_getinfo(m_curl.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
+            status != 0) {
+            *m_options.httpStatus = status;
+        }
         if (!m_limitHit && result == CURLE_OPERATION_TIMEDOUT &&
             Clock::now() - m_start >= m_deadline) {
             m_limitHit = TransferFailure::Reason::DeadlinePassed;

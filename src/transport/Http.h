@@ -75,6 +75,9 @@ struct Options {
     long deadlineSeconds = 120;
     // An answer of more bytes than this ends the request with TransferFailure.
     qsizetype maxAnswerBytes = 16 * 1024 * 1024;
+    // When given, receives the HTTP status of the answer once its status line arrived (the
+    // answer text alone cannot tell a gateway's error page from the service's answer).
+    long* httpStatus = nullptr;
 };
 
 // Percent-encoding of one parameter value: ASCII letters and digits stay, a space becomes

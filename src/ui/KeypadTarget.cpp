@@ -14,12 +14,4 @@ void focusFirstBoxToFill(std::span<QLineEdit* const> boxes, qsizetype filled) {
     boxes.back()->setFocus();
 }
 
-void focusAndSelectAfterFirst(QLineEdit* box) {
-    box->setFocus();
-    const auto length = static_cast<int>(box->text().size());
-    if (length > 0) {
-        box->setSelection(1, length);
-    }
-}
-
 }  // namespace ui

@@ -37,8 +37,5 @@ public:
 
 // Focuses the first of boxes[0 .. size-2] holding fewer than filled characters, else the last.
 void focusFirstBoxToFill(std::span<QLineEdit* const> boxes, qsizetype filled);
-// Focuses box with its text selected from the second character on: typing replaces all but the
-// first digit.
-void focusAndSelectAfterFirst(QLineEdit* box);
 
 }  // namespace ui

@@ -5,9 +5,12 @@
 namespace workflows {
 
 // A money box that works like a till: only digits count, each shifting in from the right with
-// two decimals implied. It is in one of two states, shown by its text colour: the hint state
-// (grey) shows an amount the program suggests and is left as it is; the entry state (the
-// window-text colour) takes input and reformats every change.
+// two decimals implied. Where the caret stands does not matter: every edit (a key, the numeric
+// keypad, the touch keypad's keys, a paste) acts as at the end of the amount, so a digit is
+// appended and Backspace takes away the last one; only a selection of the whole text is
+// replaced, which starts the amount anew. It is in one of two states, shown by its text colour:
+// the hint state (grey) shows an amount the program suggests and is left as it is; the entry
+// state (the window-text colour) takes input and reformats every change.
 class AmountBox : public QLineEdit {
     Q_OBJECT
 
@@ -17,6 +20,8 @@ public:
     bool isHint() const { return m_hint; }
     void setHint();
     void setEntry();
+    // Gives the box the focus with the whole amount selected: a digit typed next starts anew.
+    void focusWholeAmount();
 
 signals:
     // Return or Enter was pressed in the box (not repeated by a held key).
@@ -26,11 +31,16 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void showState();
+    bool isWholeTextSelected() const;
+    void editAtTheEnd();
 
     bool m_hint = true;
 };

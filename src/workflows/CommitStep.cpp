@@ -5,6 +5,7 @@
 #include "platform/Prompt.h"
 #include "receipts/ReceiptPrinter.h"
 #include "service/VoucherService.h"
+#include "settings/PrinterSetting.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
 #include "workflows/BookingFlow.h"
@@ -78,10 +79,11 @@ bool CommitStep::askToRepeat(const booking::CommitResult& result) {
         result.refusal.title, platform::Prompt::Icon::Error);
 }
 
-void CommitStep::printReceipt(const JsonObject& commitAnswer, const QString& transactionId) {
+void CommitStep::printReceipt(const service::ServiceAnswer& commitAnswer,
+                              const QString& transactionId) {
     const settings::UserSettings store(m_flow.services().locations);
     const QString printer = store.read(settings::Key::printer);
-    if (printer.isEmpty()) {
+    if (settings::choosesNoPrinter(printer)) {
         return;
     }
     const bool printed = m_flow.services().receipts.printReceipt(commitAnswer, transactionId);

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "transport/JsonValue.h"
+#include "service/ServiceAnswer.h"
 
 namespace booking {
 struct CommitResult;
@@ -34,7 +34,7 @@ public:
 private:
     bool askToRepeat(const booking::CommitResult& result);
     bool settled(const booking::BookingState& booked);
-    void printReceipt(const JsonObject& commitAnswer, const QString& transactionId);
+    void printReceipt(const service::ServiceAnswer& commitAnswer, const QString& transactionId);
     void finishAfterSuccess();
 
     BookingFlow& m_flow;

@@ -29,6 +29,9 @@ bool isKey(QEvent::Type type) {
 }
 
 ScanBurst::KeyKind kindOf(const QKeyEvent& key) {
+    if (key.isAutoRepeat()) {
+        return ScanBurst::KeyKind::Repeat;
+    }
     switch (key.key()) {
         case Qt::Key_Shift:
         case Qt::Key_Control:
@@ -39,7 +42,7 @@ ScanBurst::KeyKind kindOf(const QKeyEvent& key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Tab:
-            return ScanBurst::KeyKind::Other;
+            return ScanBurst::KeyKind::Suffix;
         default:
             break;
     }

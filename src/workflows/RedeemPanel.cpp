@@ -3,7 +3,6 @@
 #include "settings/SettingsKeys.h"
 #include "ui/Button.h"
 #include "ui/ClickableLabel.h"
-#include "ui/KeypadTarget.h"
 #include "workflows/AmountBox.h"
 
 namespace workflows {
@@ -103,7 +102,7 @@ bool RedeemPanel::holdsKeypadBox(const QWidget* box) const {
 }
 
 void RedeemPanel::focusForKeypad() {
-    ui::focusAndSelectAfterFirst(m_redeemAmountBox);
+    m_redeemAmountBox->focusWholeAmount();
 }
 
 }  // namespace workflows

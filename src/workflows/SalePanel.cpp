@@ -2,7 +2,6 @@
 
 #include "ui/Button.h"
 #include "ui/ClickableLabel.h"
-#include "ui/KeypadTarget.h"
 #include "workflows/AmountBox.h"
 
 namespace workflows {
@@ -55,7 +54,7 @@ bool SalePanel::holdsKeypadBox(const QWidget* box) const {
 }
 
 void SalePanel::focusForKeypad() {
-    ui::focusAndSelectAfterFirst(m_saleAmountBox);
+    m_saleAmountBox->focusWholeAmount();
 }
 
 }  // namespace workflows

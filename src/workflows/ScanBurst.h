@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <optional>
 
 namespace workflows {
 
@@ -8,11 +9,16 @@ namespace workflows {
 // presses, on the panels where a scan has no place. A scanner types each character within a
 // few milliseconds of the last; a person's fastest run of keys is far slower. Characters that
 // could begin a burst are held back until the next key tells: a slower key, or no key at all,
-// lets them through; four in a row at the scanner's pace make a burst, and the burst with
-// everything that follows it at the scanner's pace (its trailing Enter or Tab) is dropped.
+// lets them through. A burst is four characters in a row at the scanner's pace; the burst with
+// everything that follows it at the scanner's pace (its trailing Enter or Tab) is dropped. A
+// scanner may stall before its last characters: fewer than four at its pace that begin soon
+// after a burst and end in Enter or Tab at that pace belong to the burst, and are dropped
+// with their Enter or Tab. A key that the keyboard repeats while it is held down never counts
+// toward a burst.
 class ScanBurst {
 public:
-    enum class KeyKind { Character, Modifier, Other };
+    // Suffix: Enter or Tab. Repeat: a press that the keyboard repeats for a held key.
+    enum class KeyKind { Character, Modifier, Suffix, Repeat, Other };
     // What becomes of the presses (and releases) held back so far.
     enum class Held { Keep, Deliver, Discard };
     // What becomes of this press.
@@ -34,11 +40,21 @@ public:
     static constexpr int kBurstLength = 4;
     // A burst goes on while keys follow within this time (the scanner's Enter or Tab suffix).
     static constexpr quint64 kBurstPauseMs = 150;
+    // Longest stall of a scanner before the last characters of its scan.
+    static constexpr quint64 kStallMs = 1000;
 
 private:
+    Decision character(quint64 time);
+    Decision suffix(quint64 time);
+    Decision dropInBurst(quint64 time);
+
     int m_heldCharacters = 0;
     bool m_inBurst = false;
     quint64 m_lastTime = 0;
+    // When the run of held characters began.
+    quint64 m_runStart = 0;
+    // The last key of the latest burst.
+    std::optional<quint64> m_burstEnd;
 };
 
 }  // namespace workflows

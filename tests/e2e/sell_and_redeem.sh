@@ -8,7 +8,9 @@
 #      the card again;
 #   2. types the variable voucher ...0003 straight through the four boxes and sells it for
 #      7,50 typed into the till-style amount box, every Enter given with the numeric keypad's
-#      Enter key;
+#      Enter key; then sells a second variable voucher, 2000000000000001, whose amount box
+#      still shows "0,00" from the first sale: clicked at its left edge before "5" and in its
+#      middle before "0" (the caret lands before the text), it takes 0,50;
 #   3. scans the active fixed voucher ...0002 (12,50) and redeems 5,00 of it (employee A7B9);
 #      a second scan that arrives while the amount box has the focus is dropped whole;
 #   4. scans it again and tries to redeem 20,00, more than is left: the service refuses, the
@@ -18,7 +20,7 @@
 # trailing Enter neither sends a second card request nor presses "Verkaufen", that the
 # simulator received exactly the expected card and transaction requests with their amounts,
 # and that each accepted booking was committed once, with the id the service gave it. The day
-# report of the booking journal (vendaria-ctl journal --csv) then lists exactly these four
+# report of the booking journal (vendaria-ctl journal --csv) then lists exactly these five
 # bookings with their amounts and outcomes.
 # Panels are told apart by the window height, which the terminal sets per panel (the sale and
 # the commit panel share theirs, the order of the steps tells them apart), message boxes by
@@ -131,7 +133,8 @@ scan() {
   expect_request "^GET /api/cards/$1 "
 }
 
-start_simulator "$2" --records "$work/records.jsonl" || fail "the simulator did not start"
+start_simulator "$2" --records "$work/records.jsonl" --extra-cards 1 ||
+  fail "the simulator did not start"
 write_profile
 start_xvfb || fail "Xvfb did not start"
 start_terminal_on_display "$1" "$work/app.log" || fail "the terminal could not reach the X server"
@@ -160,6 +163,20 @@ type_as_person 750
 press KP_Enter
 confirm 1234 "^POST /api/cards/1000000000000003/activate " KP_Enter
 commit KP_Enter
+
+# A second variable voucher: its amount box is in the entry state with "0,00". Each digit goes
+# in at the end of the amount wherever the click put the caret.
+type_text 2000000000000001
+press KP_Enter
+expect_request "^GET /api/cards/2000000000000001 "
+expect_panel "sale panel" "$create_height"
+click_panel 1710 2677
+type_as_person 5
+click_panel 2880 2677
+type_as_person 0
+press Return
+confirm 1234 "^POST /api/cards/2000000000000001/activate "
+commit
 
 # 3. Part of an active fixed voucher: the box offers the whole 12,50; a card scanned into the
 # amount box by mistake leaves it and the panel alone; 5,00 typed over it.
@@ -205,6 +222,12 @@ POST /api/cards/1000000000000003/activate HTTP/1.0 -> 200
     state=reserve&user=*****&varioamount=7%2E5&token=*****
 PUT /api/transactions/<id> HTTP/1.0 -> 200
     state=store&token=*****
+GET /api/cards/2000000000000001 HTTP/1.0 -> 200
+    token=*****
+POST /api/cards/2000000000000001/activate HTTP/1.0 -> 200
+    state=reserve&user=*****&varioamount=0%2E5&token=*****
+PUT /api/transactions/<id> HTTP/1.0 -> 200
+    state=store&token=*****
 GET /api/cards/1000000000000002 HTTP/1.0 -> 200
     token=*****
 POST /api/cards/1000000000000002/redeem HTTP/1.0 -> 200
@@ -233,7 +256,7 @@ booked=$(sed -e 's/\\"//g' "$work/records.jsonl" |
   tr '\n' ' ')
 committed=$(sed -n -E 's/.*"resource":"transactions\/([0-9]+)".*/\1/p' "$work/records.jsonl" |
   tr '\n' ' ')
-[[ $booked =~ ^[0-9]+\ [0-9]+\ [0-9]+\ $ ]] || fail "three accepted bookings expected, ids: $booked"
+[[ $booked =~ ^([0-9]+\ ){4}$ ]] || fail "four accepted bookings expected, ids: $booked"
 [[ $booked == "$committed" ]] ||
   fail "committed transactions ($committed) are not the booked ones ($booked)"
 
@@ -242,9 +265,10 @@ report=$(XDG_CONFIG_HOME=$work/config XDG_CONFIG_DIRS=$work/xdg HOME=$work/home 
   tail -n +2 | tr -d '"\r' | cut -d';' -f3-6)
 expected_report="Verkauf;1000 0000 0000 0001;25,00;gebucht
 Verkauf;1000 0000 0000 0003;7,50;gebucht
+Verkauf;2000 0000 0000 0001;0,50;gebucht
 Einlösung;1000 0000 0000 0002;5,00;gebucht
 Einlösung;1000 0000 0000 0002;20,00;abgelehnt"
 [[ $report == "$expected_report" ]] ||
   fail "the day report lists other bookings than those booked:"$'\n'"$report"
 
-echo "PASS: sold a fixed and a variable voucher, redeemed part of an active card and was refused above its balance; requests, commits and the day report as expected"
+echo "PASS: sold a fixed and two variable vouchers (the second's amount clicked into), redeemed part of an active card and was refused above its balance; requests, commits and the day report as expected"

@@ -16,7 +16,8 @@ public:
         QString transactionId;
     };
 
-    bool printReceipt(const JsonObject& commitAnswer, const QString& transactionId) override {
+    bool printReceipt(const service::ServiceAnswer& commitAnswer,
+                      const QString& transactionId) override {
         prints.append({commitAnswer, transactionId});
         return printSucceeds;
     }

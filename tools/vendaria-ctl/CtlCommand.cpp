@@ -7,6 +7,7 @@
 #include "receipts/ReceiptDownload.h"
 #include "receipts/ServiceReceiptPrinter.h"
 #include "service/CredentialMask.h"
+#include "settings/PrinterSetting.h"
 #include "settings/SignOffSteps.h"
 #include "transport/JsonWriter.h"
 
@@ -126,11 +127,14 @@ std::optional<Command> parseReceipt(const QStringList& arguments) {
 }
 
 // The receipt's bytes as the service delivered them, in the file (replaced as a whole), which
-// only its owner may read, like the receipt the terminal leaves on the desktop.
-ServiceAnswer saveReceipt(const service::VoucherService& api, const Command& command) {
+// only its owner may read, like the receipt the terminal leaves on the desktop. The download
+// counts within the operation of the login before it.
+ServiceAnswer saveReceipt(const service::VoucherService& api, const Command& command,
+                          const ServiceAnswer& login) {
     const receipts::ReceiptDocument receipt = receipts::downloadReceipt(
         api, command.argument,
-        command.markedUpText ? receipts::ReceiptForm::MarkedUpText : receipts::ReceiptForm::Pdf);
+        command.markedUpText ? receipts::ReceiptForm::MarkedUpText : receipts::ReceiptForm::Pdf,
+        api.timeLeftOf(login));
     if (!receipt.ok()) {
         return ownAnswer(QStringLiteral("error"), receipt.failure);
     }
@@ -146,10 +150,13 @@ ServiceAnswer saveReceipt(const service::VoucherService& api, const Command& com
                      QStringLiteral("Der Beleg wurde in %1 gespeichert.").arg(command.outputFile));
 }
 
-// The terminal's receipt printing; the job and a desktop file are named "Beleg-" + id.
-ServiceAnswer printReceipt(const Command& command, receipts::ServiceReceiptPrinter& receipts) {
-    if (!receipts.deliverReceipt(receipts::answerNamingReceipt(command.argument),
-                                 command.argument)) {
+// The terminal's receipt printing; the job and a desktop file are named "Beleg-" + id. As at
+// the counter after a commit, the download counts within the operation before it: the login.
+ServiceAnswer printReceipt(const Command& command, receipts::ServiceReceiptPrinter& receipts,
+                           const ServiceAnswer& login) {
+    ServiceAnswer answer = receipts::answerNamingReceipt(command.argument);
+    answer.setOperationEnd(login.operationEnd());
+    if (!receipts.deliverReceipt(answer, command.argument)) {
         return ownAnswer(QStringLiteral("error"),
                          QStringLiteral("Der Beleg wurde nicht gedruckt."));
     }
@@ -158,12 +165,17 @@ ServiceAnswer printReceipt(const Command& command, receipts::ServiceReceiptPrint
 
 ServiceAnswer receipt(service::VoucherService& api, const Command& command,
                       receipts::ServiceReceiptPrinter& receipts) {
+    if (command.outputFile.isEmpty() && !receipts.hasPrinter()) {
+        return ownAnswer(QStringLiteral("error"),
+                         settings::noPrinterText() +
+                             QStringLiteral(" Mit --output DATEI wird er in DATEI gespeichert."));
+    }
     const ServiceAnswer login = api.openSession();
     if (!succeeded(login)) {
         return login;
     }
-    return command.outputFile.isEmpty() ? printReceipt(command, receipts)
-                                        : saveReceipt(api, command);
+    return command.outputFile.isEmpty() ? printReceipt(command, receipts, login)
+                                        : saveReceipt(api, command, login);
 }
 
 }  // namespace
@@ -194,8 +206,9 @@ bool isSignOff(const QStringList& arguments) {
 }
 
 ServiceAnswer signOffMachine(const platform::SettingsLocations& locations) {
-    if (!settings::signOffMachine(locations)) {
-        return ownAnswer(QStringLiteral("error"), settings::machineSignOffNeedsAdministrator());
+    const settings::MachineEnrolment left = settings::signOffMachine(locations);
+    if (left != settings::MachineEnrolment::Removed) {
+        return ownAnswer(QStringLiteral("error"), settings::machineSignOffFailure(left, locations));
     }
     return ownAnswer(QStringLiteral("ok"),
                      QStringLiteral("Das Gerät wurde vom Vendaria System abgemeldet."));

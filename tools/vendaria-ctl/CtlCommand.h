@@ -42,7 +42,8 @@ bool isDoctor(const QStringList& arguments);
 bool isSignOff(const QStringList& arguments);
 
 // Deletes the caller's enrolment and the machine-wide one, as the terminal's sign-off does,
-// without a service call; status "ok" only when no machine-wide enrolment is left.
+// without a service call; status "ok" only when no machine-wide enrolment is left, "error" with
+// the reason when it stays or could be neither read nor removed.
 service::ServiceAnswer signOffMachine(const platform::SettingsLocations& locations);
 
 // An amount as typed: digits with a decimal point or comma, optionally negative.

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/GroupMembership.h"
 #include "platform/PrinterSystem.h"
+#include "service/RequestLog.h"
 #include "service/ServiceStack.h"
 #include "settings/InstallationConfig.h"
 #include "settings/MachineSettings.h"
@@ -76,7 +77,9 @@ Finding journalFinding(const QString& check, const QString& folderState,
                        const booking::JournalReport& report) {
     if (!report.failures.isEmpty()) {
         return fault(check, report.failures.join(u' '),
-                     QStringLiteral("die Rechte der Datei prüfen (Gruppe %1, Modus 0660)")
+                     QStringLiteral("die Datei prüfen: eine reguläre Datei der Gruppe %1 mit "
+                                    "Modus 0660; eine Verknüpfung, ein FIFO oder ein Gerät an "
+                                    "ihrer Stelle ist zu entfernen")
                          .arg(Doctor::tillGroup()));
     }
     // Only what is still open counts: a booking settled since (a commit line "committed",
@@ -85,7 +88,7 @@ Finding journalFinding(const QString& check, const QString& folderState,
     for (const booking::JournalBooking& booking : report.bookings) {
         if (booking.outcome == booking::JournalBooking::Outcome::Uncertain) {
             commands.append(QStringLiteral("vendaria-ctl receipt %1 --output beleg.pdf")
-                                .arg(booking.transaction));
+                                .arg(booking::journalFieldText(booking.transaction)));
         }
     }
     const QString days = QStringLiteral("in den letzten %1 Tagen").arg(Doctor::kJournalDays);
@@ -125,6 +128,7 @@ public:
         checkPrinter();
         checkDataFolder();
         checkJournal();
+        checkRequestLog();
         checkGroup();
         checkClock();
         return m_findings;
@@ -391,9 +395,8 @@ private:
     void checkPrinter() {
         const QString check = QStringLiteral("Drucker");
         const QString printer = m_user.read(settings::Key::printer);
-        if (printer.isEmpty()) {
-            add(ok(check, QStringLiteral("keiner eingestellt: Belege kommen als PDF auf den "
-                                         "Desktop")));
+        if (settings::choosesNoPrinter(printer)) {
+            add(ok(check, settings::noPrinterText()));
         } else if (settings::isSerialPrinter(printer)) {
             add(checkSerialPrinter(check, printer));
         } else {
@@ -494,6 +497,26 @@ private:
         add(journalFinding(
             check, state,
             booking::readJournal(folder, today.addDays(1 - Doctor::kJournalDays), today)));
+    }
+
+    // Whether the request log can be kept within its size: a log that cannot be rotated grows
+    // past its limit and at twice the limit loses its entries.
+    void checkRequestLog() {
+        const QString check = QStringLiteral("Anfrageprotokoll");
+        const QString file = service::RequestLog::fileIn(m_snapshot.dataFolder());
+        const QString problem = service::RequestLog::rotationProblem(file);
+        if (!problem.isEmpty()) {
+            add(fault(check, problem,
+                      QStringLiteral("einen Ordner an %1.1 entfernen und die Rechte des "
+                                     "Datenordners prüfen (root:%2, Modus 2770); das Terminal "
+                                     "wechselt dann beim nächsten Eintrag")
+                          .arg(file, Doctor::tillGroup())));
+            return;
+        }
+        add(ok(check, QStringLiteral("%1 wird bei %2 MiB nach %3.1 gewechselt")
+                          .arg(file)
+                          .arg(service::RequestLog::kRotateAt / (1024 * 1024))
+                          .arg(QFileInfo(file).fileName())));
     }
 
     void checkGroup() {

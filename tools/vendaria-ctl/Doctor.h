@@ -37,9 +37,9 @@ struct DoctorServices {
 };
 
 // The till's diagnosis for a technician: installation config, service URLs, CA file, hashing
-// tool, enrolment, printer, data folder, booking journal, group membership and clock, one finding
-// each. Nothing secret is printed; the device token goes, hashed, only to the service's device
-// check, and only over an https URL whose TLS peer was verified.
+// tool, enrolment, printer, data folder, booking journal, request log, group membership and
+// clock, one finding each. Nothing secret is printed; the device token goes, hashed, only to the
+// service's device check, and only over an https URL whose TLS peer was verified.
 class Doctor {
 public:
     explicit Doctor(DoctorServices services);

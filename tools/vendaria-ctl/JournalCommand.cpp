@@ -92,7 +92,8 @@ QString settledText(const booking::SettleTally& tally) {
 }
 
 JournalOutput runJournal(const JournalRequest& request, const QString& journalFolder,
-                         const JournalPrinter& print, const JournalSettler& settle) {
+                         const JournalPrinter& print, const OutputSink& out,
+                         const JournalSettler& settle) {
     booking::JournalReport report = booking::readJournal(journalFolder, request.from, request.to);
     JournalOutput output;
     if (request.settle && settle) {
@@ -102,11 +103,11 @@ JournalOutput runJournal(const JournalRequest& request, const QString& journalFo
     output.err += linesOf(report.warnings) + linesOf(report.failures);
     output.exitCode = report.failures.isEmpty() ? 0 : 1;
     if (request.csv) {
-        output.out = booking::formatJournalCsv(report);
+        booking::writeJournalCsv(report, out);
         return output;
     }
     if (!request.print) {
-        output.out = booking::formatJournalText(report).toUtf8();
+        booking::writeJournalText(report, [&out](const QString& piece) { out(piece.toUtf8()); });
         return output;
     }
     const QString failure = print(report);
@@ -115,7 +116,7 @@ JournalOutput runJournal(const JournalRequest& request, const QString& journalFo
         output.exitCode = 1;
         return output;
     }
-    output.out = QStringLiteral("Das Journal wurde gedruckt.\n").toUtf8();
+    out(QStringLiteral("Das Journal wurde gedruckt.\n").toUtf8());
     return output;
 }
 

@@ -37,17 +37,19 @@ using JournalPrinter = std::function<QString(const booking::JournalReport& repor
 
 // Asks the service about each uncertain booking of the report and records those it has.
 using JournalSettler = std::function<booking::SettleTally(const booking::JournalReport& report)>;
+// Receives standard output piece by piece, so that a long report is never held whole.
+using OutputSink = std::function<void(const QByteArray& bytes)>;
 
 struct JournalOutput {
-    QByteArray out;  // standard output
-    QString err;     // standard error: skipped lines, unreadable files, a printing failure
+    QString err;  // standard error: skipped lines, unreadable files, a printing failure
     int exitCode = 0;
 };
 
-// The report of the journal files in the folder, read again after settling when asked to:
-// exit code 1 when a file could not be read or printing failed, else 0.
+// The report of the journal files in the folder, read again after settling when asked to, written
+// to out: exit code 1 when a file could not be read or printing failed, else 0.
 JournalOutput runJournal(const JournalRequest& request, const QString& journalFolder,
-                         const JournalPrinter& print, const JournalSettler& settle = {});
+                         const JournalPrinter& print, const OutputSink& out,
+                         const JournalSettler& settle = {});
 
 // What settling found, for standard error.
 QString settledText(const booking::SettleTally& tally);

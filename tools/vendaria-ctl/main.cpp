@@ -94,8 +94,8 @@ QString printOnReceiptPrinter(const platform::SettingsLocations& locations,
                               const booking::JournalReport& report) {
     const QString printer = settings::UserSettings(locations).read(settings::Key::printer);
     platform::CupsPrinterSystem printers;
-    if (settings::trimSpaces(printer).isEmpty()) {
-        return QStringLiteral("Es ist kein Drucker eingestellt (Einstellung printer).");
+    if (settings::choosesNoPrinter(printer)) {
+        return settings::noPrinterText();
     }
     if (!settings::isSerialPrinter(printer)) {
         QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/Buchungsjournal-XXXXXX.pdf"));
@@ -156,10 +156,12 @@ int journal(const std::optional<ctl::JournalRequest>& request) {
         [&locations](const booking::JournalReport& report) {
             return printOnReceiptPrinter(locations, report);
         },
+        [](const QByteArray& bytes) {
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        },
         [&locations](const booking::JournalReport& report) {
             return settleJournal(locations, report);
         });
-    std::fwrite(output.out.constData(), 1, size_t(output.out.size()), stdout);
     std::fputs(output.err.toLocal8Bit().constData(), stderr);
     return output.exitCode;
 }

@@ -58,6 +58,16 @@ protected:
         return *sent.back().param(name);
     }
 
+    // Whether the service stored the transaction.
+    bool stored(const QString& id) const {
+        for (const sim::Transaction& t : simulator().transactions()) {
+            if (t.id == id.toLongLong()) {
+                return t.state == sim::TransactionState::Stored;
+            }
+        }
+        return false;
+    }
+
     testsupport::ServiceRig rig;
     Booking booking{rig.api};
 };
@@ -272,17 +282,7 @@ void PrintTo(const LostAnswerCase& c, std::ostream* out) {
 }
 
 class LostCommitAnswer : public BookingCoreTest,
-                         public ::testing::WithParamInterface<LostAnswerCase> {
-protected:
-    bool stored(const QString& id) const {
-        for (const sim::Transaction& t : simulator().transactions()) {
-            if (t.id == id.toLongLong()) {
-                return t.state == sim::TransactionState::Stored;
-            }
-        }
-        return false;
-    }
-};
+                         public ::testing::WithParamInterface<LostAnswerCase> {};
 
 TEST_P(LostCommitAnswer, IsUncertainAndTheRepeatSettlesIt) {
     const LostAnswerCase& c = GetParam();
@@ -423,6 +423,35 @@ TEST_F(JournalTest, RefusalsAndALostAnswerAreRecordedAsSuch) {
     EXPECT_EQ(journaled.reserve(q("12")).outcome, ReserveResult::Outcome::Incomplete);
     EXPECT_EQ(journal.steps.size(), 6u);
 }
+
+// A gateway's answer to the commit (HTTP 502, 503, 504), whatever its body says, is no answer
+// of the service: behind it the service stored the commit.
+class GatewayAnswerToCommit : public JournalTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GatewayAnswerToCommit, LeavesTheStoredCommitUncertainNotRefused) {
+    ASSERT_EQ(journaled.checkCard(q(Demo::fixedActive)).outcome, Outcome::Redemption);
+    ASSERT_EQ(journaled.chooseAmount(amount("1,00")), std::nullopt);
+    ASSERT_EQ(journaled.reserve(q(Demo::employeeCodes[0])).outcome,
+              ReserveResult::Outcome::Reserved);
+    const QString id = journaled.state().transactionId;
+    sim::Fault gateway;
+    gateway.kind = sim::FaultKind::GatewayAnswer;
+    gateway.httpStatus = GetParam();
+    injectFault("transactions/" + id.toStdString(), gateway, "PUT");
+
+    const booking::CommitResult result = journaled.commit();
+
+    EXPECT_TRUE(stored(id));
+    EXPECT_FALSE(result.committed);
+    EXPECT_TRUE(result.uncertain);
+    EXPECT_EQ(result.refusal.title, q("Buchung ungewiss"));
+    EXPECT_TRUE(rig.prompt.boxes.isEmpty()) << "the gateway's \"ERROR\" is not the service's";
+    ASSERT_FALSE(journal.steps.empty());
+    EXPECT_EQ(journal.members(journal.steps.size() - 1, {q("step"), q("outcome")}),
+              (QStringList{q("\"commit\""), q("\"no answer\"")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(HttpStatus, GatewayAnswerToCommit, ::testing::Values(502, 503, 504));
 
 // The commit line "sent" is on record before the commit reaches the service: a till that dies
 // while the answer is on its way leaves a booking that may be stored, never one that looks

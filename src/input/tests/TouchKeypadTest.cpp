@@ -292,9 +292,9 @@ INSTANTIATE_TEST_SUITE_P(
         FocusCase{PanelId::EmployeeCodePanel, {"1", "2", ""}, "employeeCodeBoxes_2"},
         FocusCase{PanelId::EmployeeCodePanel, {"1", "2", "3"}, "employeeCodeBoxes_3"}));
 
-// The sale and redeem panels, reached by a card number typed on the keypad: the amount typed
-// on the keypad is selected from its second character when the keypad button is pressed, so
-// the next key replaces all but the first digit.
+// The sale and redeem panels, reached by a card number typed on the keypad: the keys append
+// their digits to the amount wherever the box was clicked, and the keypad button selects the
+// whole amount, so that the next key starts it anew.
 struct AmountCase {
     const char* cardNumber;
     PanelId frame;
@@ -317,7 +317,7 @@ protected:
     }
 };
 
-TEST_P(AmountButton, SelectsTheTypedAmountFromItsSecondCharacter) {
+TEST_P(AmountButton, SelectsTheWholeAmountSoTheNextKeyStartsAnew) {
     const AmountCase& c = GetParam();
     startOnCardNumberPanel();
     click(button(*window->cardNumberPanel, "keypadButton"));
@@ -339,9 +339,33 @@ TEST_P(AmountButton, SelectsTheTypedAmountFromItsSecondCharacter) {
     click(panelKeypadButton());
     EXPECT_TRUE(keypadShown());
     EXPECT_EQ(QApplication::focusWidget(), box);
-    EXPECT_EQ(box->selectedText(), QStringLiteral("5,00"));
+    EXPECT_EQ(box->selectedText(), QStringLiteral("25,00"));
     typeOnKeypad(QStringLiteral("7"));
-    EXPECT_EQ(box->text(), QStringLiteral("0,27"));
+    EXPECT_EQ(box->text(), QStringLiteral("0,07"));
+}
+
+TEST_P(AmountButton, KeysAppendWhereverTheBoxWasClicked) {
+    const AmountCase& c = GetParam();
+    startOnCardNumberPanel();
+    click(button(*window->cardNumberPanel, "keypadButton"));
+    typeOnKeypad(QString::fromLatin1(c.cardNumber));
+    click(button(*window->cardNumberPanel, "nextButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->panel(c.frame)->isVisible(); }, 10000));
+    QLineEdit* box = panelAmountBox();
+    click(panelKeypadButton());
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    typeOnKeypad(QStringLiteral("2"));
+    const int middle = box->height() / 2;
+    for (const QPoint at :
+         {QPoint(2, middle), QPoint(box->width() / 2, middle), QPoint(box->width() - 3, middle)}) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, at);
+        settle();
+        clickKey(0);  // "00"
+    }
+    EXPECT_EQ(box->text(), QStringLiteral("20000,00"));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(2, middle));
+    clickKey(kClearKey);  // one Backspace
+    EXPECT_EQ(box->text(), QStringLiteral("2000,00"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, AmountButton,

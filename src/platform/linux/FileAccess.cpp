@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace platform {
@@ -79,6 +82,27 @@ int openOrCreate(const QByteArray& file, int flags, mode_t mode) {
     return openOrCreate(AT_FDCWD, file, flags, mode);
 }
 
+// The folder itself, never a link in its place, as the handle of the *at() calls below it;
+// -1 (errno set) when it cannot be opened.
+int openFolder(const QString& folder) {
+    return ::open(QFile::encodeName(folder).constData(),
+                  O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The outcome of an open(at) that failed with errno.
+FileForReading openFailure(int error) {
+    using Status = FileForReading::Status;
+    switch (error) {
+        case ENOENT:
+            return {Status::Missing, nullptr, {}};
+        case ELOOP:
+        case ENOTDIR:
+            return {Status::NotRegular, nullptr, {}};
+        default:
+            return {Status::Failed, nullptr, QString::fromLocal8Bit(std::strerror(error))};
+    }
+}
+
 bool writeAll(int fd, const QByteArray& bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -94,8 +118,9 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-// Takes the exclusive lock that every writer of a line file holds while it appends, waiting at
-// most wait for another writer to let it go.
+// Takes the exclusive lock that every writer of a line file or a rotated log holds while it
+// appends, waiting at most wait for another writer to let it go. A writer holds it for one
+// write, so it is tried again soon.
 bool lockWithin(int fd, std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -103,9 +128,59 @@ bool lockWithin(int fd, std::chrono::milliseconds wait) {
             std::chrono::steady_clock::now() >= deadline) {
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;
+}
+
+void closeFile(int fd) {
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+// How far a log whose rotation cannot be done may grow: this many times its limit.
+constexpr qint64 kOvershootFactor = 2;
+
+// A rotated log opened for appending; locked when this writer holds its lock.
+struct RotatedLogFile {
+    int fd = -1;
+    bool locked = false;
+};
+
+// Every writer of a rotated log takes an exclusive lock on the log file itself before it looks
+// at the size, so that of two processes only one rotates, and each writes into the file that
+// stands at the path. A lock held for longer than a write takes (by anyone who may open the
+// file) costs the writer kLockWait at most: it then appends without rotating.
+constexpr auto kLockWait = std::chrono::milliseconds(250);
+
+// Whether the open file is still the one that stands at file (not rotated away meanwhile).
+bool standsAt(int fd, const QByteArray& file) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(file.constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// The log at file, opened (created when missing) and, as far as it can be within kLockWait,
+// locked while it stands at its place.
+RotatedLogFile openRotatedLog(const QByteArray& file, mode_t mode) {
+    constexpr int kAttempts = 8;
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    RotatedLogFile log;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        closeFile(log.fd);
+        log.fd = openOrCreate(file, kWriteFlags | O_APPEND, mode);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (log.fd < 0 || !lockWithin(log.fd, std::max(left, std::chrono::milliseconds(0)))) {
+            return {log.fd, false};
+        }
+        if (standsAt(log.fd, file)) {
+            return {log.fd, true};
+        }
+    }
+    return {log.fd, false};
 }
 
 // Appends the line to the locked file of size bytes and puts it on the disk; when that fails,
@@ -179,8 +254,7 @@ bool appendLine(const QString& folder, const QString& name, const QByteArray& li
     if (name.isEmpty() || name.contains(QLatin1Char('/'))) {
         return false;
     }
-    const int at = ::open(QFile::encodeName(folder).constData(),
-                          O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int at = openFolder(folder);
     if (at < 0) {
         return false;
     }
@@ -200,26 +274,36 @@ bool appendLine(const QString& folder, const QString& name, const QByteArray& li
 bool appendToRotatedFile(const QString& path, const QByteArray& bytes, Sharing newFileSharing,
                          qint64 limit) {
     const QByteArray file = QFile::encodeName(path);
-    const int fd = openOrCreate(file, kWriteFlags | O_APPEND, fileMode(newFileSharing));
+    const mode_t mode = fileMode(newFileSharing);
+    const RotatedLogFile log = openRotatedLog(file, mode);
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
+    if (log.fd < 0 || ::fstat(log.fd, &info) != 0) {
+        closeFile(log.fd);
         return false;
     }
+    bool written = false;
     if (info.st_size == 0 || info.st_size + bytes.size() <= limit) {
-        const bool written = writeAll(fd, bytes);
+        written = writeAll(log.fd, bytes);
+    } else if (log.locked && ::rename(file.constData(), (file + ".1").constData()) == 0) {
+        // rename() moves the name itself: a link at the older log's place is replaced, never
+        // followed. The new file is opened under the same rules; writers that waited for the
+        // lock find the old one gone from its place and open the new one.
+        written = appendToFile(path, bytes, newFileSharing);
+    } else if (info.st_size + bytes.size() <= limit * kOvershootFactor) {
+        written = writeAll(log.fd, bytes);  // not rotated this time: the log grows past its limit
+    }
+    closeFile(log.fd);  // releases the lock
+    return written;
+}
+
+Readability readability(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd >= 0) {
         ::close(fd);
-        return written;
+        return Readability::Readable;
     }
-    ::close(fd);
-    // rename() moves the name itself: a link put in the file's place meanwhile is moved, never
-    // followed, and the new file is opened under the same rules.
-    if (::rename(file.constData(), (file + ".1").constData()) != 0) {
-        return false;
-    }
-    return appendToFile(path, bytes, newFileSharing);
+    return errno == ENOENT || errno == ENOTDIR ? Readability::Missing : Readability::Unreadable;
 }
 
 bool replaceFile(const QString& path, const QByteArray& bytes, Sharing sharing) {
@@ -245,6 +329,33 @@ bool replaceFile(const QString& path, const QByteArray& bytes, Sharing sharing) 
 bool isRegularFile(const QString& path) {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+FileForReading openFileForReading(const QString& folder, const QString& name) {
+    using Status = FileForReading::Status;
+    if (name.isEmpty() || name.contains(QLatin1Char('/'))) {
+        return {Status::Failed, nullptr, QStringLiteral("not a file name: ") + name};
+    }
+    const int folderFd = openFolder(folder);
+    if (folderFd < 0) {
+        return openFailure(errno);
+    }
+    const int fd = ::openat(folderFd, QFile::encodeName(name).constData(), O_RDONLY | kSafeFlags);
+    const int openError = errno;
+    ::close(folderFd);
+    if (fd < 0) {
+        return openFailure(openError);
+    }
+    if (regularFileOnly(fd) < 0) {
+        return {Status::NotRegular, nullptr, {}};
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                    QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {Status::Failed, nullptr, file->errorString()};
+    }
+    return {Status::Opened, std::move(file), {}};
 }
 
 QByteArray readWholeFile(const QString& path) {

@@ -5,8 +5,12 @@
 
 #include <QRegularExpression>
 
+#include <chrono>
+
 #include "receipts/ReceiptMarkup.h"
 #include "receipts/tests/ReceiptFixture.h"
+#include "service/ServiceStack.h"
+#include "service/tests/ServiceTestSupport.h"
 #include "support/PrivateCupsScheduler.h"
 #include "support/SimulatorFixture.h"
 #include "support/linux/PseudoTerminal.h"
@@ -74,7 +78,7 @@ protected:
 
     receipttest::ReceiptRig rig;
     QString id;
-    JsonObject commitAnswer;
+    service::ServiceAnswer commitAnswer;
     QString reference;
 };
 
@@ -179,11 +183,116 @@ TEST_F(SerialRoadTest, ADownloadTheTransportRefusesIsAPrintingFailureNotAnEnd) {
 TEST_F(SerialRoadTest, AReceiptOfAnOpenBookingIsRefusedByTheService) {
     rig.api.openSession();
     id = reserveSale();
-    EXPECT_FALSE(rig.printer.deliverReceipt(JsonObject(), id));
+    EXPECT_FALSE(rig.printer.deliverReceipt(service::ServiceAnswer(), id));
     expectBoxes({failureBox(printFailure(
         QStringLiteral("Der Vendaria Dienst liefert den Beleg nicht: Der Beleg ist erst nach "
                        "Abschluss der Buchung verfügbar.")))});
     EXPECT_EQ(line.receiveAtLeast(1, 300), QByteArray());
+}
+
+// ---- the bound of the commit's operation ----
+
+struct BoundCase {
+    const char* name;
+    std::chrono::seconds afterCommit;  // time gone by since the commit's operation began
+    QString failure;                   // the printing failure; empty when the receipt prints
+    bool requested;                    // whether the receipt was asked for
+};
+
+void PrintTo(const BoundCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The receipt counts within its commit's operation (150 s): its download gets what is left of
+// that bound, and nothing when less than a second is left. The client's clock stands still
+// unless moved; the receipt's answer is held back by 3 s.
+class ReceiptBoundTest : public testsupport::SimulatorFixture,
+                         public ::testing::WithParamInterface<BoundCase> {
+protected:
+    void SetUp() override {
+        SimulatorFixture::SetUp();
+        ASSERT_TRUE(line.isOpen());
+        m_profile.enrol(baseUrl(), caFile(), demoApiKey(), demoDeviceToken());
+        m_profile.mapSerialPort(receipttest::kPort, line.slavePath());
+        m_profile.settings().write(settings::Key::printer,
+                                   QStringLiteral("A2 Micro an COM%1").arg(receipttest::kPort));
+    }
+
+    apitest::Profile m_profile;
+    FixedClock m_clock;
+    testsupport::RecordingPrompt m_prompt;
+    platform::PosixProcessRunner m_runner;
+    service::ServiceStack m_stack{m_profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR),
+                                  m_prompt, m_runner, service::StackSeams{.clock = &m_clock}};
+    platform::CupsPrinterSystem m_printers;
+    platform::QtSerialPort m_serialPort;
+    receipts::ServiceReceiptPrinter m_printer{receipts::ReceiptServices{
+        m_stack.api(), m_prompt, m_printers, m_serialPort, m_profile.locations(), {}, {}}};
+    PseudoTerminal line{PseudoTerminal::Master::Read};
+};
+
+TEST_P(ReceiptBoundTest, TheDownloadGetsWhatIsLeftOfTheCommitsBound) {
+    const BoundCase& c = GetParam();
+    service::VoucherService& api = m_stack.api();
+    const QString id = dataText(api.activateCard(QString::fromLatin1(sim::DemoData::fixedInactive),
+                                                 QStringLiteral("1234"), 0, true, QString()),
+                                "id");
+    const service::ServiceAnswer commit = api.commitTransaction(id, QString(), QString());
+    ASSERT_EQ(commit.value(QStringLiteral("status")).toText(), QStringLiteral("ok"));
+    sim::Fault slow;
+    slow.kind = sim::FaultKind::Delay;
+    slow.delay = std::chrono::seconds(3);
+    injectFault("transactions/" + id.toStdString() + "/print", slow, "GET");
+    m_clock.advance(c.afterCommit);
+
+    EXPECT_EQ(m_printer.deliverReceipt(commit, id), c.failure.isEmpty());
+
+    if (c.failure.isEmpty()) {
+        EXPECT_TRUE(m_prompt.boxes.isEmpty());
+        EXPECT_FALSE(line.receiveAtLeast(1).isEmpty());
+    } else {
+        ASSERT_EQ(m_prompt.boxes.size(), 1);
+        EXPECT_EQ(m_prompt.boxes[0].text, printFailure(c.failure));
+    }
+    EXPECT_EQ(journalFor("transactions/" + id.toStdString() + "/print").size(),
+              c.requested ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bound, ReceiptBoundTest,
+    ::testing::Values(
+        BoundCase{"PlentyLeft", std::chrono::seconds(10), {}, true},
+        // The download's deadline is the one second left, not its own 120 s.
+        BoundCase{"OneSecondLeft", std::chrono::seconds(149),
+                  QStringLiteral("Keine vollständige Antwort nach 1 Sekunden"), true},
+        BoundCase{"NothingLeft", std::chrono::seconds(150),
+                  QStringLiteral("Der Beleg wurde nicht mehr angefordert: der Vorgang hat sein "
+                                 "Zeitlimit erreicht."),
+                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A refusal that quotes the receipt's address shows no part of the session's token, which the
+// address carries.
+TEST_F(SerialRoadTest, ARefusalQuotingTheAddressShowsNoToken) {
+    commitSale();
+    sim::Fault echo;
+    echo.kind = sim::FaultKind::EchoRequest;
+    injectFault("transactions/*", echo, "GET");
+    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+    const auto requests = receiptRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_EQ(rig.prompt.boxes.size(), 1);
+    const QString shown = rig.prompt.boxes[0].text;
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("liefert den Beleg nicht: Anfrage abgelehnt: "
+                                      "token=*****&type=text")))
+        << shown.toStdString();
+    for (const sim::JournalParam& param : requests.front().params) {
+        if (param.name == "token") {
+            EXPECT_FALSE(shown.contains(QString::fromStdString(param.value)));
+            EXPECT_FALSE(shown.contains(QString::fromStdString(param.rawValue)));
+        }
+    }
 }
 
 // ---- the PDF road on CUPS ----
@@ -344,9 +453,10 @@ TEST_F(DesktopRoadTest, AReferenceThatIsNoPlainNameStaysInTheDesktopFolder) {
     commitSale();
     JsonObject data;
     data.add(QStringLiteral("code"), QStringLiteral("../../Bon\n1"));
-    JsonObject answer;
-    answer.add(QStringLiteral("status"), QStringLiteral("ok"));
-    answer.add(QStringLiteral("data"), data);
+    JsonObject members;
+    members.add(QStringLiteral("status"), QStringLiteral("ok"));
+    members.add(QStringLiteral("data"), data);
+    const service::ServiceAnswer answer(members, service::ServiceAnswer::Origin::Service);
 
     EXPECT_TRUE(rig.printer.deliverReceipt(answer, id));
 
@@ -357,10 +467,10 @@ TEST_F(DesktopRoadTest, AReferenceThatIsNoPlainNameStaysInTheDesktopFolder) {
 
 TEST_F(DesktopRoadTest, NoPrinterSetIsReported) {
     commitSale();
-    rig.setPrinter(QStringLiteral("  "));
+    rig.setPrinter(QString());
     EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
-    expectBoxes(
-        {failureBox(printFailure(QStringLiteral("Es ist kein Drucker für Belege eingestellt.")))});
+    expectBoxes({failureBox(printFailure(QStringLiteral(
+        "Es ist kein Drucker für Belege eingestellt: es wird kein Beleg gedruckt.")))});
     EXPECT_TRUE(receiptRequests().empty());
 }
 

@@ -9,6 +9,7 @@ using service::isCredentialParameter;
 using service::kCredentialMask;
 using service::maskAnswerTokens;
 using service::maskRequestLine;
+using service::SecretMask;
 
 namespace {
 
@@ -303,6 +304,66 @@ TEST(AnswerValueMask, RepetitiveTextAndValueAreMaskedWhole) {
     const QString answer = R"({"token":")" + token + R"(","m":")" + QString(200000, u'a') + "\"}";
     const QString masked = AnswerMask::read(answer, {}).answer();
     EXPECT_EQ(masked, R"({"token":"*****","m":")" + QString(200000, u'a') + "\"}");
+}
+
+// ---- the secrets a request carried, in texts of its answer ----
+
+// A request with a long employee code hash, a long session token, a short portal password and
+// the card number as a parameter of no secret.
+SecretMask saleMask() {
+    JsonObject params;
+    params.add(QStringLiteral("amount"), QStringLiteral("10.00"));
+    params.add(QStringLiteral("user"), QStringLiteral("$2b$10$abc/DEFghi.jkl"));
+    params.add(QStringLiteral("company_pin"), QStringLiteral("4711"));
+    params.add(QStringLiteral("device_pin"), QStringLiteral("47110815"));
+    params.add(QStringLiteral("card"), QStringLiteral("1000471100000001"));
+    return SecretMask(params, {QStringLiteral("f00dcafe0123456789")});
+}
+
+class SentSecretMask : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(SentSecretMask, MasksLongValuesEverywhereAndShortOnesAsTheirParameter) {
+    EXPECT_EQ(saleMask().apply(QString::fromUtf8(GetParam().input)),
+              QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SentSecretMask,
+    ::testing::Values(
+        MaskCase{"Plain", "Hash $2b$10$abc/DEFghi.jkl falsch", "Hash ***** falsch"},
+        MaskCase{"PercentEncoded", "x%242b%2410%24abc%2FDEFghi%2Ejkl.", "x*****."},
+        MaskCase{"PercentEncodedLowerCase", "x%242b%2410%24abc%2fDEFghi%2ejkl.", "x*****."},
+        MaskCase{"JsonEscapedSlash", R"(x $2b$10$abc\/DEFghi.jkl)", "x *****"},
+        MaskCase{"HeldToken", "Sitzung f00dcafe0123456789 abgelaufen", "Sitzung ***** abgelaufen"},
+        MaskCase{"ShortValueAsItsParameter", "company_pin=4711&amount=10.00",
+                 "company_pin=*****&amount=10.00"},
+        MaskCase{"ShortValueElsewhereStays", "Karte 1000471100000001, Filiale 4711",
+                 "Karte 1000471100000001, Filiale 4711"},
+        MaskCase{"DeviceCodeOnlyAsItsParameter", "device_pin=47110815 (Gerät 47110815)",
+                 "device_pin=***** (Gerät 47110815)"},
+        MaskCase{"AnyCredentialParameter", "(api_key=zzz, token=\"abc\", xuser=1)",
+                 "(api_key=*****, token=\"abc\", xuser=1)"},
+        MaskCase{"NothingToMask", "Guthaben 10,00 Euro", "Guthaben 10,00 Euro"}),
+    caseName);
+
+TEST(SentSecretMask, MasksEveryTextOfAnAnswerButItsTokens) {
+    JsonObject data;
+    data.add(QStringLiteral("token"), QStringLiteral("f00dcafe0123456789"));
+    data.add(QStringLiteral("reference"), QStringLiteral("R-f00dcafe0123456789"));
+    JsonArray notes;
+    notes.append(QStringLiteral("user=$2b$10$abc/DEFghi.jkl"));
+    notes.append(17);
+    data.add(QStringLiteral("notes"), std::move(notes));
+    JsonObject answer;
+    answer.add(QStringLiteral("status"), QStringLiteral("ERROR"));
+    answer.add(QStringLiteral("message"), QStringLiteral("Abgelehnt: company_pin=4711"));
+    answer.add(QStringLiteral("data"), std::move(data));
+
+    saleMask().applyTo(answer);
+
+    EXPECT_EQ(JSON::writeJson(JsonValue(answer)),
+              R"({"status":"ERROR","message":"Abgelehnt: company_pin=*****","data":{"token":)"
+              R"("f00dcafe0123456789","reference":"R-*****","notes":["user=*****",17]}})");
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "service/tests/ServiceTestSupport.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
-#include "support/RecordingPrompt.h"
 #include "support/SimulatorFixture.h"
 
 namespace {
@@ -31,27 +30,6 @@ QString timeUpMessage(long boundSeconds) {
                "Vorgang hat sein Zeitlimit von %1 Sekunden erreicht")
         .arg(boundSeconds);
 }
-
-// Runs each program for real; every run moves the clock on by a fixed step, as a slow
-// hashing tool would.
-class SlowToolRunner : public platform::ProcessRunner {
-public:
-    SlowToolRunner(FixedClock& clock, std::chrono::milliseconds step)
-        : m_clock(clock), m_step(step) {}
-    platform::ProcessResult run(const platform::ProcessRequest& request) override {
-        ++runs;
-        lastTimeoutMs = request.timeoutMs;
-        m_clock.advance(m_step);
-        return m_real.run(request);
-    }
-    int runs = 0;
-    int lastTimeoutMs = 0;
-
-private:
-    FixedClock& m_clock;
-    std::chrono::milliseconds m_step;
-    platform::PosixProcessRunner m_real;
-};
 
 // A profile enrolled with the simulator's demo device; the client's clock, runner and limits
 // come from the test.
@@ -94,7 +72,7 @@ protected:
     }
 
     apitest::Profile m_profile;
-    testsupport::RecordingPrompt m_prompt;
+    KeepAliveInErrorBox m_prompt;
     platform::PosixProcessRunner m_realRunner;
     std::optional<service::ServiceStack> m_stack;
 };
@@ -142,6 +120,29 @@ TEST_F(OperationBoundTest, EachOperationHasTheWholeBound) {
         EXPECT_TRUE(api.deviceCheck()) << i;
     }
     EXPECT_EQ(journalFor("devices/me").size(), 3u);
+}
+
+// A box shown inside an operation holds the operation still: the time the cashier leaves it
+// open is not the service's. The commit's re-login is refused with "ERROR" and its box stays
+// open past the bound; the commit is sent again all the same, and the service answers it.
+TEST_F(OperationBoundTest, TheTimeABoxIsOpenDoesNotCountAgainstTheOperation) {
+    FixedClock clock;
+    m_prompt.clock = &clock;
+    m_prompt.openFor = 151s;
+    service::VoucherService& api = stack({.clock = &clock}).api();
+    const ServiceAnswer reserved =
+        api.activateCard(QString::fromStdString(kCard), kEmployee, 0, true, QString());
+    const QString id =
+        reserved.value(QStringLiteral("data")).asObject()->value(QStringLiteral("id")).toText();
+    const std::string resource = "transactions/" + id.toStdString();
+    injectFault(resource, sim::FaultKind::StatusSessionExpired, 1, "PUT");
+    injectFault("sessions", sim::FaultKind::StatusError, 1, "POST");
+
+    const ServiceAnswer answer = api.commitTransaction(id, QString(), QString());
+
+    ASSERT_EQ(m_prompt.boxes.size(), 1);
+    EXPECT_EQ(text(answer, "status"), QStringLiteral("ok"));
+    EXPECT_EQ(journalFor(resource, "PUT").size(), 2u);
 }
 
 }  // namespace

@@ -179,6 +179,35 @@ TEST_F(RequestLogTest, ALogThatWouldPass10MiBIsRenamedAndBegunAnew) {
     EXPECT_EQ(FileContent(temp.logFile() + ".1"), full + "2024-03-05 9:07:02 fits\r\n");
 }
 
+// Something planted at VendariaLog.txt.1 that a rename cannot replace stops the rotation, not
+// the log: entries go on into it up to twice its limit, and the technician learns why.
+TEST_F(RequestLogTest, ALogThatCannotBeRotatedGoesOnUpToTwiceItsLimit) {
+    temp.setLog(QStringLiteral("1"));
+    ASSERT_TRUE(QDir().mkpath(temp.logFile() + ".1"));
+    writeFile(temp.logFile(), "full\r\n");
+    ASSERT_TRUE(QFile::resize(temp.logFile(), RequestLog::kRotateAt));
+    EXPECT_EQ(RequestLog::rotationProblem(temp.logFile()),
+              temp.logFile() +
+                  ".1 ist keine Datei: VendariaLog.txt kann nicht dorthin gewechselt werden und "
+                  "wächst über 10 MiB hinaus (bis 20 MiB, danach gehen Einträge verloren)");
+
+    log.writeLog(QStringLiteral("next"));
+    EXPECT_EQ(QFileInfo(temp.logFile()).size(), RequestLog::kRotateAt + 25);
+    EXPECT_TRUE(temp.logContent().endsWith("2024-03-05 9:07:02 next\r\n"));
+
+    ASSERT_TRUE(QFile::resize(temp.logFile(), 2 * RequestLog::kRotateAt - 24));
+    log.writeLog(QStringLiteral("lost"));
+    EXPECT_EQ(QFileInfo(temp.logFile()).size(), 2 * RequestLog::kRotateAt - 24);
+    EXPECT_TRUE(QFileInfo(temp.logFile() + ".1").isDir());
+
+    QDir().rmdir(temp.logFile() + ".1");
+    EXPECT_TRUE(RequestLog::rotationProblem(temp.logFile())
+                    .startsWith(temp.logFile() + " ist größer als 10 MiB"));
+    log.writeLog(QStringLiteral("rotated"));
+    EXPECT_EQ(temp.logContent(), "2024-03-05 9:07:02 rotated\r\n");
+    EXPECT_EQ(RequestLog::rotationProblem(temp.logFile()), QString());
+}
+
 TEST_F(RequestLogTest, FolderThatCannotBeCreatedLosesTheEntrySilently) {
     temp.setLog(QStringLiteral("1"));
     QFile blocker(temp.root() + "/blocker");

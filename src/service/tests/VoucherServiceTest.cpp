@@ -8,9 +8,12 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <ostream>
 #include <set>
 
 #include "platform/linux/PosixProcessRunner.h"
+#include "service/CredentialMask.h"
 #include "service/ServiceStack.h"
 #include "settings/MachineSettings.h"
 #include "settings/SettingsKeys.h"
@@ -244,6 +247,13 @@ TEST_F(ApiTest, APingRenewsASessionThatRanOut) {
 const QString kUnreadable = QStringLiteral("Fehler bei der internen Datenverarbeitung\r\n");
 const QString kNoConnection = QStringLiteral("Keine Verbindung zum Vendaria Dienst\r\n");
 
+QString gatewayMessage(int httpStatus) {
+    return QStringLiteral(
+               "Code:%1\r\nMessage:Statt des Vendaria Dienstes hat ein Gateway geantwortet "
+               "(HTTP %1)")
+        .arg(httpStatus);
+}
+
 struct FailureCase {
     const char* name;
     sim::FaultKind kind;
@@ -253,7 +263,12 @@ struct FailureCase {
     QString exactMessage;   // expected whole message when not empty
     int boxes;
     bool fromService;  // a readable answer of the service, not one the client built
+    int httpStatus = 200;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DispatcherFailureTest : public ApiTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -265,6 +280,7 @@ TEST_P(DispatcherFailureTest, GivesTheSpecifiedAnswer) {
         sim::Fault fault;
         fault.kind = c.kind;
         fault.body = c.body;
+        fault.httpStatus = c.httpStatus;
         const std::string resource = std::string(method) == "GET"
                                          ? "cards/" + kFixedActive
                                          : "cards/" + kFixedActive + "/redeem";
@@ -328,7 +344,22 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("Karte gesperrt"), QStringLiteral("Karte gesperrt"), 1, true},
         FailureCase{"ServiceLowerError", sim::FaultKind::CustomBody,
                     R"({"status":"error","message":"nein"})", "error", QStringLiteral("nein"),
-                    QStringLiteral("nein"), 0, true}),
+                    QStringLiteral("nein"), 0, true},
+        // A gateway answered in place of the service, whatever its body says; an error status
+        // of the service itself is its answer.
+        FailureCase{"Gateway502", sim::FaultKind::CustomBody,
+                    R"({"status":"ERROR","message":"Bad Gateway"})", "error", kNoConnection,
+                    kNoConnection + gatewayMessage(502), 0, false, 502},
+        FailureCase{"Gateway503SaysOk", sim::FaultKind::CustomBody,
+                    R"({"status":"ok","message":"","data":{}})", "error", kNoConnection,
+                    kNoConnection + gatewayMessage(503), 0, false, 503},
+        FailureCase{"Gateway504", sim::FaultKind::CustomBody,
+                    R"({"status":"error","message":"Gateway Timeout"})", "error", kNoConnection,
+                    kNoConnection + gatewayMessage(504), 0, false, 504},
+        FailureCase{"Service500", sim::FaultKind::CustomBody,
+                    R"({"status":"ERROR","message":"Interner Fehler"})", "ERROR",
+                    QStringLiteral("Interner Fehler"), QStringLiteral("Interner Fehler"), 1, true,
+                    500}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ApiTest, AnUnreadableAnswerIsLoggedAsAnErrorLine) {
@@ -355,6 +386,93 @@ TEST_F(ApiTest, AnErrorLineQuotingATokenIsMasked) {
     EXPECT_TRUE(log.contains(QStringLiteral("\"token\":\"*****\"")));
     EXPECT_FALSE(log.contains(QStringLiteral("f00dcafe0123456789abcdef")));
 }
+
+// ---- a service or proxy that quotes the request ----
+
+// An operation whose request the service refuses, quoting the form it got (percent-encoded, and
+// decoded): the secrets the request carried reach neither the answer, nor a box, nor the log.
+struct EchoCase {
+    const char* name;
+    std::string method;
+    std::string resource;  // the echoed request
+    std::function<void(VoucherService&)> run;
+    const char* stays;  // what of the echo is no secret and stays readable
+};
+
+void PrintTo(const EchoCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EchoedSecretsTest : public ApiTest, public ::testing::WithParamInterface<EchoCase> {
+protected:
+    // The credentials as the request carried them and as they read decoded.
+    static QStringList sentSecrets(const sim::JournalEntry& request) {
+        QStringList secrets;
+        for (const char* name : {"api_key", "device", "user", "company_pin", "token"}) {
+            for (const sim::JournalParam& param : request.params) {
+                if (param.name == name) {
+                    secrets << QString::fromStdString(param.value)
+                            << QString::fromStdString(param.rawValue);
+                }
+            }
+        }
+        secrets.removeDuplicates();
+        return secrets;
+    }
+};
+
+TEST_P(EchoedSecretsTest, NoSecretOfTheRequestIsShownOrWritten) {
+    const EchoCase& c = GetParam();
+    sim::Fault echo;
+    echo.kind = sim::FaultKind::EchoRequest;
+    injectFault(c.resource, echo, c.method);
+
+    c.run(api);
+
+    const auto echoed = requests(c.method, c.resource);
+    ASSERT_FALSE(echoed.empty());
+    const QStringList secrets = sentSecrets(echoed.front());  // the one the fault answered
+    ASSERT_FALSE(secrets.isEmpty()) << "the request carried secrets";
+    QStringList shown{text(api.lastAnswer(), "message")};
+    for (const auto& box : prompt.boxes) {
+        shown << box.text;
+    }
+    shown << m_profile.logText();
+    // The refusal, in the answer or (for a login on the way) in the dispatcher's box.
+    const QStringList refusals = shown.filter(QStringLiteral("Anfrage abgelehnt: "));
+    ASSERT_FALSE(refusals.isEmpty());
+    EXPECT_TRUE(refusals.front().startsWith(QStringLiteral("Anfrage abgelehnt: ")))
+        << refusals.front().toStdString();
+    EXPECT_TRUE(refusals.front().contains(q(c.stays))) << refusals.front().toStdString();
+    EXPECT_TRUE(refusals.front().contains(service::kCredentialMask));
+    for (const QString& text : shown) {
+        for (const QString& secret : secrets) {
+            EXPECT_FALSE(text.contains(secret))
+                << secret.toStdString() << " in: " << text.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, EchoedSecretsTest,
+    ::testing::Values(EchoCase{"Login", "POST", "sessions",
+                               [](VoucherService& api) { api.cardInfo(q(kFixedActive)); },
+                               "version="},
+                      EchoCase{"DeviceCheck", "GET", "devices/me",
+                               [](VoucherService& api) { api.deviceCheck(); },
+                               "Anfrage abgelehnt: device=*****"},
+                      EchoCase{"Register", "POST", "devices/register",
+                               [](VoucherService& api) {
+                                   api.registerDevice(q(sim::DemoData::deviceCode),
+                                                      q(sim::DemoData::portalPassword));
+                               },
+                               "device_pin=*****&company_pin=*****"},
+                      EchoCase{"Sale", "POST", "cards/" + kFixedInactive + "/activate",
+                               [](VoucherService& api) {
+                                   api.activateCard(q(kFixedInactive), kEmployee, 10, true, {});
+                               },
+                               "amount=10"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ApiTest, NoServiceOrNoSystemGivesAnUnreadableAnswerAndNoBox) {
     m_profile.settings().write(Key::system, QStringLiteral("13"));
@@ -891,14 +1009,14 @@ TEST_F(ApiTest, ATokenParameterIsMaskedInTheRequestLine) {
     EXPECT_FALSE(log.contains(QStringLiteral("mineS3cret")));
 }
 
-TEST_F(ApiTest, TheSessionTokenEchoedByTheServiceIsMaskedInTheLogOnly) {
+TEST_F(ApiTest, TheSessionTokenEchoedByTheServiceIsMaskedInTheLogAndTheAnswer) {
     openSession();
     const QString token = api.sessionToken();
     const std::string path = "cards/" + kFixedActive + "/activate";
     injectFault(path, customBody(R"({"status":"error","message":"Sitzung )" + s(token) +
                                  R"( unbekannt"})"));
     const ServiceAnswer answer = api.request(QStringLiteral("POST"), q(path), JsonObject());
-    EXPECT_EQ(text(answer, "message"), "Sitzung " + token + " unbekannt");
+    EXPECT_EQ(text(answer, "message"), QStringLiteral("Sitzung ***** unbekannt"));
     const QString log = m_profile.logText();
     EXPECT_TRUE(log.contains(QStringLiteral("Sitzung ***** unbekannt"))) << s(log);
     EXPECT_FALSE(log.contains(token));

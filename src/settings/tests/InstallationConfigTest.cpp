@@ -90,6 +90,20 @@ TEST_F(InstallationConfigTest, FirstFileFoundIsUsedWhole) {
     EXPECT_EQ(config.dataFolder(), "/srv/user");
 }
 
+TEST_F(InstallationConfigTest, TheMachineWideFileIsTheFirstOfTheSystemFolders) {
+    EXPECT_EQ(config.machineWideFilePath(), "");
+    TempSettingsLocations::writeTerminalConf(userDir(), "[Paths]\ndata=/srv/user\n");
+    EXPECT_EQ(config.machineWideFilePath(), "");
+    EXPECT_EQ(config.readMachineWide().dataFolder(), "/var/lib/vendaria");
+    TempSettingsLocations::writeTerminalConf(systemDir(1), "[Paths]\njournal_days=30\n");
+    EXPECT_EQ(config.machineWideFilePath(), systemDir(1) + "/Vendaria/terminal.conf");
+    EXPECT_EQ(config.readMachineWide().journalDays(), 30);
+    TempSettingsLocations::writeTerminalConf(systemDir(0), "[Paths]\ndata=/srv/first\n");
+    EXPECT_EQ(config.readMachineWide().dataFolder(), "/srv/first");
+    EXPECT_EQ(config.readMachineWide().journalDays(), 400);
+    EXPECT_EQ(config.dataFolder(), "/srv/user");
+}
+
 TEST_F(InstallationConfigTest, FileIsReadAnewOnEveryCall) {
     TempSettingsLocations::writeTerminalConf(systemDir(0), "[Service]\napikey=one\n");
     EXPECT_EQ(config.apiKey(), "one");

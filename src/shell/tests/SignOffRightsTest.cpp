@@ -1,11 +1,13 @@
 // The sign-off with the rights a till user has: the machine-wide enrolment belongs to root
 // and its group may only read it, so it stays; the user is told so and how an administrator
-// signs the PC off. With root's rights the whole enrolment goes, without that notice.
+// signs the PC off. A user outside the group can neither read nor remove it: told the same way.
+// With root's rights the whole enrolment goes, without that notice.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <ostream>
 #include <thread>
 
 #include "settings/MachineSettings.h"
@@ -34,10 +36,19 @@ public:
     bool ended = false;
 };
 
+// Who signs off: an administrator (root), a till user (in the enrolment's group, which may
+// read it), or an outsider (neither owner nor in its group: may not even read it).
+enum class Signer { Administrator, TillUser, Outsider };
+
 struct RightsCase {
     const char* name;
-    bool tillUser;  // the sign-off runs without root's power over file permissions
+    Signer signer;
+    const char* notice;  // a part of the error box's text; nullptr: no box
 };
+
+void PrintTo(const RightsCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SignOffRightsTest : public ::testing::TestWithParam<RightsCase> {
 protected:
@@ -51,19 +62,26 @@ protected:
                                     settings::kMachineKeyPath, Key::token,
                                     QStringLiteral("geraetetoken"));
         // As the package leaves it: another owner (root on a till, "nobody" here, since the
-        // test runs as root), the group may read; the till user is in the group.
+        // test runs as root), the group may read; the till user is in the group, the outsider
+        // is not.
         const QString file = MachineSettings::storeFile(m_locations.where(), Scope::LocalMachine);
         for (const QString& path : {QFileInfo(file).absolutePath(), file}) {
-            ASSERT_TRUE(testsupport::giveToAnotherOwner(path)) << path.toStdString();
+            ASSERT_TRUE(GetParam().signer == Signer::Outsider
+                            ? testsupport::giveToOutsiders(path)
+                            : testsupport::giveToAnotherOwner(path))
+                << path.toStdString();
         }
     }
 
-    // Says yes to the question and signs off, as the till user or with root's rights.
+    bool withoutRootsRights() const { return GetParam().signer != Signer::Administrator; }
+
+    // Says yes to the question and signs off, as the till user, the outsider or with root's
+    // rights.
     bool signOff() {
         m_prompt.answers = {true};
-        bool dropped = !GetParam().tillUser;
+        bool dropped = !withoutRootsRights();
         std::thread user([&] {
-            if (GetParam().tillUser) {
+            if (withoutRootsRights()) {
                 dropped = testsupport::dropFileOverride();
             }
             shell::signOffDevice(m_prompt, m_locations.where(), m_host);
@@ -82,28 +100,35 @@ protected:
 };
 
 TEST_P(SignOffRightsTest, TellsTheTruthAboutTheMachineWideEnrolment) {
+    const RightsCase& c = GetParam();
     ASSERT_TRUE(signOff());
 
     settings::UserSettings user(m_locations.where());
     EXPECT_EQ(user.read(Key::token), QString()) << "the user's own copy always goes";
     EXPECT_EQ(user.read(Key::system), QString());
     EXPECT_TRUE(m_host.ended);
-    EXPECT_EQ(machineEnrolmentStays(), GetParam().tillUser);
-    ASSERT_EQ(m_prompt.boxes.size(), GetParam().tillUser ? 2 : 1);
-    if (GetParam().tillUser) {
+    EXPECT_EQ(machineEnrolmentStays(), withoutRootsRights());
+    ASSERT_EQ(m_prompt.boxes.size(), c.notice != nullptr ? 2 : 1);
+    if (c.notice != nullptr) {
         const auto& notice = m_prompt.boxes.at(1);
         EXPECT_EQ(notice.title, QStringLiteral("Gerät abmelden"));
         EXPECT_EQ(notice.icon, platform::Prompt::Icon::Error);
-        EXPECT_TRUE(notice.text.contains(
-            QStringLiteral("nur ein Administrator kann den PC abmelden:\r\n\r\n"
-                           "sudo vendaria-ctl signoff")))
-            << notice.text.toStdString();
+        for (const QString& part :
+             {QString::fromUtf8(c.notice), QStringLiteral("nur ein Administrator kann den PC "
+                                                          "abmelden:\r\n\r\nsudo vendaria-ctl "
+                                                          "signoff")}) {
+            EXPECT_TRUE(notice.text.contains(part)) << notice.text.toStdString();
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rights, SignOffRightsTest,
-                         ::testing::Values(RightsCase{"TillUser", true},
-                                           RightsCase{"Administrator", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rights, SignOffRightsTest,
+    ::testing::Values(RightsCase{"TillUser", Signer::TillUser,
+                                 "Bis dahin übernimmt der nächste Start des Terminals"},
+                      RightsCase{"Outsider", Signer::Outsider,
+                                 "konnte weder gelesen noch entfernt werden"},
+                      RightsCase{"Administrator", Signer::Administrator, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

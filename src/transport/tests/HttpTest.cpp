@@ -149,15 +149,35 @@ TEST_P(HttpExchangeTest, EachVerbSendsTheFormBodyWithItsHeadersAndLogsTheRawAnsw
     }
 }
 
-TEST_P(HttpExchangeTest, HttpErrorStatusStillGivesTheBody) {
+// The body of an error status is the answer text; its status comes back beside it, for
+// both functions, and stays untouched when no answer arrived.
+TEST_P(HttpExchangeTest, HttpErrorStatusStillGivesTheBodyAndItsStatusBesideIt) {
     sim::Fault fault;
     fault.kind = sim::FaultKind::CustomBody;
     fault.body = "{\"status\":\"kaputt\"}";
-    fault.httpStatus = 500;
+    fault.httpStatus = 504;
+    fault.times = 2;
     inject("sessions", fault);
+    long status = 0;
+    Http::Options withStatus = options();
+    withStatus.httpStatus = &status;
     EXPECT_EQ(
-        utf8(Http::httpPostRequest(url("sessions"), QString(), QStringLiteral("POST"), options())),
+        utf8(Http::httpPostRequest(url("sessions"), QString(), QStringLiteral("POST"), withStatus)),
         fault.body);
+    EXPECT_EQ(status, 504);
+    status = 0;
+    EXPECT_EQ(utf8(Http::httpGetRequest(url("sessions"), withStatus)), fault.body);
+    EXPECT_EQ(status, 504);
+
+    EXPECT_FALSE(Http::httpGetRequest(url("cards/" + kCard), withStatus).isEmpty());
+    EXPECT_EQ(status, (*m_sim)->journal().back().responseStatus);
+    EXPECT_NE(status, 504);
+    sim::Fault dropped;
+    dropped.kind = sim::FaultKind::DropConnection;
+    inject("sessions", dropped);
+    status = 0;
+    EXPECT_TRUE(Http::httpGetRequest(url("sessions"), withStatus).isEmpty());
+    EXPECT_EQ(status, 0);
 }
 
 // A document keeps its status and its bytes as sent; without an HTTP answer the status is 0.

@@ -1,6 +1,11 @@
 // The till-style amount boxes: digits shifting in from the right, the hint and entry states
 // and their colours, the balance offered again, and Enter as the panel's Next button.
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <optional>
+#include <vector>
+
 #include "workflows/tests/BookingFixture.h"
 
 namespace bookingtest {
@@ -25,9 +30,282 @@ TEST_F(MoneyEntry, BoxStaysInTheEntryStateForTheNextVariableVoucher) {
     EXPECT_FALSE(box->isHint());
     EXPECT_EQ(box->text(), qs("0,00"));
     clickInto(box);
-    box->end(false);
     type("5");
     EXPECT_EQ(box->text(), qs("0,05"));
+}
+
+// ---- Caret and selection: a digit always goes in at the end ----
+
+// Where a click into a box lands: its left edge (the caret before the right-aligned text), its
+// middle, its right edge.
+enum class Edge { Left, Middle, Right };
+
+QPoint pointAt(const QWidget& box, Edge edge) {
+    const int y = box.height() / 2;
+    switch (edge) {
+        case Edge::Left:
+            return {2, y};
+        case Edge::Middle:
+            return {box.width() / 2, y};
+        case Edge::Right:
+            break;
+    }
+    return {box.width() - 3, y};
+}
+
+void clickAt(QWidget* box, Edge edge) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, pointAt(*box, edge));
+}
+
+const char* const kSecondVariable = "2000000000000001";
+
+struct ClickCase {
+    const char* name;
+    std::vector<Edge> clicks;  // one click before each digit of "50"
+};
+
+void PrintTo(const ClickCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The review's sequence: a variable voucher sold for 7,50 leaves the sale box in the entry
+// state, and the next variable voucher's box shows "0,00" there. Clicked anywhere, it takes
+// "50" as 0,50, and 0,50 is what the service is asked to reserve.
+class SecondVariableSale : public BookingTest, public ::testing::WithParamInterface<ClickCase> {
+protected:
+    void SetUp() override {
+        BookingTest::SetUp();
+        sim::Card card;
+        card.number = kSecondVariable;
+        card.kind = sim::CardKind::Variable;
+        simulator().addCard(card);
+
+        sellVariableVoucher(Demo::variableInactive, "750");
+        ASSERT_EQ(shown(), qs("CardNumberPanel"));
+        ASSERT_EQ(requests("POST", "cards/1000000000000003/activate").at(0).param("varioamount"),
+                  std::optional<std::string>("7.5"));
+    }
+};
+
+TEST_P(SecondVariableSale, ReservesTheAmountTypedWhereverTheBoxWasClicked) {
+    checkCard(kSecondVariable);
+    ASSERT_EQ(shown(), qs("SalePanel"));
+    workflows::AmountBox* box = amountBox(create(), "saleAmountBox");
+    ASSERT_EQ(box->text(), qs("0,00"));
+    ASSERT_FALSE(box->isHint());
+    const QString digits = qs("50");
+    for (std::size_t i = 0; i < GetParam().clicks.size(); ++i) {
+        clickAt(box, GetParam().clicks[i]);
+        type(QString(digits.at(static_cast<qsizetype>(i))));
+    }
+    EXPECT_EQ(box->text(), qs("0,50"));
+    click(button(create(), "sellButton"));
+    confirmWith("1234");
+    const auto activations =
+        requests("POST", std::string("cards/") + kSecondVariable + "/activate");
+    ASSERT_EQ(activations.size(), 1u);
+    EXPECT_EQ(activations[0].param("varioamount"), std::optional<std::string>("0.5"));
+    EXPECT_EQ(shown(), qs("CommitPanel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, SecondVariableSale,
+                         ::testing::Values(ClickCase{"LeftEdge", {Edge::Left, Edge::Left}},
+                                           ClickCase{"Middle", {Edge::Middle, Edge::Middle}},
+                                           ClickCase{"RightEdge", {Edge::Right, Edge::Right}},
+                                           ClickCase{"LeftThenRight", {Edge::Left, Edge::Right}}));
+
+// A key of a sequence: a character or a key, with its modifiers.
+struct Stroke {
+    char character = 0;
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+Stroke ch(char c, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return {c, Qt::Key_unknown, modifiers};
+}
+Stroke key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return {0, k, modifiers};
+}
+// A digit on the numeric keypad.
+Stroke keypad(char digit) {
+    return {0, static_cast<Qt::Key>(Qt::Key_0 + (digit - '0')), Qt::KeypadModifier};
+}
+
+void strike(const Stroke& stroke) {
+    QWidget* focus = QApplication::focusWidget();
+    if (stroke.character != 0) {
+        QTest::keyClick(focus, stroke.character, stroke.modifiers);
+    } else {
+        QTest::keyClick(focus, stroke.key, stroke.modifiers);
+    }
+}
+
+struct CaretCase {
+    const char* name;
+    const char* typed;            // typed first
+    std::vector<Stroke> strokes;  // then these
+    const char* clipboard;        // what a paste takes
+    const char* text;             // the box afterwards
+};
+
+void PrintTo(const CaretCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The sale box of a variable voucher, clicked into: wherever the keys put the caret, and
+// whatever part they select, a digit is appended; only the whole text selected is replaced.
+class CaretAndSelection : public MoneyEntry, public ::testing::WithParamInterface<CaretCase> {};
+
+TEST_P(CaretAndSelection, LeaveTheDigitsAtTheEnd) {
+    const CaretCase& c = GetParam();
+    QGuiApplication::clipboard()->setText(qs(c.clipboard));
+    type(c.typed);
+    for (const Stroke& stroke : c.strokes) {
+        strike(stroke);
+    }
+    workflows::AmountBox* box = amountBox(create(), "saleAmountBox");
+    EXPECT_EQ(box->text(), qs(c.text));
+    EXPECT_EQ(create().amountText(), qs(c.text));
+    EXPECT_EQ(focusName(), qs("saleAmountBox"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strokes, CaretAndSelection,
+    ::testing::Values(
+        CaretCase{"HomeThenDigit", "125", {key(Qt::Key_Home), ch('0')}, "", "12,50"},
+        CaretCase{"LeftArrowsThenDigits",
+                  "1",
+                  {key(Qt::Key_Left), key(Qt::Key_Left), ch('2'), key(Qt::Key_Left), ch('5'),
+                   key(Qt::Key_Left), key(Qt::Key_Left), key(Qt::Key_Left), ch('0')},
+                  "",
+                  "12,50"},
+        CaretCase{"HomeRightThenDigit",
+                  "125",
+                  {key(Qt::Key_Home), key(Qt::Key_Right), ch('0')},
+                  "",
+                  "12,50"},
+        CaretCase{"UpThenDigit", "125", {key(Qt::Key_Up), ch('0')}, "", "12,50"},
+        CaretCase{"KeypadDigitsAfterHome",
+                  "",
+                  {key(Qt::Key_Home), keypad('1'), key(Qt::Key_Home), keypad('2'),
+                   key(Qt::Key_Home), keypad('5'), keypad('0')},
+                  "",
+                  "12,50"},
+        CaretCase{
+            "BackspaceAfterHome", "1250", {key(Qt::Key_Home), key(Qt::Key_Backspace)}, "", "1,25"},
+        CaretCase{"DeleteAfterHome", "1250", {key(Qt::Key_Home), key(Qt::Key_Delete)}, "", "12,50"},
+        CaretCase{
+            "PartOfTheTextSelected",
+            "125",
+            {key(Qt::Key_Left, Qt::ShiftModifier), key(Qt::Key_Left, Qt::ShiftModifier), ch('0')},
+            "",
+            "12,50"},
+        CaretCase{"PartSelectedFromTheStart",
+                  "125",
+                  {key(Qt::Key_Home), key(Qt::Key_Right, Qt::ShiftModifier), ch('0')},
+                  "",
+                  "12,50"},
+        CaretCase{
+            "BackspaceOverAPart",
+            "1250",
+            {key(Qt::Key_Home), key(Qt::Key_Right, Qt::ShiftModifier), key(Qt::Key_Backspace)},
+            "",
+            "1,25"},
+        CaretCase{"WholeTextSelectedThenDigit",
+                  "1250",
+                  {key(Qt::Key_A, Qt::ControlModifier), ch('5')},
+                  "",
+                  "0,05"},
+        CaretCase{"WholeTextSelectedBackwardsThenDigits",
+                  "1250",
+                  {key(Qt::Key_Home, Qt::ShiftModifier), ch('7'), ch('5'), ch('0')},
+                  "",
+                  "7,50"},
+        CaretCase{"WholeTextSelectedThenBackspace",
+                  "1250",
+                  {key(Qt::Key_A, Qt::ControlModifier), key(Qt::Key_Backspace)},
+                  "",
+                  "0,00"},
+        CaretCase{"WholeTextSelectedThenLetter",
+                  "1250",
+                  {key(Qt::Key_A, Qt::ControlModifier), ch('a'), ch('-')},
+                  "",
+                  "12,50"},
+        CaretCase{"PasteAfterHome",
+                  "1",
+                  {key(Qt::Key_Home), key(Qt::Key_V, Qt::ControlModifier)},
+                  "2,50 EUR",
+                  "12,50"},
+        CaretCase{"PasteWithShiftInsertAfterHome",
+                  "1",
+                  {key(Qt::Key_Home), key(Qt::Key_Insert, Qt::ShiftModifier)},
+                  "250",
+                  "12,50"},
+        CaretCase{"PasteOverTheWholeText",
+                  "1250",
+                  {key(Qt::Key_A, Qt::ControlModifier), key(Qt::Key_V, Qt::ControlModifier)},
+                  "7,50",
+                  "7,50"},
+        CaretCase{"PasteOverAPart",
+                  "12",
+                  {key(Qt::Key_Home), key(Qt::Key_Right, Qt::ShiftModifier),
+                   key(Qt::Key_V, Qt::ControlModifier)},
+                  "50",
+                  "12,50"}));
+
+// The menu's paste takes the digits as typed, too.
+TEST_F(MoneyEntry, PasteFromTheMenuAppendsItsDigits) {
+    workflows::AmountBox* box = amountBox(create(), "saleAmountBox");
+    type("12");
+    press(Qt::Key_Home);
+    QGuiApplication::clipboard()->setText(qs("50"));
+    const QPoint at = pointAt(*box, Edge::Left);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &menuEvent);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    // The paste entry, told by its shortcut.
+    const QString shortcut = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text().endsWith(QLatin1Char('\t') + shortcut)) {
+            paste = action;
+        }
+    }
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(box->text(), qs("12,50"));
+}
+
+// After a redemption, the next card's redeem box takes digits at the end however it was
+// clicked, and the amount typed is the one redeemed.
+TEST_F(BookingTest, RedeemBoxAfterARedemptionTakesDigitsAtTheEnd) {
+    checkCard(Demo::staffActive);
+    clickInto(amountBox(redeem(), "redeemAmountBox"));
+    type("100");
+    press(Qt::Key_Return);
+    confirmWith("1234");
+    click(button(commit(), "commitButton"));
+    ASSERT_EQ(shown(), qs("CardNumberPanel"));
+
+    checkCard(Demo::fixedActive);
+    ASSERT_EQ(shown(), qs("RedeemPanel"));
+    workflows::AmountBox* box = amountBox(redeem(), "redeemAmountBox");
+    clickAt(box, Edge::Right);
+    type("5");
+    clickAt(box, Edge::Left);
+    type("0");
+    clickAt(box, Edge::Middle);
+    type("0");
+    EXPECT_EQ(box->text(), qs("5,00"));
+    EXPECT_EQ(redeem().amountText(), qs("5,00"));
+    press(Qt::Key_Return);
+    confirmWith("1234");
+    const auto redemptions = requests("POST", "cards/1000000000000002/redeem");
+    ASSERT_EQ(redemptions.size(), 1u);
+    EXPECT_EQ(redemptions[0].param("amount"), std::optional<std::string>("5"));
 }
 
 TEST_F(BookingTest, HintAndEntryStatesShowTheirColours) {
@@ -214,12 +492,7 @@ class FaceValueAfterAVariableSale : public BookingTest,
                                     public ::testing::WithParamInterface<FaceValueCase> {};
 
 TEST_P(FaceValueAfterAVariableSale, IsShownAsTheServiceGaveIt) {
-    checkCard(Demo::variableInactive);
-    clickInto(amountBox(create(), "saleAmountBox"));
-    type("750");
-    click(button(create(), "sellButton"));
-    confirmWith("1234");
-    click(button(commit(), "commitButton"));
+    sellVariableVoucher(Demo::variableInactive, "750");
     ASSERT_EQ(shown(), qs("CardNumberPanel"));
 
     sim::Fault answer;

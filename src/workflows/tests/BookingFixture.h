@@ -88,6 +88,17 @@ protected:
         click(button(user(), "nextButton"));
     }
 
+    // A variable voucher sold from start to end: checked, the amount typed into the clicked
+    // sale box, sold, confirmed with 1234 and committed.
+    void sellVariableVoucher(const char* number, const char* typed) {
+        checkCard(number);
+        clickInto(amountBox(create(), "saleAmountBox"));
+        type(typed);
+        click(button(create(), "sellButton"));
+        confirmWith("1234");
+        click(button(commit(), "commitButton"));
+    }
+
     std::vector<sim::JournalEntry> requests(const std::string& method,
                                             const std::string& resource) const {
         std::vector<sim::JournalEntry> hits;

@@ -48,13 +48,22 @@ std::string outcome(const std::vector<Key>& keys) {
     return result;
 }
 
-// Characters from time start, one every gap milliseconds.
-std::vector<Key> characters(int count, quint64 start, quint64 gap) {
+// Keys of one kind from time start, one every gap milliseconds.
+std::vector<Key> keysOf(Kind kind, int count, quint64 start, quint64 gap) {
     std::vector<Key> keys;
     for (int i = 0; i < count; ++i) {
-        keys.push_back({Kind::Character, start + static_cast<quint64>(i) * gap});
+        keys.push_back({kind, start + static_cast<quint64>(i) * gap});
     }
     return keys;
+}
+
+std::vector<Key> characters(int count, quint64 start, quint64 gap) {
+    return keysOf(Kind::Character, count, start, gap);
+}
+
+// Presses that the keyboard repeats for a held key.
+std::vector<Key> repeats(int count, quint64 start, quint64 gap) {
+    return keysOf(Kind::Repeat, count, start, gap);
 }
 
 std::vector<Key> operator+(std::vector<Key> first, const std::vector<Key>& second) {
@@ -78,8 +87,13 @@ TEST_P(Pace, DecidesEveryKey) {
     EXPECT_EQ(outcome(GetParam().keys), GetParam().outcome);
 }
 
+// Enter or Tab.
+std::vector<Key> suffixAt(quint64 time) {
+    return {{Kind::Suffix, time}};
+}
+
 Key enterAt(quint64 time) {
-    return {Kind::Other, time};
+    return {Kind::Suffix, time};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,6 +124,35 @@ INSTANTIATE_TEST_SUITE_P(
         BurstCase{"JustSlowerThanAScanner", characters(6, 1000, 31), "dddddd"},
         BurstCase{"EnterAlone", std::vector<Key>{enterAt(1000), enterAt(1001)}, "pp"},
         // Keys the program sends itself (the touch keypad) carry no time.
-        BurstCase{"KeysWithoutTime", characters(6, 0, 0), "pppppp"}));
+        BurstCase{"KeysWithoutTime", characters(6, 0, 0), "pppppp"},
+        // A scan that stalls for 0.3 s before its last characters: they and the Enter or Tab
+        // still belong to it. Long after a scan, a person's key and Enter are the person's.
+        BurstCase{"StallBeforeTheLastCharacter",
+                  characters(40, 1000, 2) + characters(1, 1380, 2) + suffixAt(1382),
+                  std::string(42, 'x')},
+        BurstCase{"StallBeforeTheLastThreeCharacters",
+                  characters(38, 1000, 2) + characters(3, 1376, 2) + suffixAt(1382),
+                  std::string(42, 'x')},
+        BurstCase{"StallAtItsLongest",
+                  characters(4, 1000, 2) + characters(2, 2006, 2) + suffixAt(2010),
+                  std::string(7, 'x')},
+        BurstCase{"KeyAndEnterLongAfterAScan",
+                  characters(4, 1000, 2) + characters(1, 2007, 2) + suffixAt(2009), "xxxxdp"},
+        BurstCase{"KeyAndEnterSlowlyAfterAScan",
+                  characters(4, 1000, 2) + characters(1, 1380, 2) + suffixAt(1460), "xxxxdp"},
+        // Without a scan before, a few fast keys and Enter are a person's typed ahead.
+        BurstCase{"ThreeCharactersAndEnterAlone", characters(3, 1000, 1) + suffixAt(1004), "dddp"},
+        // A digit held down: the keyboard repeats it every 30 ms after its delay.
+        BurstCase{"HeldKeyRepeats", characters(1, 1000, 0) + repeats(10, 1500, 30), "dpppppppppp"},
+        BurstCase{"HeldKeyRepeatsFast", characters(1, 1000, 0) + repeats(10, 1250, 10),
+                  "dpppppppppp"},
+        // The same key pressed again within a scan ("https") may be reported as a repeat: it
+        // neither counts nor breaks the run, and inside a burst it is dropped with it.
+        BurstCase{"ScanWithARepeatInIt",
+                  characters(2, 1000, 2) + repeats(1, 1004, 2) + characters(2, 1006, 2), "xxxxx"},
+        BurstCase{"RepeatKeepsTheRunWithoutCounting",
+                  characters(2, 1000, 2) + repeats(5, 1004, 2) + characters(1, 1014, 2),
+                  "dddddddd"},
+        BurstCase{"RepeatsWithinABurst", characters(4, 1000, 2) + repeats(3, 1010, 2), "xxxxxxx"}));
 
 }  // namespace

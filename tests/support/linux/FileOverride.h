@@ -33,4 +33,12 @@ inline bool giveToAnotherOwner(const QString& path) {
     return ::chown(QFile::encodeName(path).constData(), kNobody, ::getgid()) == 0;
 }
 
+// Gives the file or folder to another owner and group ("nobody", "nogroup"): the test, without
+// its power over file permissions, meets it as a user outside the till users' group does.
+inline bool giveToOutsiders(const QString& path) {
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kNoGroup = 65534;
+    return ::chown(QFile::encodeName(path).constData(), kNobody, kNoGroup) == 0;
+}
+
 }  // namespace testsupport

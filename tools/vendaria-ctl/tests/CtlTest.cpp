@@ -15,8 +15,15 @@
 #include <chrono>
 #include <iostream>
 
+#include <chrono>
+
 #include "generated/Version.h"
+#include "platform/linux/CupsPrinterSystem.h"
+#include "platform/linux/QtSerialPort.h"
 #include "receipts/ReceiptMarkup.h"
+#include "receipts/ServiceReceiptPrinter.h"
+#include "service/ServiceStack.h"
+#include "service/tests/ServiceTestSupport.h"
 #include "settings/MachineSettings.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
@@ -313,13 +320,21 @@ void runWithoutFileOverride() {
     }
 }
 
+// Who signs off: root, a till user (in the enrolment's group, may read it), or an outsider
+// (neither its owner nor in its group: may not even read it).
+enum class Signer { Administrator, TillUser, Outsider };
+
 struct SignOffCase {
     const char* name;
-    bool tillUser;
+    Signer signer;
     int exitCode;
-    bool machineEnrolmentStays;
     const char* message;  // the start of the answer's message
+    const char* says;     // a part of it
 };
+
+void PrintTo(const SignOffCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CtlSignOffTest : public CtlRunTest, public ::testing::WithParamInterface<SignOffCase> {};
 
@@ -327,34 +342,43 @@ class CtlSignOffTest : public CtlRunTest, public ::testing::WithParamInterface<S
 // the group (the test runs as root; "nobody" stands in for root as the owner).
 TEST_P(CtlSignOffTest, DeletesTheMachineWideEnrolmentOnlyWithTheRightToDoSo) {
     using MachineSettings::Scope;
+    const SignOffCase& c = GetParam();
     const auto& where = m_profile.locations();
     MachineSettings::writeValue(where, Scope::LocalMachine, settings::kMachineKeyPath, Key::token,
                                 demoDeviceToken());
     const QString file = MachineSettings::storeFile(where, Scope::LocalMachine);
     for (const QString& path : {QFileInfo(file).absolutePath(), file}) {
-        ASSERT_TRUE(testsupport::giveToAnotherOwner(path)) << path.toStdString();
+        ASSERT_TRUE(c.signer == Signer::Outsider ? testsupport::giveToOutsiders(path)
+                                                 : testsupport::giveToAnotherOwner(path))
+            << path.toStdString();
     }
 
-    const SignOffCase& c = GetParam();
-    const CtlRun run = ctl({q("signoff")}, {}, c.tillUser ? &runWithoutFileOverride : nullptr);
+    const bool withoutRootsRights = c.signer != Signer::Administrator;
+    const CtlRun run =
+        ctl({q("signoff")}, {}, withoutRootsRights ? &runWithoutFileOverride : nullptr);
 
     EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_TRUE(run.answer.value(q("message")).toText().startsWith(q(c.message)))
-        << run.out.toStdString();
+    const QString message = run.answer.value(q("message")).toText();
+    EXPECT_TRUE(message.startsWith(q(c.message))) << run.out.toStdString();
+    EXPECT_TRUE(message.contains(q(c.says))) << run.out.toStdString();
     EXPECT_EQ(MachineSettings::hasValues(where, Scope::LocalMachine, settings::kMachineKeyPath),
-              c.machineEnrolmentStays);
+              withoutRootsRights);
     EXPECT_EQ(m_profile.settings().read(Key::token), QString()) << "the caller's own copy goes";
-    EXPECT_EQ(run.err.contains(q("Gerät abmelden: ")), c.machineEnrolmentStays);
-    EXPECT_EQ(run.err.contains(q("sudo vendaria-ctl signoff")), c.machineEnrolmentStays);
+    EXPECT_EQ(run.err.contains(q("Gerät abmelden: ")), withoutRootsRights);
+    EXPECT_EQ(run.err.contains(q("sudo vendaria-ctl signoff")), withoutRootsRights);
     EXPECT_EQ(simulator().journalSize(), 0u) << "the sign-off makes no service call";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rights, CtlSignOffTest,
-    ::testing::Values(SignOffCase{"Administrator", false, 0, false,
-                                  "Das Gerät wurde vom Vendaria System abgemeldet."},
-                      SignOffCase{"TillUser", true, 1, true,
-                                  "Ihre Anmeldedaten für dieses Gerät wurden entfernt."}),
+    ::testing::Values(SignOffCase{"Administrator", Signer::Administrator, 0,
+                                  "Das Gerät wurde vom Vendaria System abgemeldet.", ""},
+                      SignOffCase{"TillUser", Signer::TillUser, 1,
+                                  "Ihre Anmeldedaten für dieses Gerät wurden entfernt.",
+                                  "Bis dahin übernimmt der nächste Start"},
+                      SignOffCase{"Outsider", Signer::Outsider, 1,
+                                  "Ihre Anmeldedaten für dieses Gerät wurden entfernt.",
+                                  "konnte weder gelesen noch entfernt werden"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CtlArgumentsTest, SignOffTakesNoArguments) {
@@ -598,6 +622,55 @@ TEST_F(CtlReceiptTest, APrintingFailureIsShownAndFails) {
         << run.err.toStdString();
 }
 
+// Without a printer the receipt command prints nothing: it says so without asking the service
+// and fails; saving into a file needs no printer.
+TEST_F(CtlReceiptTest, WithoutAPrinterItSaysSoAndFails) {
+    const QString id = committedSale();
+    m_profile.settings().write(Key::printer, QString());
+
+    const CtlRun run = ctl({q("receipt"), id});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(status(run), q("error"));
+    EXPECT_EQ(run.answer.value(q("message")).toText(),
+              q("Es ist kein Drucker für Belege eingestellt: es wird kein Beleg gedruckt. Mit "
+                "--output DATEI wird er in DATEI gespeichert."));
+    EXPECT_TRUE(journal().empty());
+
+    const CtlRun saved = ctl({q("receipt"), id, q("--output"), outputFile("beleg.pdf")});
+    EXPECT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+}
+
+// The command's download counts within the operation of its login: a login whose hashing
+// tool took 147 s of the 150 leaves the download 3 s, however long the receipt is held back.
+TEST_F(CtlReceiptTest, TheDownloadGetsWhatIsLeftOfTheLoginsBound) {
+    const QString id = committedSale();
+    sim::Fault slow;
+    slow.kind = sim::FaultKind::Delay;
+    slow.delay = std::chrono::seconds(5);
+    injectFault("transactions/" + id.toStdString() + "/print", slow, "GET");
+    FixedClock clock;
+    SlowToolRunner runner(clock, std::chrono::seconds(147));
+    testsupport::RecordingPrompt prompt;
+    service::ServiceStack stack(m_profile.locations(), QFileInfo(q(VENDARIA_CTL)).absolutePath(),
+                                prompt, runner, service::StackSeams{.clock = &clock});
+    platform::CupsPrinterSystem printers;
+    platform::QtSerialPort serialPort;
+    receipts::ServiceReceiptPrinter receipts(receipts::ReceiptServices{
+        stack.api(), prompt, printers, serialPort, m_profile.locations(), {}, {}});
+    const QString file = outputFile("beleg.pdf");
+    const auto command = ctl::parseCommand({q("receipt"), id, q("--output"), file});
+    ASSERT_TRUE(command.has_value());
+
+    const service::ServiceAnswer answer = ctl::runCommand(stack.api(), *command, {}, receipts);
+
+    EXPECT_EQ(answer.value(q("status")).toText(), q("error"));
+    EXPECT_EQ(answer.value(q("message")).toText(), q("Keine vollständige Antwort nach 3 Sekunden"));
+    EXPECT_EQ(runner.runs, 1);
+    EXPECT_EQ(journalFor("transactions/" + id.toStdString() + "/print").size(), 1u);
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 TEST_F(CtlRunTest, BookingsAreJournaledAndALostCommitAnswerIsUncertain) {
     const CtlRun sale = ctl({q("activate"), q(sim::DemoData::fixedInactive)}, "1234\n");
     ASSERT_EQ(sale.exitCode, 0) << sale.out.toStdString();
@@ -694,8 +767,59 @@ TEST_F(CtlRunTest, SettlingLeavesABookingTheServiceDoesNotHaveUncertain) {
     EXPECT_TRUE(settled.err.contains(
         q("Ungewisse Buchungen beim Dienst erfragt: 1; davon gespeichert, jetzt gebucht: 0.")))
         << settled.err.toStdString();
-    EXPECT_TRUE(settled.out.contains(q(";ungewiss;;") + id)) << settled.out.toStdString();
+    EXPECT_TRUE(settled.out.contains(q("\"ungewiss\";\"\";\"") + id + q("\"")))
+        << settled.out.toStdString();
     EXPECT_EQ(journalFor("transactions/" + id.toStdString() + "/print", "GET").size(), 1u);
+}
+
+// A service (or proxy) that refuses the sale quoting the request's form, percent-encoded and
+// decoded: neither the employee code's hash nor the session token nor the API key reaches the
+// tool's output, the request log or the booking journal, in either form.
+TEST_F(CtlRunTest, AnAnswerQuotingTheRequestRevealsNoSecret) {
+    m_profile.settings().write(Key::log, QStringLiteral("1"));
+    const std::string sale = std::string("cards/") + sim::DemoData::fixedInactive + "/activate";
+    sim::Fault echo;
+    echo.kind = sim::FaultKind::EchoRequest;
+    injectFault(sale, echo, "POST");
+
+    const CtlRun run = ctl({q("activate"), q(sim::DemoData::fixedInactive)}, "1234\n");
+
+    EXPECT_EQ(run.exitCode, 1);
+    const auto echoed = journalFor(sale, "POST");
+    ASSERT_EQ(echoed.size(), 1u);
+    QStringList secrets{demoApiKey()};
+    for (const char* name : {"user", "token"}) {
+        const auto value = echoed.front().param(name);
+        ASSERT_TRUE(value.has_value()) << name;
+        secrets << QString::fromStdString(*value);
+    }
+    for (const sim::JournalParam& param : echoed.front().params) {
+        if (param.name == "user" || param.name == "token") {
+            secrets << QString::fromStdString(param.rawValue);
+        }
+    }
+    QFile journalFile(m_profile.dataFolder() + q("/journal/") +
+                      QDate::currentDate().toString(Qt::ISODate) + q(".jsonl"));
+    ASSERT_TRUE(journalFile.open(QIODevice::ReadOnly));
+    QStringList written{run.out, run.err, m_profile.logText()};
+    for (const QByteArray& line : journalFile.readAll().split('\n')) {
+        written << QString::fromUtf8(line);
+        const JsonValue parsed = JSON::parseJson(QString::fromUtf8(line));
+        if (const JsonObject* step = parsed.asObject()) {
+            written << step->value(q("message")).toText();
+        }
+    }
+    const QString message = run.answer.value(q("message")).toText();
+    EXPECT_TRUE(message.contains(q("Anfrage abgelehnt: state=reserve&user=*****&token=*****")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(q("user=*****"))) << message.toStdString();
+    EXPECT_TRUE(written.join(u'\n').contains(q("Anfrage abgelehnt: ")));
+    for (const QString& text : written) {
+        for (const QString& secret : secrets) {
+            EXPECT_FALSE(text.contains(secret))
+                << secret.toStdString() << " in: " << text.toStdString();
+        }
+    }
 }
 
 TEST_F(CtlRunTest, AWrongEmployeeCodeFails) {
@@ -788,10 +912,10 @@ TEST_F(CtlDoctorRunTest, ReportsEveryCheckAndRevealsNoSecret) {
     for (const char* check :
          {"Installationskonfiguration", "CA-Datei", "Dienst 11 (url11)", "Dienst 12 (url12)",
           "Dienst 14 (url14)", "Hashing-Werkzeug", "Gerätetoken", "Geräteprüfung", "Drucker",
-          "Datenordner", "Buchungsjournal", "Gruppe vendaria", "Uhrzeit"}) {
+          "Datenordner", "Buchungsjournal", "Anfrageprotokoll", "Gruppe vendaria", "Uhrzeit"}) {
         EXPECT_EQ(lines.filter(QStringLiteral(" %1: ").arg(q(check))).size(), 1) << check;
     }
-    EXPECT_EQ(lines.size(), 13);
+    EXPECT_EQ(lines.size(), 14);
     bool allOk = true;
     for (const QString& line : lines) {
         EXPECT_TRUE(line.startsWith(QStringLiteral("OK ")) ||

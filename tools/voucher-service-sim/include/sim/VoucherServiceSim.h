@@ -118,6 +118,10 @@ enum class FaultKind {
     LargeAnswer,           // * the normal answer padded with a "filler" member to `size` bytes
     RawBytes,              // * the normal answer with a member "raw" holding bytes 0x80 0x81
     CustomBody,            // `body` with `contentType` and `httpStatus`
+    GatewayAnswer,         // * a gateway's answer in place of the service's: `httpStatus` (give
+                           //   502, 503 or 504) with `body`, a JSON error object when empty
+    EchoRequest,           // {"status":"ERROR","message":...} quoting the request's form as it
+                           // came (percent-encoded) and decoded; the request is not carried out
 };
 
 struct Fault {
@@ -125,7 +129,7 @@ struct Fault {
     int times = 1;  // how many matching requests it affects; < 0: until cleared
     std::chrono::milliseconds delay{0};  // Delay/StallMidAnswer; for other kinds a wait first
     std::size_t size = 0;                // LargeAnswer: total body size in bytes
-    std::string body;                    // CustomBody; StatusError: message (a default when empty)
+    std::string body;  // CustomBody, GatewayAnswer; StatusError: message (a default when empty)
     std::string contentType = "application/json";
     int httpStatus = 200;  // HTTP status of the faulty answer
 };
