@@ -767,7 +767,7 @@ TEST_F(CtlRunTest, SettlingLeavesABookingTheServiceDoesNotHaveUncertain) {
     EXPECT_TRUE(settled.err.contains(
         q("Ungewisse Buchungen beim Dienst erfragt: 1; davon gespeichert, jetzt gebucht: 0.")))
         << settled.err.toStdString();
-    EXPECT_TRUE(settled.out.contains(q("\"ungewiss\";\"\";\"") + id + q("\"")))
+    EXPECT_TRUE(settled.out.contains(q("\";\"ungewiss\";\"\";\"") + id + q("\"")))
         << settled.out.toStdString();
     EXPECT_EQ(journalFor("transactions/" + id.toStdString() + "/print", "GET").size(), 1u);
 }
