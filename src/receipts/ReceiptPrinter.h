@@ -20,4 +20,16 @@ public:
                               const QString& transactionId) = 0;
 };
 
+// What a receipt of a stored booking without a known booking reference is printed with (a
+// reprint, a booking settled by its receipt): the reference "Beleg-" + transaction id, which
+// names the print job and the PDF left on the desktop. It belongs to no operation: its
+// download has a bound of its own unless the caller gives it one's end.
+inline service::ServiceAnswer answerNamingReceipt(const QString& transactionId) {
+    JsonObject data;
+    data.add(QStringLiteral("code"), QStringLiteral("Beleg-") + transactionId);
+    JsonObject members;
+    members.add(QStringLiteral("data"), data);
+    return service::ServiceAnswer(std::move(members), service::ServiceAnswer::Origin::Client);
+}
+
 }  // namespace receipts

@@ -55,7 +55,9 @@ void CommitStep::commitTransaction() {
         }
         return;
     }
-    printReceipt(result, transactionId);
+    printReceipt(
+        result.answer.isEmpty() ? receipts::answerNamingReceipt(transactionId) : result.answer,
+        transactionId);
     m_flow.guard().answerArrived();
     services.prompt.information(booking::Booking::committedText(result.reference),
                                 booking::Booking::committedTitle());
@@ -77,13 +79,14 @@ bool CommitStep::askToRepeat(const booking::CommitResult& result) {
         result.refusal.title, platform::Prompt::Icon::Error);
 }
 
-void CommitStep::printReceipt(const booking::CommitResult& result, const QString& transactionId) {
+void CommitStep::printReceipt(const service::ServiceAnswer& commitAnswer,
+                              const QString& transactionId) {
     const settings::UserSettings store(m_flow.services().locations);
     const QString printer = store.read(settings::Key::printer);
     if (settings::choosesNoPrinter(printer)) {
         return;
     }
-    const bool printed = m_flow.services().receipts.printReceipt(result.answer, transactionId);
+    const bool printed = m_flow.services().receipts.printReceipt(commitAnswer, transactionId);
     m_flow.booking().recordReceipt(transactionId, printed, printer);
 }
 

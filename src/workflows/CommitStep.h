@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "service/ServiceAnswer.h"
+
 namespace booking {
 struct CommitResult;
 struct BookingState;
@@ -32,7 +34,7 @@ public:
 private:
     bool askToRepeat(const booking::CommitResult& result);
     bool settled(const booking::BookingState& booked);
-    void printReceipt(const booking::CommitResult& result, const QString& transactionId);
+    void printReceipt(const service::ServiceAnswer& commitAnswer, const QString& transactionId);
     void finishAfterSuccess();
 
     BookingFlow& m_flow;

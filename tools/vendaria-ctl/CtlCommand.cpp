@@ -154,11 +154,7 @@ ServiceAnswer saveReceipt(const service::VoucherService& api, const Command& com
 // the counter after a commit, the download counts within the operation before it: the login.
 ServiceAnswer printReceipt(const Command& command, receipts::ServiceReceiptPrinter& receipts,
                            const ServiceAnswer& login) {
-    JsonObject data;
-    data.add(QStringLiteral("code"), QStringLiteral("Beleg-") + command.argument);
-    JsonObject members;
-    members.add(QStringLiteral("data"), data);
-    ServiceAnswer answer(std::move(members), ServiceAnswer::Origin::Client);
+    ServiceAnswer answer = receipts::answerNamingReceipt(command.argument);
     answer.setOperationEnd(login.operationEnd());
     if (!receipts.deliverReceipt(answer, command.argument)) {
         return ownAnswer(QStringLiteral("error"),

@@ -119,6 +119,10 @@ TEST_P(LostCommitAnswer, EndsCommittedWithItsReceiptWhenTheServiceStoredIt) {
     const bool settled = c.storedFirst;
     EXPECT_EQ(receiptChecks(id), settled ? 1u : 0u);
     EXPECT_EQ(lastCommitMember(qs("confirmation")), settled ? qs("receipt") : QString());
+    // Without the commit's answer no reference is known: the receipt is named by the id.
+    const JsonObject* data = receipts.prints[0].commitAnswer.value(qs("data")).asObject();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->value(qs("code")).toText() == qs("Beleg-") + id, settled);
 }
 
 const QString kSent = qs("sent");
