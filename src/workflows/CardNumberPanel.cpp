@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "booking/Booking.h"
 #include "ui/Button.h"
 #include "ui/ClickableLabel.h"
 #include "ui/EnterKey.h"
@@ -17,8 +18,6 @@ namespace workflows {
 namespace {
 
 constexpr qsizetype kGroupLength = 4;
-constexpr qsizetype kCardNumberLength = 16;
-constexpr qsizetype kScannedAddressLength = 41;
 
 }  // namespace
 
@@ -110,7 +109,7 @@ bool CardNumberPanel::eventFilter(QObject* watched, QEvent* event) {
 void CardNumberPanel::onCardBoxKeyReleased(int index) {
     QLineEdit* box = m_cardNumberBoxes[index];
     trimBlanks(box);
-    if (index == 0 && box->text() == QLatin1String("http")) {
+    if (index == 0 && booking::CardNumber::startsScannedAddress(box->text())) {
         startAddressCapture();
     }
     if (box->text().size() == kGroupLength) {
@@ -132,19 +131,20 @@ void CardNumberPanel::startAddressCapture() {
 }
 
 void CardNumberPanel::onCardBoxFocused(int index) {
-    if (index == 0 && cardNumber().size() == kCardNumberLength) {
+    if (index == 0 && booking::CardNumber::isComplete(cardNumber())) {
         clear();
     }
 }
 
 void CardNumberPanel::onCardBoxEdited(int index) {
-    if (m_cardNumberBoxes[index]->text().size() == kScannedAddressLength) {
+    if (booking::CardNumber::isScannedAddress(m_cardNumberBoxes[index]->text())) {
         emit addressScanned(index);
     }
 }
 
 void CardNumberPanel::fillFromAddress(int index) {
-    const QString number = m_cardNumberBoxes[index]->text().right(kCardNumberLength);
+    const QString number =
+        booking::CardNumber::numberOfScannedAddress(m_cardNumberBoxes[index]->text());
     m_cardNumberBoxes[kCaptureBox]->setText(number);
     for (int i = 0; i < kInputBoxes; ++i) {
         m_cardNumberBoxes[i]->setText(number.mid(i * kGroupLength, kGroupLength));

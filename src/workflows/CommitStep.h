@@ -5,8 +5,8 @@
 #include "service/ServiceAnswer.h"
 
 namespace booking {
-struct CommitResult;
-struct BookingState;
+struct BookingOptions;
+struct Refusal;
 }  // namespace booking
 
 namespace workflows {
@@ -23,8 +23,8 @@ public:
 
     // Shows what was booked: the action's caption ("Verkaufen", "Einlösen") and the amount.
     void enter(const QString& actionCaption, const QString& amountText);
-    // The commit button.
-    void commitTransaction();
+    // The commit button: the booking completed in the core, then its receipt and box.
+    void completeBooking();
     // "Zurück": the employee code again; the service is not told.
     void back();
     // The receipt printer's sign that a PDF receipt is under way: the commit button reads
@@ -32,10 +32,10 @@ public:
     void announcePrinting();
 
 private:
-    bool askToRepeat(const booking::CommitResult& result);
-    bool settled(const booking::BookingState& booked);
-    void printReceipt(const service::ServiceAnswer& commitAnswer, const QString& transactionId);
-    void finishAfterSuccess();
+    bool askToRepeat(const booking::Refusal& uncertain);
+    booking::BookingOptions optionsOf(const QString& printer) const;
+    void printReceipt(const service::ServiceAnswer& commitAnswer, const QString& transactionId,
+                      const QString& printer);
 
     BookingFlow& m_flow;
 };

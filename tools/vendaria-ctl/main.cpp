@@ -18,6 +18,7 @@
 #include "booking/FileJournal.h"
 #include "booking/Journal.h"
 #include "booking/JournalReport.h"
+#include "booking/ServicePort.h"
 #include "booking/Settling.h"
 #include "cli/StandardOptions.h"
 #include "platform/CoreDumps.h"
@@ -135,7 +136,8 @@ booking::SettleTally settleJournal(const platform::SettingsLocations& locations,
                                  [&prompt](const QString& reason) {
                                      prompt.error(reason, booking::FileJournal::failureTitle());
                                  });
-    booking::Booking core(stack.api(), &journal);
+    booking::ServicePort port(stack.api());
+    booking::Booking core(port, &journal);
     const booking::SettleTally tally = booking::settleUncertainBookings(core, report);
     stack.api().closeSession();
     return tally;
