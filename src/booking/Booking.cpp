@@ -1,7 +1,7 @@
 #include "booking/Booking.h"
 
 #include "booking/AmountText.h"
-#include "booking/AnswerFields.h"
+#include "service/AnswerText.h"
 #include "settings/SettingsKeys.h"
 
 namespace booking {
@@ -149,7 +149,7 @@ CommitResult Booking::completeCommit(const QString& transactionId, const Booking
         return stored;
     }
     if (repeated && !result.uncertain) {
-        result.refusal = refusedRepeat(transactionId, messageText(result.answer));
+        result.refusal = refusedRepeat(transactionId, service::messageText(result.answer));
     }
     return result;
 }
@@ -277,7 +277,7 @@ void Booking::recordCheck(const QString& number, const CardCheckResult& result) 
         addIfGiven(step, journal::kFaceValue, result.card->amountBase);
         addIfGiven(step, journal::kBalance, result.card->amount);
     }
-    addIfGiven(step, journal::kMessage, messageText(result.answer));
+    addIfGiven(step, journal::kMessage, service::messageText(result.answer));
     record(std::move(step));
 }
 
@@ -322,7 +322,7 @@ void Booking::recordCommit(const QString& transactionId, const BookingState& boo
     }
     JsonObject step = commitLine(transactionId, booked,
                                  result.uncertain ? journal::kNoAnswer : journal::kRefused);
-    step.add(journal::kMessage, messageText(result.answer));
+    step.add(journal::kMessage, service::messageText(result.answer));
     record(std::move(step));
 }
 

@@ -9,8 +9,8 @@ namespace {
 
 ReservationReply reservationOf(service::ServiceAnswer answer) {
     ReservationReply reply{{std::move(answer)}};
-    reply.transactionId = dataText(reply.answer, QStringLiteral("id"));
-    reply.bookedAmount = dataText(reply.answer, QStringLiteral("amount"));
+    reply.transactionId = service::dataText(reply.answer, QStringLiteral("id"));
+    reply.bookedAmount = service::dataText(reply.answer, QStringLiteral("amount"));
     return reply;
 }
 
@@ -50,7 +50,7 @@ CommitReply ServicePort::commitReservation(const QString& transactionId, Refusal
     CommitReply reply{{m_service.commitTransaction(
         transactionId, QString(), QString(),
         box == RefusalBox::Shown ? service::ErrorBox::Shown : service::ErrorBox::Suppressed)}};
-    reply.reference = dataText(reply.answer, QStringLiteral("code"));
+    reply.reference = service::dataText(reply.answer, QStringLiteral("code"));
     return reply;
 }
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <optional>
 
-#include "booking/AnswerFields.h"
 #include "booking/CardInfo.h"
+#include "service/AnswerText.h"
 #include "service/ServiceAnswer.h"
 #include "transport/Decimal.h"
 
@@ -24,10 +24,10 @@ struct EmployeeCode {
 struct ServiceReply {
     service::ServiceAnswer answer;
 
-    bool accepted() const { return statusIsOk(answer); }
+    bool accepted() const { return service::statusIsOk(answer); }
     bool cameFromService() const { return answer.cameFromService(); }
     // The service's reason for a refusal; "" when it gave none.
-    QString message() const { return messageText(answer); }
+    QString message() const { return service::messageText(answer); }
 };
 
 // The card that the service describes; card is nullopt unless it was accepted and describes a

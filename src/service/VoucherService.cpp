@@ -6,6 +6,7 @@
 #include <new>
 
 #include "generated/Version.h"
+#include "service/AnswerText.h"
 #include "service/CredentialMask.h"
 #include "service/HashTool.h"
 #include "service/RequestLog.h"
@@ -118,15 +119,6 @@ ServiceAnswer ownAnswer(const QString& status, const QString& message) {
     answer.add(kStatus, status);
     answer.add(kMessage, message);
     return answer;
-}
-
-// Text form of a member for the operations' own checks; null or a container reads as "".
-QString textOf(const JsonValue& value) {
-    try {
-        return value.toText();
-    } catch (const JsonConversionError&) {
-        return {};
-    }
 }
 
 QString statusText(const ServiceAnswer& answer) {

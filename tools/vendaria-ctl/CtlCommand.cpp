@@ -3,11 +3,11 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-#include "booking/AnswerFields.h"
 #include "booking/Booking.h"
 #include "booking/ServicePort.h"
 #include "receipts/ReceiptDownload.h"
 #include "receipts/ServiceReceiptPrinter.h"
+#include "service/AnswerText.h"
 #include "service/CredentialMask.h"
 #include "settings/PrinterSetting.h"
 #include "settings/SignOffSteps.h"
@@ -52,7 +52,7 @@ ServiceAnswer answerOfFlag(const service::VoucherService& api, const QString& no
 
 ServiceAnswer ping(service::VoucherService& api) {
     const ServiceAnswer login = api.openSession();
-    if (!succeeded(login)) {
+    if (!service::statusIsOk(login)) {
         return login;
     }
     return api.pingSession().value_or(login);
@@ -180,7 +180,7 @@ ServiceAnswer receipt(service::VoucherService& api, const Command& command,
                              QStringLiteral(" Mit --output DATEI wird er in DATEI gespeichert."));
     }
     const ServiceAnswer login = api.openSession();
-    if (!succeeded(login)) {
+    if (!service::statusIsOk(login)) {
         return login;
     }
     return command.outputFile.isEmpty() ? printReceipt(command, receipts, login)
@@ -188,10 +188,6 @@ ServiceAnswer receipt(service::VoucherService& api, const Command& command,
 }
 
 }  // namespace
-
-bool succeeded(const ServiceAnswer& answer) {
-    return booking::statusIsOk(answer);
-}
 
 bool Command::needsSecret() const {
     return kind == Kind::Register || kind == Kind::Activate || kind == Kind::Redeem;

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/GroupMembership.h"
 #include "platform/PrinterSystem.h"
+#include "service/AnswerText.h"
 #include "service/RequestLog.h"
 #include "service/ServiceStack.h"
 #include "settings/InstallationConfig.h"
@@ -32,11 +33,6 @@ namespace {
 
 // A member of a service answer as text; null, an object or an array read as "" (the service
 // may send any of them where a text is expected).
-QString memberText(const JsonObject& answer, const QString& name) {
-    const JsonValue& value = answer.value(name);
-    return value.isNull() || value.isObject() || value.isArray() ? QString() : value.toText();
-}
-
 using Verdict = Finding::Verdict;
 using Outcome = Http::Probe::Outcome;
 
@@ -378,7 +374,7 @@ private:
         service::VoucherService& api = m_stack.api();
         const bool known = api.deviceCheck();
         const JsonObject& answer = api.lastAnswer();
-        const QString message = memberText(answer, QStringLiteral("message"));
+        const QString message = service::messageText(answer);
         if (!known) {
             add(fault(check,
                       QStringLiteral("der Dienst bestätigt das Gerät nicht: %1")
@@ -386,7 +382,8 @@ private:
                       registerAgain()));
             return;
         }
-        const bool notice = memberText(answer, QStringLiteral("code")) != QLatin1String("ok");
+        const bool notice =
+            service::textOf(answer.value(QStringLiteral("code"))) != QLatin1String("ok");
         add(ok(check, notice
                           ? QStringLiteral("der Dienst kennt das Gerät; Hinweis: %1").arg(message)
                           : QStringLiteral("der Dienst kennt das Gerät")));

@@ -29,6 +29,7 @@
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "platform/linux/UnixGroupMembership.h"
 #include "receipts/ServiceReceiptPrinter.h"
+#include "service/AnswerText.h"
 #include "service/ServiceStack.h"
 #include "service/UncaughtException.h"
 #include "settings/InstallationConfig.h"
@@ -190,7 +191,7 @@ int metrics(const std::optional<ctl::MetricsRequest>& request) {
 // The answer on stdout; exit status 0 only for status "ok".
 int report(const service::ServiceAnswer& answer) {
     std::fputs((ctl::printable(answer) + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
-    return ctl::succeeded(answer) ? 0 : 1;
+    return service::statusIsOk(answer) ? 0 : 1;
 }
 
 }  // namespace
@@ -229,7 +230,7 @@ int main(int argc, char** argv) {
     if (ctl::isSignOff(QCoreApplication::arguments().mid(1))) {
         const service::ServiceAnswer answer =
             ctl::signOffMachine(platform::SettingsLocations::fromEnvironment());
-        if (!ctl::succeeded(answer)) {
+        if (!service::statusIsOk(answer)) {
             ctl::StderrPrompt().error(answer.value(QStringLiteral("message")).toText(),
                                       QStringLiteral("Gerät abmelden"));
         }

@@ -68,6 +68,11 @@ booking::ReservationReply reservation(const char* id, const char* bookedAmount) 
     return reply;
 }
 
+// A text of the table with the transaction id in place of each "%1".
+QString withId(const char* text, const QString& id) {
+    return q(text).replace(QStringLiteral("%1"), id);
+}
+
 Decimal amount(const char* displayText) {
     return booking::displayTextToAmount(q(displayText));
 }
@@ -384,7 +389,7 @@ protected:
         EXPECT_EQ(result.confirmedByReceipt, c.confirmedByReceipt);
         EXPECT_EQ(result.uncertain, c.uncertain);
         EXPECT_EQ(result.refusal.title, q(c.title));
-        EXPECT_EQ(result.refusal.text, q(c.text).arg(id));
+        EXPECT_EQ(result.refusal.text, withId(c.text, id));
         EXPECT_EQ(result.reference, c.answers.back() == Answer::Committed ? q("REF-9") : QString());
         // Every commit goes out once per answer; only the first shows the client's box.
         ASSERT_EQ(port.committed.size(), qsizetype(c.answers.size()));
@@ -397,7 +402,7 @@ protected:
         EXPECT_EQ(questions.size(), c.repeat.size());
         for (const booking::Refusal& question : questions) {
             EXPECT_EQ(question.title, q("Buchung ungewiss"));
-            EXPECT_EQ(question.text, q(kUncertain).arg(id));
+            EXPECT_EQ(question.text, withId(kUncertain, id));
         }
     }
 

@@ -698,7 +698,8 @@ TEST_P(LostCtlCommit, IsJournaledAndSettledByTheReceipt) {
     injectFault("transactions/" + id.toStdString(), lost, "PUT");
     const CtlRun commit = ctl({q("commit"), id});
     EXPECT_EQ(commit.exitCode, c.exitCode);
-    EXPECT_EQ(commit.answer.value(QStringLiteral("message")).toText(), q(c.message).arg(id));
+    EXPECT_EQ(commit.answer.value(QStringLiteral("message")).toText(),
+              q(c.message).replace(q("%1"), id));
     EXPECT_EQ(journalFor("transactions/" + id.toStdString() + "/print", "GET").size(), 1u);
     EXPECT_EQ(journalFor("transactions/" + id.toStdString(), "PUT").size(), 1u);
 
