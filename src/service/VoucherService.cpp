@@ -5,9 +5,9 @@
 #include <climits>
 
 #include "service/AnswerMembers.h"
+#include "service/CommandCapture.h"
 #include "service/CredentialMask.h"
 #include "service/DispatchFailure.h"
-#include "service/HashTool.h"
 #include "service/OperationScope.h"
 #include "service/RequestEncoding.h"
 #include "service/RequestLog.h"
