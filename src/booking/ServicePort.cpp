@@ -20,9 +20,6 @@ double serviceNumber(const Decimal& amount) {
     return amount.toDouble();
 }
 
-// Every reservation asks the service to hold the booking until its commit.
-constexpr bool kReserve = true;
-
 }  // namespace
 
 CardReply ServicePort::lookUpCard(const QString& cardNumber) {
@@ -36,19 +33,19 @@ CardReply ServicePort::lookUpCard(const QString& cardNumber) {
 ReservationReply ServicePort::reserveSale(const CardNumber& card, const EmployeeCode& employee,
                                           const Decimal& amount) {
     return reservationOf(m_service.activateCard(card.text(), employee.text, serviceNumber(amount),
-                                                kReserve, QString()));
+                                                service::BookAs::Reserved));
 }
 
 ReservationReply ServicePort::reserveRedemption(const CardNumber& card,
                                                 const EmployeeCode& employee,
                                                 const Decimal& amount) {
     return reservationOf(m_service.redeemCard(card.text(), employee.text, serviceNumber(amount),
-                                              kReserve, QString()));
+                                              service::BookAs::Reserved));
 }
 
 CommitReply ServicePort::commitReservation(const QString& transactionId, RefusalBox box) {
     CommitReply reply{{m_service.commitTransaction(
-        transactionId, QString(), QString(),
+        transactionId, /*employeeCode=*/QString(),
         box == RefusalBox::Shown ? service::ErrorBox::Shown : service::ErrorBox::Suppressed)}};
     reply.reference = service::dataText(reply.answer, QStringLiteral("code"));
     return reply;

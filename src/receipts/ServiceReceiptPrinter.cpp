@@ -11,7 +11,7 @@
 #include "receipts/ReceiptDownload.h"
 #include "receipts/ReceiptMarkup.h"
 #include "service/AnswerText.h"
-#include "service/HashTool.h"
+#include "service/TempFile.h"
 #include "service/VoucherService.h"
 #include "settings/InstallationConfig.h"
 #include "settings/PrinterSetting.h"
