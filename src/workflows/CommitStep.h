@@ -13,10 +13,10 @@ namespace workflows {
 
 class BookingFlow;
 
-// The commit panel's step: completes the reserved transaction, prints the receipt and reports
-// the booking reference. A commit whose answer is lost may be sent again; one that stays
-// without an answer, or whose repeat is refused, is settled by asking the service whether it
-// has the booking: when it has, the booking ends as committed (receipt and "Erfolgreich").
+// The commit panel's step: the booking core completes the reserved transaction (the cashier
+// answers whether a commit whose answer was lost is sent again); the step then shows what the
+// core decided: the refusal, or the receipt, "Erfolgreich" and the end of the program when the
+// settings say so.
 class CommitStep {
 public:
     explicit CommitStep(BookingFlow& flow);
