@@ -187,6 +187,10 @@ AfterCommit Booking::afterCommit(const CommitResult& result, const BookingOption
     return {std::nullopt, options.receiptPrinterChosen, options.closeAfterBooking};
 }
 
+QString Booking::actionCaption(Action action) {
+    return action == Action::Sale ? QStringLiteral("Verkaufen") : QStringLiteral("Einlösen");
+}
+
 QString Booking::cardKindText(const CardInfo& card, Action action) {
     if (card.isVariable) {
         return action == Action::Sale ? QStringLiteral("Variabler Gutschein")

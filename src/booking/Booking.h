@@ -186,6 +186,8 @@ public:
 
     // What the till does after a commit, as its settings say.
     static AfterCommit afterCommit(const CommitResult& result, const BookingOptions& options);
+    // The action as the commit panel names it: "Verkaufen" or "Einlösen".
+    static QString actionCaption(Action action);
     // The card's kind as the panel of the action names it.
     static QString cardKindText(const CardInfo& card, Action action);
     // The amount offered for a redemption (display text): a fixed voucher's whole balance,

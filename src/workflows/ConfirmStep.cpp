@@ -49,8 +49,7 @@ void ConfirmStep::confirmBooking() {
             break;
         case Outcome::Reserved:
             m_flow.guard().answerArrived();
-            m_flow.commit().enter(action == booking::Action::Sale ? QStringLiteral("Verkaufen")
-                                                                  : QStringLiteral("Einlösen"),
+            m_flow.commit().enter(booking::Booking::actionCaption(action),
                                   booking::serviceAmountToDisplayText(result.bookedAmount));
             break;
     }

@@ -174,6 +174,7 @@ struct OfferCase {
     const char* name;
     CardInfo card;
     Action action;
+    const char* caption;  // of the action on the commit panel
     const char* kindText;
     const char* offered;  // redemption only
 };
@@ -183,6 +184,7 @@ class OfferDecision : public ::testing::TestWithParam<OfferCase> {};
 TEST_P(OfferDecision, NamesTheCardAndOffersAnAmount) {
     const OfferCase& c = GetParam();
     EXPECT_EQ(Booking::cardKindText(c.card, c.action), q(c.kindText));
+    EXPECT_EQ(Booking::actionCaption(c.action), q(c.caption));
     if (c.action == Action::Redemption) {
         EXPECT_EQ(Booking::offeredRedemption(c.card), q(c.offered));
     }
@@ -191,16 +193,16 @@ TEST_P(OfferDecision, NamesTheCardAndOffersAnAmount) {
 INSTANTIATE_TEST_SUITE_P(
     Cards, OfferDecision,
     ::testing::Values(OfferCase{"SaleFixed", cardOf("inactive", Kind::Fixed), Action::Sale,
-                                "Fester Gutschein", ""},
+                                "Verkaufen", "Fester Gutschein", ""},
                       OfferCase{"SaleVariable", cardOf("inactive", Kind::Variable), Action::Sale,
-                                "Variabler Gutschein", ""},
+                                "Verkaufen", "Variabler Gutschein", ""},
                       // A fixed voucher is redeemed whole by default: its balance is offered.
                       OfferCase{"RedeemFixed", cardOf("active", Kind::Fixed, "10.00", "12.50"),
-                                Action::Redemption, "Fester Gutschein", "12,50"},
+                                Action::Redemption, "Einlösen", "Fester Gutschein", "12,50"},
                       OfferCase{"RedeemVariable", cardOf("active", Kind::Variable, "", "40.00"),
-                                Action::Redemption, "variable Gutscheinkarte", "0,00"},
+                                Action::Redemption, "Einlösen", "variable Gutscheinkarte", "0,00"},
                       OfferCase{"RedeemStaff", cardOf("active", Kind::Staff, "", "7.00"),
-                                Action::Redemption, "Personalkarte", "0,00"}),
+                                Action::Redemption, "Einlösen", "Personalkarte", "0,00"}),
     caseName);
 
 // ---- amount and reservation ----
