@@ -17,10 +17,11 @@
 #include "service/ServiceStack.h"
 #include "settings/InstallationConfig.h"
 #include "settings/MachineSettings.h"
-#include "settings/PrinterSetting.h"
+#include "settings/PrinterChoice.h"
 #include "settings/SerialPorts.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SystemCodes.h"
+#include "settings/TerminalSettings.h"
 #include "settings/UserSettings.h"
 #include "transport/Http.h"
 #include "transport/JsonValue.h"
@@ -116,6 +117,7 @@ public:
           m_config(services.locations),
           m_snapshot(m_config.read()),
           m_user(services.locations),
+          m_chosen(settings::TerminalSettings::read(m_user)),
           m_stack(services.locations, services.programFolder, m_prompt, services.runner,
                   service::StackSeams{&services.clock, {}}) {}
 
@@ -188,7 +190,7 @@ private:
 
     // The systems to check: each one whose URL the config names, and the enrolled one.
     QList<const settings::SystemCode*> systemsToCheck() const {
-        const QString enrolled = m_user.read(settings::Key::system);
+        const QString enrolled = m_chosen.system;
         QList<const settings::SystemCode*> systems;
         for (const settings::SystemCode& code : settings::systemCodes()) {
             if (!m_snapshot.serviceValue(code.serviceUrlKey).isEmpty() || code.code == enrolled) {
@@ -358,7 +360,7 @@ private:
     // The device check sends the token's hash; only to a service reached over verified TLS.
     void checkDevice() {
         const QString check = QStringLiteral("Geräteprüfung");
-        const QString system = m_user.read(settings::Key::system);
+        const QString system = m_chosen.system;
         if (settings::findSystemCode(system) == nullptr) {
             add(fault(check,
                       QStringLiteral("die Einstellung system nennt kein bekanntes System "
@@ -394,18 +396,21 @@ private:
 
     void checkPrinter() {
         const QString check = QStringLiteral("Drucker");
-        const QString printer = m_user.read(settings::Key::printer);
-        if (settings::choosesNoPrinter(printer)) {
-            add(ok(check, settings::noPrinterText()));
-        } else if (settings::isSerialPrinter(printer)) {
-            add(checkSerialPrinter(check, printer));
-        } else {
-            add(checkCupsPrinter(check, printer));
+        const settings::PrinterChoice& printer = m_chosen.printer;
+        switch (printer.kind()) {
+            case settings::PrinterChoice::Kind::None:
+                add(ok(check, settings::noPrinterText()));
+                break;
+            case settings::PrinterChoice::Kind::SerialPort:
+                add(checkSerialPrinter(check, printer.text(), printer.port()));
+                break;
+            case settings::PrinterChoice::Kind::PrintQueue:
+                add(checkCupsPrinter(check, printer.text()));
+                break;
         }
     }
 
-    Finding checkSerialPrinter(const QString& check, const QString& printer) const {
-        const int port = settings::serialPortNumber(printer);
+    Finding checkSerialPrinter(const QString& check, const QString& printer, int port) const {
         if (port < 1 || port > SerialPorts::kHighestPort) {
             return fault(check,
                          QStringLiteral("\"%1\" nennt keine Schnittstelle COM1 bis COM%2")
@@ -414,7 +419,7 @@ private:
                          QStringLiteral("den Drucker in den Einstellungen (Strg+E) neu wählen"));
         }
         const QString device = m_snapshot.serialDevice(port);
-        if (!SerialPorts::comPortExists(port, m_config, m_services.serialPorts)) {
+        if (!SerialPorts::comPortExists(port, m_snapshot, m_services.serialPorts)) {
             return fault(check,
                          QStringLiteral("\"%1\": COM%2 (%3) ist keine serielle Schnittstelle, "
                                         "die dieser Benutzer öffnen kann")
@@ -548,7 +553,7 @@ private:
 
     // The service whose Date header counts: the enrolled system's, else the first reached.
     std::optional<Reached> clockSource() const {
-        const QString system = m_user.read(settings::Key::system);
+        const QString system = m_chosen.system;
         for (const Reached& reached : m_reached) {
             if (reached.system == system) {
                 return reached;
@@ -591,6 +596,8 @@ private:
     settings::InstallationConfig m_config;
     settings::InstallationConfig::Snapshot m_snapshot;
     settings::UserSettings m_user;
+    // The per-user settings, read once for the run.
+    settings::TerminalSettings m_chosen;
     QuietPrompt m_prompt;
     service::ServiceStack m_stack;
     QList<Reached> m_reached;
