@@ -237,8 +237,7 @@ TillFigures gatherFigures(const MetricsSources& sources, bool checkService) {
     figures.today = booking::readJournal(journalFolder, today, today);
     figures.recentDays =
         booking::readJournal(journalFolder, today.addDays(1 - kMetricsJournalDays), today);
-    figures.status =
-        service::TerminalStatus::read(service::TerminalStatus::filePath(dataFolder));
+    figures.status = service::TerminalStatus::read(service::TerminalStatus::filePath(dataFolder));
     const QFileInfo log(service::RequestLog::fileIn(dataFolder));
     figures.requestLogBytes = log.isFile() ? log.size() : 0;
     if (checkService && sources.checkDevice) {
