@@ -4,8 +4,7 @@
 #include "platform/Prompt.h"
 #include "receipts/ReceiptPrinter.h"
 #include "service/VoucherService.h"
-#include "settings/PrinterSetting.h"
-#include "settings/SettingsKeys.h"
+#include "settings/TerminalSettings.h"
 #include "settings/UserSettings.h"
 #include "workflows/BookingFlow.h"
 #include "workflows/CommitPanel.h"
@@ -32,8 +31,11 @@ void CommitStep::completeBooking() {
         [this](const booking::Refusal& uncertain) { return askToRepeat(uncertain); });
     m_flow.endBooking();
     m_flow.guard().answerArrived();
-    const QString printer = settings::UserSettings(services.locations).read(settings::Key::printer);
-    const booking::AfterCommit after = booking::Booking::afterCommit(result, optionsOf(printer));
+    // Read once for all that follows the commit.
+    const settings::TerminalSettings terminal =
+        settings::TerminalSettings::read(settings::UserSettings(services.locations));
+    const booking::AfterCommit after = booking::Booking::afterCommit(
+        result, {terminal.printer.choosesPrinter(), terminal.closeAfterBooking});
     if (!result.committed) {
         services.host.showPanel(PanelId::CardNumberPanel);
         if (after.refusal) {
@@ -44,7 +46,7 @@ void CommitStep::completeBooking() {
     if (after.printReceipt) {
         printReceipt(
             result.answer.isEmpty() ? receipts::answerNamingReceipt(transactionId) : result.answer,
-            transactionId, printer);
+            transactionId, terminal.printer);
     }
     m_flow.guard().answerArrived();
     services.prompt.information(booking::Booking::committedText(result.reference),
@@ -57,12 +59,6 @@ void CommitStep::completeBooking() {
     services.host.showPanel(PanelId::CardNumberPanel);
 }
 
-// The till's settings that decide the end of a booking; printer as the store holds it.
-booking::BookingOptions CommitStep::optionsOf(const QString& printer) const {
-    const settings::UserSettings store(m_flow.services().locations);
-    return {!settings::choosesNoPrinter(printer), store.readFlag(settings::Key::close)};
-}
-
 // The commit's answer did not arrive: the cashier is told, with the transaction id, and may
 // send the same commit again.
 bool CommitStep::askToRepeat(const booking::Refusal& uncertain) {
@@ -73,9 +69,11 @@ bool CommitStep::askToRepeat(const booking::Refusal& uncertain) {
 }
 
 void CommitStep::printReceipt(const service::ServiceAnswer& commitAnswer,
-                              const QString& transactionId, const QString& printer) {
-    const bool printed = m_flow.services().receipts.printReceipt(commitAnswer, transactionId);
-    m_flow.booking().recordReceipt(transactionId, printed, printer);
+                              const QString& transactionId,
+                              const settings::PrinterChoice& printer) {
+    const bool printed =
+        m_flow.services().receipts.printReceipt(commitAnswer, transactionId, printer);
+    m_flow.booking().recordReceipt(transactionId, printed, printer.text());
 }
 
 void CommitStep::back() {

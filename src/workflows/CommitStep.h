@@ -5,9 +5,12 @@
 #include "service/ServiceAnswer.h"
 
 namespace booking {
-struct BookingOptions;
 struct Refusal;
 }  // namespace booking
+
+namespace settings {
+class PrinterChoice;
+}
 
 namespace workflows {
 
@@ -33,9 +36,8 @@ public:
 
 private:
     bool askToRepeat(const booking::Refusal& uncertain);
-    booking::BookingOptions optionsOf(const QString& printer) const;
     void printReceipt(const service::ServiceAnswer& commitAnswer, const QString& transactionId,
-                      const QString& printer);
+                      const settings::PrinterChoice& printer);
 
     BookingFlow& m_flow;
 };
