@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "service/CredentialMask.h"
-#include "service/VoucherService.h"
+#include "service/RequestEncoding.h"
 #include "transport/Http.h"
 #include "transport/JsonReader.h"
 #include "transport/JsonWriter.h"
@@ -129,7 +129,7 @@ QString requestLine(QStringView request, const QStringList& secrets) {
         path += u'/' + secret;
         params.add(QStringLiteral("additional"), secret);
     }
-    return service::VoucherService::requestLine(path, params);
+    return service::RequestEncoding::requestLine(path, params);
 }
 
 }  // namespace

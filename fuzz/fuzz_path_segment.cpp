@@ -12,7 +12,7 @@
 #include <cstring>
 #include <optional>
 
-#include "service/VoucherService.h"
+#include "service/RequestEncoding.h"
 #include "transport/Http.h"
 #include "transport/Windows1252.h"
 
@@ -69,7 +69,7 @@ bool changesPath(QChar c) {
 }
 
 void checkPathSegment(const QString& input) {
-    const QString segment = service::VoucherService::pathSegment(input);
+    const QString segment = service::RequestEncoding::pathSegment(input);
     if (std::any_of(segment.begin(), segment.end(), changesPath)) {
         fail("the segment holds a character that changes the path", input, segment);
     }

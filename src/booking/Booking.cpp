@@ -84,8 +84,8 @@ ReserveResult Booking::reserve(const QString& employeeCode) {
     const QString& card = m_state.card.text();
     const service::ServiceAnswer answer =
         m_state.action == Action::Sale
-            ? m_service.activateCard(card, employeeCode, amount, true, QString())
-            : m_service.redeemCard(card, employeeCode, amount, true, QString());
+            ? m_service.activateCard(card, employeeCode, amount, service::BookAs::Reserved)
+            : m_service.redeemCard(card, employeeCode, amount, service::BookAs::Reserved);
     ReserveResult result = reserved(answer);
     recordReserve(result);
     return result;
@@ -136,7 +136,7 @@ CommitResult Booking::sendCommit(const QString& transactionId, const BookingStat
     // Written ahead: should the program end before the answer arrives (killed, a power cut),
     // the journal still shows that the commit may have reached the service.
     record(commitLine(transactionId, booked, journal::kSent));
-    result.answer = m_service.commitTransaction(transactionId, QString(), QString(), box);
+    result.answer = m_service.commitTransaction(transactionId, QString(), box);
     if (statusIsOk(result.answer)) {
         result.committed = true;
         result.reference = dataText(result.answer, QStringLiteral("code"));

@@ -10,7 +10,7 @@
 #include "receipts/DesktopFileName.h"
 #include "receipts/ReceiptDownload.h"
 #include "receipts/ReceiptMarkup.h"
-#include "service/HashTool.h"
+#include "service/TempFile.h"
 #include "service/VoucherService.h"
 #include "settings/InstallationConfig.h"
 #include "settings/PrinterSetting.h"

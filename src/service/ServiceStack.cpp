@@ -1,5 +1,7 @@
 #include "service/ServiceStack.h"
 
+#include "service/HashTool.h"
+
 namespace service {
 
 ServiceStack::ServiceStack(const platform::SettingsLocations& locations,

@@ -4,7 +4,7 @@
 
 #include "platform/Clock.h"
 #include "platform/SettingsLocations.h"
-#include "service/HashTool.h"
+#include "service/CommandCapture.h"
 #include "service/RequestLog.h"
 #include "service/VoucherService.h"
 

@@ -3,31 +3,31 @@
 #include <QStringList>
 #include <algorithm>
 #include <climits>
-#include <new>
 
-#include "generated/Version.h"
+#include "service/AnswerMembers.h"
+#include "service/CommandCapture.h"
 #include "service/CredentialMask.h"
-#include "service/HashTool.h"
+#include "service/DispatchFailure.h"
+#include "service/OperationScope.h"
+#include "service/RequestEncoding.h"
 #include "service/RequestLog.h"
 #include "service/TerminalStatus.h"
-#include "settings/MachineSettings.h"
 #include "settings/SettingsKeys.h"
-#include "transport/Decimal.h"
 #include "transport/Http.h"
 #include "transport/JsonReader.h"
 #include "transport/JsonWriter.h"
-#include "transport/StringBuilder.h"
-#include "transport/Windows1252.h"
+
+// The request dispatcher: the bound of each operation, one exchange with its re-logins, and the
+// answers built on this side. The operations are in VoucherServiceDevice.cpp and
+// VoucherServiceCards.cpp.
 
 namespace service {
+
+using namespace AnswerMembers;
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kStatus = QStringLiteral("status");
-const QString kMessage = QStringLiteral("message");
-const QString kToken = QStringLiteral("token");
-const QString kOk = QStringLiteral("ok");
 const QString kSessions = QStringLiteral("sessions");
 const QString kResponseHeader = QStringLiteral("===== Response =====");
 const QString kErrorTitle = QStringLiteral("Es ist ein Fehler beim Vendaria Dienst aufgetreten");
@@ -40,60 +40,6 @@ using std::chrono::seconds;
 bool opensNoSession(const QString& path) {
     return path == QLatin1String("devices/register") || path == kSessions ||
            path == QLatin1String("devices/me");
-}
-
-// A failure inside one exchange, told to the caller as "Code:" number and "Message:" text.
-// The numbers are the classic runtime error numbers the terminal has always reported.
-struct DispatchFailure {
-    int number;
-    QString description;
-};
-
-constexpr int kInvalidCall = 5;
-constexpr int kOutOfMemory = 7;
-constexpr int kTypeMismatch = 13;
-constexpr int kInvalidUseOfNull = 94;
-
-QString describeError(int number) {
-    switch (number) {
-        case StringBuilderError::kInvalidArgument:
-            return QStringLiteral("Ungültiger Prozeduraufruf oder ungültiges Argument");
-        case StringBuilderError::kOverflow:
-            return QStringLiteral("Überlauf");
-        case kOutOfMemory:
-            return QStringLiteral("Nicht genügend Speicher");
-        case StringBuilderError::kSubscriptOutOfRange:
-            return QStringLiteral("Index außerhalb des gültigen Bereichs");
-        case kTypeMismatch:
-            return QStringLiteral("Typen unverträglich");
-        case kInvalidUseOfNull:
-            return QStringLiteral("Unzulässige Verwendung von Null");
-        default:
-            return QStringLiteral("Anwendungs- oder objektdefinierter Fehler");
-    }
-}
-
-DispatchFailure numbered(int number) {
-    return {number, describeError(number)};
-}
-
-// The failure being handled, as number and description.
-DispatchFailure currentFailure() {
-    try {
-        throw;
-    } catch (const DispatchFailure& failure) {
-        return failure;
-    } catch (const StringBuilderError& e) {
-        return numbered(e.number());
-    } catch (const JsonConversionError&) {
-        return numbered(kTypeMismatch);
-    } catch (const std::bad_alloc&) {
-        return numbered(kOutOfMemory);
-    } catch (const std::exception& e) {
-        return {kInvalidCall, QString::fromLocal8Bit(e.what())};
-    } catch (...) {
-        return numbered(kInvalidCall);
-    }
 }
 
 // HTTP 502, 503 and 504 come from a gateway in front of the service (a proxy or load balancer),
@@ -120,73 +66,14 @@ ServiceAnswer ownAnswer(const QString& status, const QString& message) {
     return answer;
 }
 
-// Text form of a member for the operations' own checks; null or a container reads as "".
-QString textOf(const JsonValue& value) {
-    try {
-        return value.toText();
-    } catch (const JsonConversionError&) {
-        return {};
-    }
-}
-
-QString statusText(const ServiceAnswer& answer) {
-    return textOf(answer.value(kStatus));
-}
-
 // The status the dispatcher acts on; a null status is a failure of the exchange.
 QString statusForDispatch(const ServiceAnswer& answer) {
     const JsonValue& status = answer.value(kStatus);
     if (status.isNull()) {
-        throw numbered(kInvalidUseOfNull);
+        throw DispatchFailure::numbered(FailureNumber::kStatusMissing);
     }
     return status.toText();
 }
-
-JsonValue dataMember(const ServiceAnswer& answer, const QString& key) {
-    const JsonObject* data = answer.value(QStringLiteral("data")).asObject();
-    return data ? data->value(key) : JsonValue();
-}
-
-void addAdditional(JsonObject& list, const QString& additional) {
-    const QString trimmed = settings::trimSpaces(additional);
-    if (!trimmed.isEmpty()) {
-        list.add(QStringLiteral("additional"), trimmed);
-    }
-}
-
-// A character outside Windows-1252 would go out as "?" and start a query; braces could
-// spell the "{token}" placeholder.
-bool changesPath(QChar c) {
-    if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) {
-        return false;  // the usual card number or transaction id, decided at once
-    }
-    static const QString special = QStringLiteral("/\\?#%{}");
-    return special.contains(c) || c.isSpace() || c.category() == QChar::Other_Control ||
-           !Windows1252::canEncode(QStringView(&c, 1));
-}
-
-// A document that is the service's answer "session_expired" instead of the one asked for.
-bool isExpiredSession(const Http::Document& document) {
-    if (!document.bytes.startsWith('{')) {
-        return false;
-    }
-    const JsonValue parsed = JSON::parseJson(Windows1252::decode(document.bytes));
-    const JsonObject* answer = parsed.asObject();
-    return answer != nullptr && textOf(answer->value(kStatus)) == QLatin1String("session_expired");
-}
-
-// Marks the time inside openSession, restoring the earlier state on every exit.
-class LoginScope {
-public:
-    explicit LoginScope(bool& flag) : m_flag(flag), m_before(flag) { m_flag = true; }
-    ~LoginScope() { m_flag = m_before; }
-    LoginScope(const LoginScope&) = delete;
-    LoginScope& operator=(const LoginScope&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_before;
-};
 
 }  // namespace
 
@@ -207,34 +94,11 @@ VoucherService::VoucherService(platform::SettingsLocations locations, const Requ
 
 // ---- the bound of one operation ----
 
-// Holds the end of one operation for every call nested in it (logins, re-logins, hashing-tool
-// runs); only the outermost call sets and clears it.
-class VoucherService::OperationScope {
-public:
-    OperationScope(std::optional<milliseconds>& end, milliseconds endIfOutermost)
-        : m_end(end), m_outermost(!end.has_value()) {
-        if (m_outermost) {
-            m_end = endIfOutermost;
-        }
-    }
-    ~OperationScope() {
-        if (m_outermost) {
-            m_end.reset();
-        }
-    }
-    OperationScope(const OperationScope&) = delete;
-    OperationScope& operator=(const OperationScope&) = delete;
-
-private:
-    std::optional<milliseconds>& m_end;
-    bool m_outermost;
-};
-
-VoucherService::OperationScope VoucherService::beginOperation() {
+OperationScope VoucherService::beginOperation() {
     return beginOperation(seconds(m_limits.operationSeconds));
 }
 
-VoucherService::OperationScope VoucherService::beginOperation(seconds bound) {
+OperationScope VoucherService::beginOperation(seconds bound) {
     return OperationScope(m_operationEnd, m_clock.steadyTime() + bound);
 }
 
@@ -316,7 +180,8 @@ ServiceAnswer VoucherService::request(const QString& method, QString path, JsonO
             openSession(box);
         }
         if (exchange.log.isOn()) {
-            exchange.log.write(maskRequestLine(requestLine(path, params), knownSecrets()));
+            exchange.log.write(
+                maskRequestLine(RequestEncoding::requestLine(path, params), knownSecrets()));
         }
         if (!m_sessionToken.isEmpty() && !params.contains(kToken)) {
             path.replace(QLatin1String("{token}"), m_sessionToken);
@@ -324,7 +189,7 @@ ServiceAnswer VoucherService::request(const QString& method, QString path, JsonO
         }
         answer = sendAttempts(exchange, method, path, params, box);
     } catch (...) {
-        const DispatchFailure failure = currentFailure();
+        const DispatchFailure failure = DispatchFailure::ofCurrentException();
         answer = ownAnswer(QStringLiteral("error"),
                            connectionFailureMessage(failure.number, failure.description));
     }
@@ -353,7 +218,7 @@ ServiceAnswer VoucherService::sendAttempts(const Exchange& exchange, const QStri
         JsonValue parsed = JSON::parseJson(answerText, report);
         const QString parseErrors = JSON::parseErrors();
         if (parsed.isArray()) {
-            throw numbered(kTypeMismatch);
+            throw DispatchFailure::numbered(FailureNumber::kWrongValueType);
         }
         if (!parseErrors.isEmpty() || !parsed.isObject()) {
             // Error lines quote the answer's text, which may hold a token or part of one: the
@@ -443,15 +308,6 @@ QString VoucherService::transmit(const QString& baseUrl, const Http::Options& ht
     return Http::httpPostRequest(url, form, ownVerb ? method : QStringLiteral("POST"), http);
 }
 
-// The path and one parameter per line.
-QString VoucherService::requestLine(const QString& path, const JsonObject& params) {
-    QString line = path;
-    if (!params.isEmpty()) {
-        line += kCrLf + Http::encodeParams(params).replace(QLatin1Char('&'), kCrLf);
-    }
-    return line;
-}
-
 // Values masked wherever they show: the open session's token.
 QStringList VoucherService::knownSecrets() const {
     return m_sessionToken.isEmpty() ? QStringList() : QStringList{m_sessionToken};
@@ -472,95 +328,10 @@ QString VoucherService::connectionFailureMessage(int number, const QString& desc
            description;
 }
 
-// ---- device and session ----
-
-bool VoucherService::registerDevice(const QString& deviceId, const QString& companyPin) {
-    const OperationScope operation = beginOperation();
-    closeSession();
-    const QString system = deviceId.left(2);
-    m_settings.write(settings::Key::system, system);
-
-    JsonObject list;
-    list.add(QStringLiteral("device_pin"), deviceId.mid(2));
-    list.add(QStringLiteral("company_pin"), companyPin);
-    const ServiceAnswer answer =
-        request(QStringLiteral("POST"), QStringLiteral("devices/register"), std::move(list));
-
-    if (statusText(answer) != kOk) {
-        m_settings.write(settings::Key::system, QString());
-        return false;
-    }
-    const QString token = textOf(dataMember(answer, kToken));
-    using MachineSettings::Scope;
-    MachineSettings::writeValue(m_locations, Scope::LocalMachine, settings::kMachineSection,
-                                settings::Key::system, system);
-    MachineSettings::writeValue(m_locations, Scope::LocalMachine, settings::kMachineSection,
-                                settings::Key::token, token);
-    m_settings.write(settings::Key::token, token);
-    return true;
-}
-
-bool VoucherService::deviceCheck() {
-    const OperationScope operation = beginOperation();
-    const QString token = settings::trimSpaces(m_settings.read(settings::Key::token));
-    if (token.isEmpty()) {
-        return false;
-    }
-    JsonObject list;
-    list.add(QStringLiteral("device"), hashOf(token));
-    const ServiceAnswer answer =
-        request(QStringLiteral("GET"), QStringLiteral("devices/me"), std::move(list));
-    if (statusText(answer) != kOk) {
-        return false;
-    }
-    if (textOf(answer.value(QStringLiteral("code"))) != kOk) {
-        m_prompt.information(textOf(answer.value(kMessage)), QStringLiteral("Hinweis"));
-    }
-    return true;
-}
-
-ServiceAnswer VoucherService::openSession(ErrorBox box) {
-    const OperationScope operation = beginOperation();
-    JsonObject list;
-    list.add(QStringLiteral("device"), deviceTokenHash());
-    list.add(QStringLiteral("api_key"), m_settings.read(settings::Key::apikey));
-    list.add(QStringLiteral("api_version"), apiVersion());
-
-    const LoginScope login(m_loggingIn);
-    ServiceAnswer answer = request(QStringLiteral("POST"), kSessions, std::move(list), box);
-    if (statusText(answer) == kOk) {
-        m_sessionToken = textOf(dataMember(answer, kToken));
-    }
-    return answer;
-}
-
-void VoucherService::closeSession() {
-    const OperationScope operation = beginOperation();
-    if (!m_sessionToken.isEmpty()) {
-        request(QStringLiteral("DELETE"), kSessions, JsonObject());
-    }
-    m_sessionToken.clear();
-}
-
-std::optional<ServiceAnswer> VoucherService::pingSession() {
-    const OperationScope operation = beginOperation();
-    if (m_sessionToken.isEmpty()) {
-        return std::nullopt;
-    }
-    return request(QStringLiteral("GET"), kSessions, JsonObject());
-}
+// ---- what the operations share ----
 
 QString VoucherService::baseUrl() const {
     return m_config.serviceUrl(settings::trimSpaces(m_settings.read(settings::Key::system)));
-}
-
-QString VoucherService::apiVersion() {
-    return QString::number(Version::major) + QString::number(Version::minor) +
-           QString::number(Version::revision) + QStringLiteral(".0");
-}
-
-QString VoucherService::deviceTokenHash() const {
-    return hashOf(settings::trimSpaces(m_settings.read(settings::Key::token)));
 }
 
 // A run that the operation has no time left for is not started: the hash is "" then.
@@ -572,71 +343,6 @@ QString VoucherService::hashOf(const QString& value) const {
         return {};
     }
     return m_hashTool.runHashTool(value, int(std::min<qint64>(left, INT_MAX)));
-}
-
-// ---- card and transaction ----
-
-ServiceAnswer VoucherService::cardInfo(const QString& cardNumber) {
-    const OperationScope operation = beginOperation();
-    return request(QStringLiteral("GET"), QStringLiteral("cards/") + pathSegment(cardNumber),
-                   JsonObject());
-}
-
-ServiceAnswer VoucherService::activateCard(const QString& cardNumber, const QString& user,
-                                           double amount, bool reserve, const QString& additional) {
-    const OperationScope operation = beginOperation();
-    return booking(QStringLiteral("cards/") + pathSegment(cardNumber) + QStringLiteral("/activate"),
-                   QStringLiteral("varioamount"), user, amount, reserve, additional);
-}
-
-ServiceAnswer VoucherService::redeemCard(const QString& cardNumber, const QString& user,
-                                         double amount, bool reserve, const QString& additional) {
-    const OperationScope operation = beginOperation();
-    return booking(QStringLiteral("cards/") + pathSegment(cardNumber) + QStringLiteral("/redeem"),
-                   QStringLiteral("amount"), user, amount, reserve, additional);
-}
-
-ServiceAnswer VoucherService::booking(const QString& path, const QString& amountName,
-                                      const QString& user, double amount, bool reserve,
-                                      const QString& additional) {
-    JsonObject list;
-    list.add(QStringLiteral("state"),
-             reserve ? QStringLiteral("reserve") : QStringLiteral("store"));
-    list.add(QStringLiteral("user"), hashOf(user));
-    if (amount != 0) {
-        list.add(amountName, amountText(amount));
-    }
-    addAdditional(list, additional);
-    return request(QStringLiteral("POST"), path, std::move(list));
-}
-
-ServiceAnswer VoucherService::commitTransaction(const QString& transactionId, const QString& user,
-                                                const QString& additional, ErrorBox box) {
-    const OperationScope operation = beginOperation();
-    JsonObject list;
-    list.add(QStringLiteral("state"), QStringLiteral("store"));
-    if (!user.isEmpty()) {
-        list.add(QStringLiteral("user"), hashOf(user));
-    }
-    addAdditional(list, additional);
-    return request(QStringLiteral("PUT"),
-                   QStringLiteral("transactions/") + pathSegment(transactionId), std::move(list),
-                   box);
-}
-
-Http::Document VoucherService::receiptDocument(const QString& transactionId, seconds bound) {
-    const OperationScope operation = beginOperation(bound);
-    try {
-        Http::Document document = fetchReceipt(transactionId);
-        if (!isExpiredSession(document)) {
-            return document;
-        }
-        m_sessionToken.clear();
-        return fetchReceipt(transactionId);
-    } catch (...) {
-        // A passed bound or a failure on the way: no answer.
-        return {};
-    }
 }
 
 // One download with the open session, opened first when there is none.
@@ -654,40 +360,6 @@ Http::Document VoucherService::fetchReceipt(const QString& transactionId) {
     return Http::httpGetDocument(exchange.baseUrl + receiptPath(transactionId) +
                                      QStringLiteral("?token=") + Http::urlEncode(m_sessionToken),
                                  http);
-}
-
-QString VoucherService::receiptPath(const QString& transactionId) {
-    return QStringLiteral("transactions/") + pathSegment(transactionId) + QStringLiteral("/print");
-}
-
-QString VoucherService::amountText(double amount) {
-    const QString shortest = QString::number(amount, 'g', 15);
-    // Large and tiny amounts come without an exponent, as a plain decimal text.
-    if (const auto plain = Decimal::parse(shortest)) {
-        return plain->toString();
-    }
-    return shortest;
-}
-
-QString VoucherService::pathSegment(const QString& value) {
-    if (value == QLatin1String(".") || value == QLatin1String("..")) {
-        return QString(value).replace(QLatin1Char('.'), QLatin1String("%2E"));
-    }
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        // A surrogate pair is one character, outside Windows-1252: one replacement.
-        const bool pair =
-            value[i].isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate();
-        const QStringView c = QStringView(value).sliced(i, pair ? 2 : 1);
-        if (changesPath(value[i])) {
-            out += Http::urlEncode(c);
-        } else {
-            out += c;
-        }
-        i += pair ? 1 : 0;
-    }
-    return out;
 }
 
 }  // namespace service

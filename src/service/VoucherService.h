@@ -20,6 +20,7 @@
 namespace service {
 
 class CommandCapture;
+class OperationScope;
 class SecretMask;
 class TerminalStatus;
 
@@ -39,8 +40,13 @@ struct HttpLimits {
 // the service refuses when the first one was stored).
 enum class ErrorBox { Shown, Suppressed };
 
-// The client of the voucher service: the request dispatcher with its session handling and
-// the device, session, card and transaction operations. No operation throws; every failure
+// How the service books a sale or a redemption: reserved, to be stored by a later commit of its
+// transaction, or stored at once.
+enum class BookAs { Reserved, Stored };
+
+// The client of the voucher service: the request dispatcher with its session handling
+// (VoucherService.cpp), the device and session operations (VoucherServiceDevice.cpp) and the
+// card and transaction operations (VoucherServiceCards.cpp). No operation throws; every failure
 // comes back as an answer whose status is not "ok".
 // The seams passed in must outlive the object.
 class VoucherService {
@@ -80,14 +86,17 @@ public:
     // operation. Zero or less: no time left.
     std::chrono::milliseconds timeLeftOf(const ServiceAnswer& answer) const;
 
-    // Card and transaction.
+    // Card and transaction. employeeCode: the code the employee typed to confirm the booking;
+    // only its hash is sent. amount: 0 sends none (a fixed voucher, whose value the service
+    // knows).
     ServiceAnswer cardInfo(const QString& cardNumber);
-    ServiceAnswer activateCard(const QString& cardNumber, const QString& user, double amount,
-                               bool reserve, const QString& additional);
-    ServiceAnswer redeemCard(const QString& cardNumber, const QString& user, double amount,
-                             bool reserve, const QString& additional);
-    ServiceAnswer commitTransaction(const QString& transactionId, const QString& user,
-                                    const QString& additional, ErrorBox box = ErrorBox::Shown);
+    ServiceAnswer activateCard(const QString& cardNumber, const QString& employeeCode,
+                               double amount, BookAs bookAs);
+    ServiceAnswer redeemCard(const QString& cardNumber, const QString& employeeCode, double amount,
+                             BookAs bookAs);
+    // Stores a reserved transaction; an empty employeeCode sends none.
+    ServiceAnswer commitTransaction(const QString& transactionId, const QString& employeeCode,
+                                    ErrorBox box = ErrorBox::Shown);
 
     // The receipt of a transaction as the service serves it (a PDF; status 0 and no bytes when
     // no HTTP answer came), to learn whether the service stored a booking: it serves a receipt
@@ -99,25 +108,12 @@ public:
     // The receipt's path below the base URL: "transactions/" + id (one path segment) + "/print".
     static QString receiptPath(const QString& transactionId);
 
-    // "api_version": major, minor and revision digits followed by ".0" (1.5.0 -> "150.0").
-    static QString apiVersion();
-    // Shortest decimal text of an amount (at most 15 significant digits, decimal point).
-    static QString amountText(double amount);
-    // A card number or transaction id as a single path segment: "/", "\", "?", "#", "%",
-    // "{", "}", blanks and control characters, and a "." or ".." segment, are
-    // percent-encoded, so a value never changes the path nor forms its "{token}".
-    static QString pathSegment(const QString& value);
-    // The request as the log shows it before masking: the path, then one name=value line
-    // per parameter, the value percent-encoded.
-    static QString requestLine(const QString& path, const JsonObject& params);
-
     // Texts of the answers the dispatcher builds itself.
     static QString unreadableAnswerMessage(const QString& parseErrors);
     static QString connectionFailureMessage(int number, const QString& description);
 
 private:
     struct Exchange;
-    class OperationScope;
     // Starts the bound of an operation, unless one is under way already.
     OperationScope beginOperation();
     OperationScope beginOperation(std::chrono::seconds bound);
@@ -136,8 +132,8 @@ private:
     Http::Options limitsOnly() const;
     QStringList knownSecrets() const;
     SecretMask secretsOf(const JsonObject& params) const;
-    ServiceAnswer booking(const QString& path, const QString& amountName, const QString& user,
-                          double amount, bool reserve, const QString& additional);
+    ServiceAnswer booking(const QString& path, const QString& amountName,
+                          const QString& employeeCode, double amount, BookAs bookAs);
     void showServiceError(const QString& message);
     QString deviceTokenHash() const;
     QString hashOf(const QString& value) const;

@@ -15,7 +15,7 @@ const char* descriptionOf(int number) {
             return "Invalid procedure call or argument";
         case StringBuilderError::kOverflow:
             return "Overflow";
-        case StringBuilderError::kSubscriptOutOfRange:
+        case StringBuilderError::kPositionOutOfRange:
             return "Subscript out of range";
         default:
             return "String builder error";
@@ -124,7 +124,7 @@ void StringBuilder::appendLine(QStringView text) {
 
 void StringBuilder::insert(int index, QStringView text) {
     if (index < 0 || index > m_length) {
-        throw StringBuilderError(StringBuilderError::kSubscriptOutOfRange);
+        throw StringBuilderError(StringBuilderError::kPositionOutOfRange);
     }
     if (text.isEmpty()) {
         return;
@@ -140,7 +140,7 @@ void StringBuilder::insert(int index, QStringView text) {
 
 void StringBuilder::remove(int index, int count) {
     if (index < 0 || count < 0 || index > m_length || qint64(index) + count > m_length) {
-        throw StringBuilderError(StringBuilderError::kSubscriptOutOfRange);
+        throw StringBuilderError(StringBuilderError::kPositionOutOfRange);
     }
     moveChars(m_buffer + index, m_buffer + index + count, m_length - index - count);
     m_length -= count;

@@ -4,13 +4,14 @@
 #include <QStringView>
 #include <stdexcept>
 
-// Failure of a StringBuilder operation, carrying the classic runtime error number:
-// 9 (subscript out of range), 6 (overflow) or 5 (invalid argument).
+// Failure of a StringBuilder operation, carrying the number that the service client reports
+// for it (users see it): 9 (a position outside the content), 6 (a size beyond the largest
+// buffer) or 5 (a chunk size below 1).
 class StringBuilderError : public std::runtime_error {
 public:
     static constexpr int kInvalidArgument = 5;
     static constexpr int kOverflow = 6;
-    static constexpr int kSubscriptOutOfRange = 9;
+    static constexpr int kPositionOutOfRange = 9;
 
     explicit StringBuilderError(int number);
     int number() const { return m_number; }

@@ -8,7 +8,7 @@
 
 #include "platform/Clock.h"
 #include "platform/linux/PosixProcessRunner.h"
-#include "service/HashTool.h"
+#include "service/CommandCapture.h"
 #include "service/RequestLog.h"
 #include "service/VoucherService.h"
 #include "support/ApiTestProfile.h"

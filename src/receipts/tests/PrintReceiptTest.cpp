@@ -41,14 +41,14 @@ protected:
     QString reserveSale() {
         const JsonObject sale =
             rig.api.activateCard(QString::fromLatin1(sim::DemoData::fixedInactive),
-                                 QStringLiteral("1234"), 0, true, QString());
+                                 QStringLiteral("1234"), 0, service::BookAs::Reserved);
         return dataText(sale, "id");
     }
     // A sale booked and committed: fills id and commitAnswer, and forgets the journal.
     void commitSale() {
         id = reserveSale();
         ASSERT_FALSE(id.isEmpty());
-        commitAnswer = rig.api.commitTransaction(id, QString(), QString());
+        commitAnswer = rig.api.commitTransaction(id, QString());
         ASSERT_EQ(commitAnswer.value(QStringLiteral("status")).toText(), QStringLiteral("ok"));
         reference = dataText(commitAnswer, "code");
         ASSERT_FALSE(reference.isEmpty());
@@ -234,10 +234,11 @@ protected:
 TEST_P(ReceiptBoundTest, TheDownloadGetsWhatIsLeftOfTheCommitsBound) {
     const BoundCase& c = GetParam();
     service::VoucherService& api = m_stack.api();
-    const QString id = dataText(api.activateCard(QString::fromLatin1(sim::DemoData::fixedInactive),
-                                                 QStringLiteral("1234"), 0, true, QString()),
-                                "id");
-    const service::ServiceAnswer commit = api.commitTransaction(id, QString(), QString());
+    const QString id =
+        dataText(api.activateCard(QString::fromLatin1(sim::DemoData::fixedInactive),
+                                  QStringLiteral("1234"), 0, service::BookAs::Reserved),
+                 "id");
+    const service::ServiceAnswer commit = api.commitTransaction(id, QString());
     ASSERT_EQ(commit.value(QStringLiteral("status")).toText(), QStringLiteral("ok"));
     sim::Fault slow;
     slow.kind = sim::FaultKind::Delay;

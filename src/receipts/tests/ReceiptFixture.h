@@ -12,7 +12,7 @@
 #include "platform/linux/PosixProcessRunner.h"
 #include "platform/linux/QtSerialPort.h"
 #include "receipts/ServiceReceiptPrinter.h"
-#include "service/HashTool.h"
+#include "service/CommandCapture.h"
 #include "service/RequestLog.h"
 #include "service/VoucherService.h"
 #include "settings/SettingsKeys.h"

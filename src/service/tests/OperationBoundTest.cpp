@@ -84,7 +84,7 @@ TEST_F(OperationBoundTest, SlowAnswersAndReloginsEndAtTheBound) {
     service::VoucherService& api = stack({.limits = bound(2)}).api();
 
     const ServiceAnswer answer =
-        api.activateCard(QString::fromStdString(kCard), kEmployee, 0, true, QString());
+        api.activateCard(QString::fromStdString(kCard), kEmployee, 0, service::BookAs::Reserved);
 
     expectEndedAtTheBound(answer, 2);
     EXPECT_LT(cardRequests(), 4u);
@@ -100,7 +100,7 @@ TEST_F(OperationBoundTest, HashingToolRunsCountAgainstTheBound) {
     service::VoucherService& api = stack({.clock = &clock}, &runner).api();
 
     const ServiceAnswer answer =
-        api.activateCard(QString::fromStdString(kCard), kEmployee, 0, true, QString());
+        api.activateCard(QString::fromStdString(kCard), kEmployee, 0, service::BookAs::Reserved);
 
     expectEndedAtTheBound(answer, 150);
     EXPECT_EQ(runner.runs, 3);
@@ -131,14 +131,14 @@ TEST_F(OperationBoundTest, TheTimeABoxIsOpenDoesNotCountAgainstTheOperation) {
     m_prompt.openFor = 151s;
     service::VoucherService& api = stack({.clock = &clock}).api();
     const ServiceAnswer reserved =
-        api.activateCard(QString::fromStdString(kCard), kEmployee, 0, true, QString());
+        api.activateCard(QString::fromStdString(kCard), kEmployee, 0, service::BookAs::Reserved);
     const QString id =
         reserved.value(QStringLiteral("data")).asObject()->value(QStringLiteral("id")).toText();
     const std::string resource = "transactions/" + id.toStdString();
     injectFault(resource, sim::FaultKind::StatusSessionExpired, 1, "PUT");
     injectFault("sessions", sim::FaultKind::StatusError, 1, "POST");
 
-    const ServiceAnswer answer = api.commitTransaction(id, QString(), QString());
+    const ServiceAnswer answer = api.commitTransaction(id, QString());
 
     ASSERT_EQ(m_prompt.boxes.size(), 1);
     EXPECT_EQ(text(answer, "status"), QStringLiteral("ok"));

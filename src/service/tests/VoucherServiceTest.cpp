@@ -14,6 +14,7 @@
 
 #include "platform/linux/PosixProcessRunner.h"
 #include "service/CredentialMask.h"
+#include "service/RequestEncoding.h"
 #include "service/ServiceStack.h"
 #include "settings/MachineSettings.h"
 #include "settings/SettingsKeys.h"
@@ -289,7 +290,7 @@ TEST_P(DispatcherFailureTest, GivesTheSpecifiedAnswer) {
         const ServiceAnswer answer =
             std::string(method) == "GET"
                 ? api.cardInfo(q(kFixedActive))
-                : api.redeemCard(q(kFixedActive), kEmployee, 1, true, QString());
+                : api.redeemCard(q(kFixedActive), kEmployee, 1, service::BookAs::Reserved);
 
         EXPECT_EQ(text(answer, "status"), QString::fromLatin1(c.status)) << method;
         const QString message = text(answer, "message");
@@ -455,23 +456,22 @@ TEST_P(EchoedSecretsTest, NoSecretOfTheRequestIsShownOrWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, EchoedSecretsTest,
-    ::testing::Values(EchoCase{"Login", "POST", "sessions",
-                               [](VoucherService& api) { api.cardInfo(q(kFixedActive)); },
-                               "version="},
-                      EchoCase{"DeviceCheck", "GET", "devices/me",
-                               [](VoucherService& api) { api.deviceCheck(); },
-                               "Anfrage abgelehnt: device=*****"},
-                      EchoCase{"Register", "POST", "devices/register",
-                               [](VoucherService& api) {
-                                   api.registerDevice(q(sim::DemoData::deviceCode),
-                                                      q(sim::DemoData::portalPassword));
-                               },
-                               "device_pin=*****&company_pin=*****"},
-                      EchoCase{"Sale", "POST", "cards/" + kFixedInactive + "/activate",
-                               [](VoucherService& api) {
-                                   api.activateCard(q(kFixedInactive), kEmployee, 10, true, {});
-                               },
-                               "amount=10"}),
+    ::testing::Values(
+        EchoCase{"Login", "POST", "sessions",
+                 [](VoucherService& api) { api.cardInfo(q(kFixedActive)); }, "version="},
+        EchoCase{"DeviceCheck", "GET", "devices/me", [](VoucherService& api) { api.deviceCheck(); },
+                 "Anfrage abgelehnt: device=*****"},
+        EchoCase{"Register", "POST", "devices/register",
+                 [](VoucherService& api) {
+                     api.registerDevice(q(sim::DemoData::deviceCode),
+                                        q(sim::DemoData::portalPassword));
+                 },
+                 "device_pin=*****&company_pin=*****"},
+        EchoCase{"Sale", "POST", "cards/" + kFixedInactive + "/activate",
+                 [](VoucherService& api) {
+                     api.activateCard(q(kFixedInactive), kEmployee, 10, service::BookAs::Reserved);
+                 },
+                 "amount=10"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ApiTest, NoServiceOrNoSystemGivesAnUnreadableAnswerAndNoBox) {
@@ -676,10 +676,10 @@ struct BookingCase {
     bool redeem;
     std::string card;
     double amount;
-    const char* additional;
+    service::BookAs bookAs;
+    const char* state;                // value of the state parameter
     std::vector<std::string> params;  // names in order
     const char* amountRaw;            // raw value of the amount parameter, when sent
-    const char* additionalValue;
 };
 
 class BookingParamsTest : public ApiTest, public ::testing::WithParamInterface<BookingCase> {};
@@ -687,88 +687,93 @@ class BookingParamsTest : public ApiTest, public ::testing::WithParamInterface<B
 TEST_P(BookingParamsTest, SendsParametersInOrderWithTheAmountsShortestText) {
     const BookingCase& c = GetParam();
     openSession();
-    c.redeem
-        ? api.redeemCard(q(c.card), kEmployee, c.amount, true, QString::fromUtf8(c.additional))
-        : api.activateCard(q(c.card), kEmployee, c.amount, true, QString::fromUtf8(c.additional));
+    c.redeem ? api.redeemCard(q(c.card), kEmployee, c.amount, c.bookAs)
+             : api.activateCard(q(c.card), kEmployee, c.amount, c.bookAs);
 
     const auto entry = last();
     EXPECT_EQ(entry.method, "POST");
     EXPECT_EQ(entry.resource, "cards/" + c.card + (c.redeem ? "/redeem" : "/activate"));
     EXPECT_EQ(entry.paramNames(), c.params);
-    EXPECT_EQ(*entry.param("state"), "reserve");
+    EXPECT_EQ(*entry.param("state"), c.state);
     EXPECT_TRUE(sim::bcryptVerify(s(kEmployee), *entry.param("user")));
     const char* amountName = c.redeem ? "amount" : "varioamount";
     for (const auto& p : entry.params) {
         if (p.name == amountName) {
             EXPECT_EQ(p.rawValue, c.amountRaw);
         }
-        if (p.name == "additional") {
-            EXPECT_EQ(p.value, c.additionalValue);
-        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BookingParamsTest,
-    ::testing::Values(
-        BookingCase{"FixedSale", false, kFixedInactive, 0, "", {"state", "user", "token"}, "", ""},
-        BookingCase{"VariableSale",
-                    false,
-                    kVariableInactive,
-                    7.5,
-                    "",
-                    {"state", "user", "varioamount", "token"},
-                    "7%2E5",
-                    ""},
-        BookingCase{"Redeem",
-                    true,
-                    kFixedActive,
-                    12.3,
-                    "",
-                    {"state", "user", "amount", "token"},
-                    "12%2E3",
-                    ""},
-        BookingCase{"RedeemZero", true, kFixedActive, 0, "", {"state", "user", "token"}, "", ""},
-        BookingCase{"Negative",
-                    true,
-                    kFixedActive,
-                    -2.5,
-                    "",
-                    {"state", "user", "amount", "token"},
-                    "%2D2%2E5",
-                    ""},
-        BookingCase{"BlankAdditional",
-                    true,
-                    kFixedActive,
-                    1,
-                    "  ",
-                    {"state", "user", "amount", "token"},
-                    "1",
-                    ""},
-        BookingCase{"TrimmedAdditional",
-                    false,
-                    kVariableInactive,
-                    25,
-                    "  Geschenk  ",
-                    {"state", "user", "varioamount", "additional", "token"},
-                    "25",
-                    "Geschenk"}),
-    [](const auto& info) { return std::string(info.param.name); });
+constexpr auto kReserved = service::BookAs::Reserved;
+constexpr auto kStored = service::BookAs::Stored;
 
-TEST_F(ApiTest, StoreInsteadOfReserve) {
-    openSession();
-    api.activateCard(q(kFixedInactive), kEmployee, 0, false, QString());
-    EXPECT_EQ(*last().param("state"), "store");
-}
+INSTANTIATE_TEST_SUITE_P(Table, BookingParamsTest,
+                         ::testing::Values(BookingCase{"FixedSale",
+                                                       false,
+                                                       kFixedInactive,
+                                                       0,
+                                                       kReserved,
+                                                       "reserve",
+                                                       {"state", "user", "token"},
+                                                       ""},
+                                           BookingCase{"VariableSale",
+                                                       false,
+                                                       kVariableInactive,
+                                                       7.5,
+                                                       kReserved,
+                                                       "reserve",
+                                                       {"state", "user", "varioamount", "token"},
+                                                       "7%2E5"},
+                                           BookingCase{"Redeem",
+                                                       true,
+                                                       kFixedActive,
+                                                       12.3,
+                                                       kReserved,
+                                                       "reserve",
+                                                       {"state", "user", "amount", "token"},
+                                                       "12%2E3"},
+                                           BookingCase{"RedeemZero",
+                                                       true,
+                                                       kFixedActive,
+                                                       0,
+                                                       kReserved,
+                                                       "reserve",
+                                                       {"state", "user", "token"},
+                                                       ""},
+                                           BookingCase{"Negative",
+                                                       true,
+                                                       kFixedActive,
+                                                       -2.5,
+                                                       kReserved,
+                                                       "reserve",
+                                                       {"state", "user", "amount", "token"},
+                                                       "%2D2%2E5"},
+                                           BookingCase{"SaleStoredAtOnce",
+                                                       false,
+                                                       kFixedInactive,
+                                                       0,
+                                                       kStored,
+                                                       "store",
+                                                       {"state", "user", "token"},
+                                                       ""},
+                                           BookingCase{"RedeemStoredAtOnce",
+                                                       true,
+                                                       kFixedActive,
+                                                       1,
+                                                       kStored,
+                                                       "store",
+                                                       {"state", "user", "amount", "token"},
+                                                       "1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ApiTest, CommitWithoutEmployeeCodeSendsStateAndTokenByPutAndRunsNoHashTool) {
     openSession();
-    const ServiceAnswer sale = api.activateCard(q(kFixedInactive), kEmployee, 0, true, QString());
+    const ServiceAnswer sale = api.activateCard(q(kFixedInactive), kEmployee, 0, kReserved);
     ASSERT_EQ(text(sale, "status"), QStringLiteral("ok"));
     const QString id = dataText(sale, "id");
     const int runsBefore = m_runner.runs;
 
-    const ServiceAnswer commit = api.commitTransaction(id, QString(), QStringLiteral(" "));
+    const ServiceAnswer commit = api.commitTransaction(id, QString());
 
     EXPECT_EQ(m_runner.runs, runsBefore);
     EXPECT_EQ(last().method, "PUT");
@@ -779,15 +784,13 @@ TEST_F(ApiTest, CommitWithoutEmployeeCodeSendsStateAndTokenByPutAndRunsNoHashToo
     EXPECT_FALSE(dataText(commit, "code").isEmpty());
 }
 
-TEST_F(ApiTest, CommitWithEmployeeCodeAndAdditionalSendsBothHashedAndTrimmed) {
+TEST_F(ApiTest, CommitWithEmployeeCodeSendsItHashed) {
     openSession();
-    const ServiceAnswer sale = api.redeemCard(q(kFixedActive), kEmployee, 2.5, true, QString());
+    const ServiceAnswer sale = api.redeemCard(q(kFixedActive), kEmployee, 2.5, kReserved);
     const QString id = dataText(sale, "id");
-    api.commitTransaction(id, kEmployee, QStringLiteral(" Notiz "));
-    EXPECT_EQ(last().paramNames(),
-              (std::vector<std::string>{"state", "user", "additional", "token"}));
+    api.commitTransaction(id, kEmployee);
+    EXPECT_EQ(last().paramNames(), (std::vector<std::string>{"state", "user", "token"}));
     EXPECT_TRUE(sim::bcryptVerify(s(kEmployee), *last().param("user")));
-    EXPECT_EQ(*last().param("additional"), "Notiz");
 }
 
 // ---- the receipt as the sign of a stored booking ----
@@ -797,11 +800,10 @@ protected:
     // A sale of the fixed voucher reserved, committed when asked; the session closed after.
     QString reserved(bool committed) {
         const ServiceAnswer sale =
-            api.activateCard(q(kFixedInactive), kEmployee, 0, true, QString());
+            api.activateCard(q(kFixedInactive), kEmployee, 0, service::BookAs::Reserved);
         const QString id = dataText(sale, "id");
         if (committed) {
-            EXPECT_EQ(text(api.commitTransaction(id, QString(), QString()), "status"),
-                      QStringLiteral("ok"));
+            EXPECT_EQ(text(api.commitTransaction(id, QString()), "status"), QStringLiteral("ok"));
         }
         api.closeSession();
         simulator().clearJournal();
@@ -873,17 +875,16 @@ TEST_F(ReceiptDocumentTest, EndsAtItsBound) {
 
 TEST_F(ApiTest, ARefusalWithItsBoxSuppressedShowsNoneAndIsReturned) {
     openSession();
-    const ServiceAnswer sale = api.activateCard(q(kFixedInactive), kEmployee, 0, true, QString());
+    const ServiceAnswer sale =
+        api.activateCard(q(kFixedInactive), kEmployee, 0, service::BookAs::Reserved);
     const QString id = dataText(sale, "id");
-    ASSERT_EQ(text(api.commitTransaction(id, QString(), QString()), "status"),
-              QStringLiteral("ok"));
+    ASSERT_EQ(text(api.commitTransaction(id, QString()), "status"), QStringLiteral("ok"));
 
-    const ServiceAnswer again =
-        api.commitTransaction(id, QString(), QString(), service::ErrorBox::Suppressed);
+    const ServiceAnswer again = api.commitTransaction(id, QString(), service::ErrorBox::Suppressed);
     EXPECT_EQ(text(again, "status"), QStringLiteral("ERROR"));
     EXPECT_TRUE(prompt.boxes.isEmpty());
 
-    api.commitTransaction(id, QString(), QString());
+    api.commitTransaction(id, QString());
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes.at(0).title,
               QStringLiteral("Es ist ein Fehler beim Vendaria Dienst aufgetreten"));
@@ -911,7 +912,7 @@ TEST_F(ApiTest, APlaceholderInACardNumberOrTransactionIdStaysText) {
     const ServiceAnswer card = api.cardInfo(QStringLiteral("{token}"));
     EXPECT_EQ(last().path, "/api/cards/%7Btoken%7D");
     EXPECT_FALSE(text(card, "message").contains(token)) << s(text(card, "message"));
-    api.commitTransaction(QStringLiteral("x{token}"), QString(), QString());
+    api.commitTransaction(QStringLiteral("x{token}"), QString());
     EXPECT_EQ(last().path, "/api/transactions/x%7Btoken%7D");
     EXPECT_EQ(*last().param("token"), s(token));
     EXPECT_FALSE(m_profile.logText().contains(token));
@@ -1033,7 +1034,7 @@ TEST(ApiTextTest, AmountTextIsTheShortestDecimalWithAPoint) {
                  {-3.5, "-3.5"},     {1e20, "100000000000000000000"},
                  {0.0001, "0.0001"}, {123456789012345678.0, "123456789012346000"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(s(VoucherService::amountText(c.amount)), c.text) << c.amount;
+        EXPECT_EQ(s(service::RequestEncoding::amountText(c.amount)), c.text) << c.amount;
     }
 }
 
@@ -1057,12 +1058,13 @@ TEST(ApiTextTest, PathSegmentEncodesOnlyWhatChangesThePath) {
                  // A surrogate pair is one character outside Windows-1252: one "?".
                  {u"x\U0001F600y", u"x%3Fy"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(VoucherService::pathSegment(QString::fromUtf16(c.in)), QString::fromUtf16(c.out));
+        EXPECT_EQ(service::RequestEncoding::pathSegment(QString::fromUtf16(c.in)),
+                  QString::fromUtf16(c.out));
     }
 }
 
 TEST(ApiTextTest, ApiVersionJoinsTheVersionDigits) {
-    EXPECT_EQ(VoucherService::apiVersion(), QStringLiteral("150.0"));
+    EXPECT_EQ(service::RequestEncoding::apiVersion(), QStringLiteral("150.0"));
 }
 
 // ---- the request log over a whole booking cycle ----
@@ -1082,13 +1084,14 @@ TEST_P(LogCycleTest, HoldsTheSequenceAndNoSecret) {
     ASSERT_TRUE(api.registerDevice(q(sim::DemoData::deviceCode), password));
     ASSERT_TRUE(api.deviceCheck());
     ASSERT_EQ(text(api.cardInfo(q(kFixedInactive)), "status"), QStringLiteral("ok"));
-    const ServiceAnswer sale = api.activateCard(q(kFixedInactive), kEmployee, 0, true, QString());
+    const ServiceAnswer sale =
+        api.activateCard(q(kFixedInactive), kEmployee, 0, service::BookAs::Reserved);
     ASSERT_EQ(text(sale, "status"), QStringLiteral("ok"));
-    const ServiceAnswer redeem = api.redeemCard(q(kFixedActive), kEmployee, 2.5, true, QString());
+    const ServiceAnswer redeem =
+        api.redeemCard(q(kFixedActive), kEmployee, 2.5, service::BookAs::Reserved);
     ASSERT_EQ(text(redeem, "status"), QStringLiteral("ok"));
     const QString id = dataText(redeem, "id");
-    ASSERT_EQ(text(api.commitTransaction(id, QString(), QString()), "status"),
-              QStringLiteral("ok"));
+    ASSERT_EQ(text(api.commitTransaction(id, QString()), "status"), QStringLiteral("ok"));
 
     const QString request = QStringLiteral("===== Request =====");
     const QString response = QStringLiteral("===== Response =====");

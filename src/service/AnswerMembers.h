@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include "service/ServiceAnswer.h"
+#include "transport/JsonValue.h"
+
+// The members of a service answer that the operations read for their own checks.
+namespace service::AnswerMembers {
+
+inline const QString kStatus = QStringLiteral("status");
+inline const QString kMessage = QStringLiteral("message");
+inline const QString kToken = QStringLiteral("token");
+inline const QString kOk = QStringLiteral("ok");
+
+// Text form of a member; null or a container reads as "".
+inline QString textOf(const JsonValue& value) {
+    try {
+        return value.toText();
+    } catch (const JsonConversionError&) {
+        return {};
+    }
+}
+
+inline QString statusText(const JsonObject& answer) {
+    return textOf(answer.value(kStatus));
+}
+
+// A member of the answer's "data" object; null when there is none.
+inline JsonValue dataMember(const ServiceAnswer& answer, const QString& key) {
+    const JsonObject* data = answer.value(QStringLiteral("data")).asObject();
+    return data ? data->value(key) : JsonValue();
+}
+
+}  // namespace service::AnswerMembers
