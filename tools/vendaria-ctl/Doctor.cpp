@@ -352,7 +352,7 @@ private:
     QString machineToken() const {
         return settings::trimSpaces(
             MachineSettings::readValue(m_services.locations, MachineSettings::Scope::LocalMachine,
-                                       settings::kMachineKeyPath, settings::Key::token, {}));
+                                       settings::kMachineSection, settings::Key::token, {}));
     }
 
     // The device check sends the token's hash; only to a service reached over verified TLS.
@@ -429,7 +429,7 @@ private:
     }
 
     Finding checkCupsPrinter(const QString& check, const QString& printer) const {
-        if (!m_services.printers.pdfReaderPresent()) {
+        if (!m_services.printers.printingSystemAnswers()) {
             return fault(
                 check, QStringLiteral("\"%1\": der Druckdienst CUPS antwortet nicht").arg(printer),
                 QStringLiteral("CUPS starten: systemctl start cups"));
