@@ -90,8 +90,8 @@ MainWindow::MainWindow(ShellServices services, QWidget* parent)
     connect(this, &MainWindow::keyBeforeControl, this,
             [this](QKeyEvent* key, bool&) { openSettingsOnShortcut(*key); });
     qApp->installEventFilter(this);
-    // Created after the key preview, so that input the booking holds back while it waits for
-    // the service is not previewed either.
+    // Created after the window's own key filter, so that input the booking holds back while it
+    // waits for the service does not reach the window's keys either.
     m_booking = std::make_unique<workflows::BookingFlow>(
         workflows::BookingPanels{*m_cardNumberPanel, *m_salePanel, *m_redeemPanel,
                                  *m_employeeCodePanel, *m_commitPanel},
@@ -289,7 +289,7 @@ bool MainWindow::event(QEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Only the first delivery, to the focused control; a key passed on to its parents is not
-    // previewed again.
+    // announced again.
     if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget() &&
         static_cast<QWidget*>(watched)->window() == this) {
         bool handled = false;
