@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "transport/JsonEscapes.h"
 #include "transport/StringBuilder.h"
 
 // Turns the members and elements that the reader collected on its stacks into containers of
@@ -70,27 +71,10 @@ bool endsRejectedWord(char16_t c) {
     return endsKeyRun(c) || QStringView(u",{}[]()/").contains(QChar(c));
 }
 
-// The character of a one-sign escape (\n, \", ...), or 0 when the sign has none.
+// The character of a one-sign escape (\n, \", ...), or 0 when the sign has none; an escaped
+// single quote (which the writer never writes) reads as itself.
 char16_t unescaped(char16_t sign) {
-    switch (sign) {
-        case u'"':
-        case u'\\':
-        case u'/':
-        case u'\'':
-            return sign;
-        case u'b':
-            return u'\b';
-        case u'f':
-            return u'\f';
-        case u'n':
-            return u'\n';
-        case u'r':
-            return u'\r';
-        case u't':
-            return u'\t';
-        default:
-            return 0;
-    }
+    return sign == u'\'' ? sign : escapedCharacter(sign);
 }
 
 bool isFillerStart(char16_t c) {

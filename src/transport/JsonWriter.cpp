@@ -2,35 +2,12 @@
 
 #include <vector>
 
+#include "transport/JsonEscapes.h"
 #include "transport/StringBuilder.h"
 
 namespace JSON {
 
 namespace {
-
-// The sign written after a backslash for the eight characters with a short escape, else 0.
-char16_t shortEscape(char16_t c) {
-    switch (c) {
-        case u'"':
-            return u'"';
-        case u'\\':
-            return u'\\';
-        case u'/':
-            return u'/';
-        case u'\b':
-            return u'b';
-        case u'\f':
-            return u'f';
-        case u'\n':
-            return u'n';
-        case u'\r':
-            return u'r';
-        case u'\t':
-            return u't';
-        default:
-            return 0;
-    }
-}
 
 bool isWrittenAsIs(char16_t c) {
     return c >= 0x20 && c <= 0x7E && c != u'"' && c != u'\\' && c != u'/';
@@ -38,7 +15,7 @@ bool isWrittenAsIs(char16_t c) {
 
 void appendEscape(StringBuilder& out, char16_t c) {
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-    if (const char16_t sign = shortEscape(c)) {
+    if (const char16_t sign = escapeSign(c)) {
         const char16_t escape[] = {u'\\', sign};
         out.append(QStringView(escape, 2));
         return;

@@ -11,25 +11,9 @@
 #include "sim/VoucherServiceSim.h"
 #include "src/ParamRules.h"
 #include "src/Receipts.h"
+#include "src/ServiceReplies.h"
 
 namespace sim {
-
-// A request as the service sees it, independent of HTTP.
-struct ServiceRequest {
-    std::string method;
-    std::string resource;  // below the base path
-    std::string rawQuery;
-    std::string body;
-    std::string contentType;
-    std::vector<JournalParam> params;  // query for GET, body otherwise
-};
-
-struct ServiceReply {
-    int httpStatus = 200;
-    std::string contentType = "application/json";
-    std::string body;
-    bool jsonObject = true;  // body is a JSON object (faults may pad or extend it)
-};
 
 // The service's data and rules. Every public member is thread-safe.
 class ServiceState {
