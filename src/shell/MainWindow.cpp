@@ -11,6 +11,7 @@
 #include "service/TerminalStatus.h"
 #include "service/VoucherService.h"
 #include "settings/SettingsKeys.h"
+#include "settings/TerminalSettings.h"
 #include "settings/UserSettings.h"
 #include "shell/AboutBox.h"
 #include "shell/LogoArea.h"
@@ -172,7 +173,8 @@ ui::Panel* MainWindow::panelOf(PanelId panel) const {
 }
 
 int MainWindow::systemLogoIndex() const {
-    return logoIndexOf(settings::UserSettings(m_services.locations).read(settings::Key::system));
+    const settings::UserSettings store(m_services.locations);
+    return logoIndexOf(settings::TerminalSettings::read(store).system);
 }
 
 void MainWindow::showPanel(PanelId panel) {
@@ -195,10 +197,12 @@ void MainWindow::switchTo(ui::Panel* shown) {
             candidate->hide();
         }
     }
+    // The system's logo, read once for this change of panel.
+    const int systemLogo = m_compactScreen ? systemLogoIndex() : 0;
     shown->show();
     if (m_compactScreen) {
         placePanel(shown, kCompactPanelTop, kCompactExtraHeight);
-        m_logos->setLogoVisible(systemLogoIndex(), false);
+        m_logos->setLogoVisible(systemLogo, false);
     } else {
         placePanel(shown, kPanelTopWithLogo, kLogoAreaHeight);
     }
@@ -214,7 +218,7 @@ void MainWindow::switchTo(ui::Panel* shown) {
     const bool shortPanel = shown == m_connectPanel || shown == m_processingPanel;
     if (shortPanel && m_compactScreen) {
         placePanel(shown, kPanelTopWithLogo, kLogoAreaHeight);
-        m_logos->setLogoVisible(systemLogoIndex(), true);
+        m_logos->setLogoVisible(systemLogo, true);
     }
 }
 
@@ -350,9 +354,9 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::showAboutBox() {
     // "confighelp" on leaves the hint out.
-    shell::showAboutBox(
-        m_services.prompt,
-        !settings::UserSettings(m_services.locations).readFlag(settings::Key::confighelp));
+    const settings::UserSettings store(m_services.locations);
+    shell::showAboutBox(m_services.prompt,
+                        !settings::TerminalSettings::read(store).aboutHintHidden);
 }
 
 }  // namespace shell

@@ -32,8 +32,9 @@
 #include "service/UncaughtException.h"
 #include "settings/InstallationConfig.h"
 #include "settings/MigrateMachineSettings.h"
-#include "settings/PrinterSetting.h"
+#include "settings/PrinterChoice.h"
 #include "settings/SettingsKeys.h"
+#include "settings/TerminalSettings.h"
 #include "settings/UserSettings.h"
 #include "vendaria-ctl/CtlCommand.h"
 #include "vendaria-ctl/Doctor.h"
@@ -92,19 +93,20 @@ int diagnose(const platform::SettingsLocations& locations) {
 // lines on the serial printer, as the receipts go, or as a PDF job on a CUPS printer.
 QString printOnReceiptPrinter(const platform::SettingsLocations& locations,
                               const booking::JournalReport& report) {
-    const QString printer = settings::UserSettings(locations).read(settings::Key::printer);
+    const settings::PrinterChoice printer =
+        settings::TerminalSettings::read(settings::UserSettings(locations)).printer;
     platform::CupsPrinterSystem printers;
-    if (settings::choosesNoPrinter(printer)) {
+    if (!printer.choosesPrinter()) {
         return settings::noPrinterText();
     }
-    if (!settings::isSerialPrinter(printer)) {
+    if (printer.kind() == settings::PrinterChoice::Kind::PrintQueue) {
         QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/Buchungsjournal-XXXXXX.pdf"));
         const QByteArray bytes = ctl::journalPdf(booking::formatJournalText(report));
         if (!pdf.open() || pdf.write(bytes) != bytes.size() || !pdf.flush()) {
             return QStringLiteral("Das Journal kann nicht als PDF geschrieben werden.");
         }
         const platform::PrintResult job =
-            printers.printFile(printer, pdf.fileName(), QStringLiteral("Buchungsjournal"));
+            printers.printFile(printer.text(), pdf.fileName(), QStringLiteral("Buchungsjournal"));
         if (job.accepted()) {
             return {};
         }
@@ -118,7 +120,7 @@ QString printOnReceiptPrinter(const platform::SettingsLocations& locations,
     platform::QtSerialPort serialPort;
     receipts::ServiceReceiptPrinter receipts(
         receipts::ReceiptServices{stack.api(), prompt, printers, serialPort, locations, {}, {}});
-    return receipts.printSerialReceipt(booking::formatJournalSlip(report));
+    return receipts.sendToSerialPrinter(booking::formatJournalSlip(report), printer.port());
 }
 
 // vendaria-ctl journal --settle: each uncertain booking of the report asked about, as the
@@ -265,7 +267,10 @@ int main(int argc, char** argv) {
                                      prompt.error(reason, booking::FileJournal::failureTitle());
                                  });
 
+    // The "printer" setting, read once for this run.
+    const ctl::ReceiptOutput output{
+        receipts, settings::TerminalSettings::read(settings::UserSettings(locations)).printer};
     const service::ServiceAnswer answer = ctl::runCommand(
-        api, *command, [&command] { return readSecretLine(*command); }, receipts, &journal);
+        api, *command, [&command] { return readSecretLine(*command); }, output, &journal);
     return report(answer);
 }
