@@ -7,6 +7,7 @@
 #include "platform/FileAccess.h"
 #include "settings/InstallationConfig.h"
 #include "settings/SettingsKeys.h"
+#include "settings/TerminalSettings.h"
 #include "settings/UserSettings.h"
 #include "transport/JsonWriter.h"
 
@@ -32,22 +33,40 @@ QByteArray FileJournal::line(const JsonObject& step, const QDateTime& time, cons
     return JSON::writeJson(JsonValue(line)).toUtf8() + '\n';
 }
 
-void FileJournal::record(const JsonObject& step) {
+const FileJournal::Place& FileJournal::place() {
+    if (!m_place) {
+        const settings::UserSettings store(m_locations);
+        m_place = Place{
+            journal::journalFolder(settings::InstallationConfig(m_locations).read().dataFolder()),
+            settings::trimSpaces(settings::TerminalSettings::read(store).system)};
+    }
+    return *m_place;
+}
+
+QString FileJournal::writeLine(const JsonObject& step) {
     const QDateTime now = m_clock.currentLocalDateTime();
-    const QString system =
-        settings::trimSpaces(settings::UserSettings(m_locations).read(settings::Key::system));
-    const QString folder =
-        journal::journalFolder(settings::InstallationConfig(m_locations).dataFolder());
+    const Place& where = place();
     const QString name = now.date().toString(Qt::ISODate) + QStringLiteral(".jsonl");
-    const bool written = platform::makeFolder(folder, platform::Sharing::GroupWrites) &&
-                         platform::appendLine(folder, name, line(step, now, system, m_program),
-                                              platform::Sharing::GroupWrites);
-    if (!written && !m_failed) {
+    const bool written =
+        platform::makeFolder(where.folder, platform::Sharing::GroupWrites) &&
+        platform::appendLine(where.folder, name, line(step, now, where.system, m_program),
+                             platform::Sharing::GroupWrites);
+    return written ? QString() : failureText(where.folder + QLatin1Char('/') + name);
+}
+
+void FileJournal::record(const JsonObject& step) {
+    recordWritten(step);
+}
+
+bool FileJournal::recordWritten(const JsonObject& step) {
+    const QString failure = writeLine(step);
+    if (!failure.isEmpty() && !m_failed) {
         m_failed = true;
         if (m_onFailure) {
-            m_onFailure(failureText(folder + QLatin1Char('/') + name));
+            m_onFailure(failure);
         }
     }
+    return failure.isEmpty();
 }
 
 QString FileJournal::failureTitle() {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "booking/FileJournal.h"
 #include "booking/Journal.h"
 #include "platform/SettingsLocations.h"
 
@@ -19,7 +20,8 @@ namespace booking {
 // The terminal's booking journal: each step goes to the journal files as FileJournal writes
 // them, and the terminal's status file learns whether the line was written and, for a receipt
 // step, whether the receipt came out (the printer's latest check). The first line of a run
-// that cannot be written is handed to onFailure with its reason in German, as FileJournal does.
+// that cannot be written is handed to onFailure with its reason in German, as FileJournal does;
+// the journal's folder and system code are read as FileJournal reads them, once.
 class StatusJournal : public BookingJournal {
 public:
     // clock and status must outlive this object.
@@ -30,12 +32,8 @@ public:
     void record(const JsonObject& step) override;
 
 private:
-    platform::SettingsLocations m_locations;
-    const platform::Clock& m_clock;
-    QString m_program;
+    FileJournal m_file;
     service::TerminalStatus& m_status;
-    std::function<void(const QString&)> m_onFailure;
-    bool m_failed = false;
 };
 
 }  // namespace booking

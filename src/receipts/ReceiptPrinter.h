@@ -3,21 +3,23 @@
 #include <QString>
 
 #include "service/ServiceAnswer.h"
+#include "settings/PrinterChoice.h"
 
 namespace receipts {
 
-// Delivers the receipt of a committed transaction to the printer of the "printer" setting.
-// It reads that setting itself and reports its own failures to the employee; a failure never
-// undoes the commit.
+// Delivers the receipt of a committed transaction to the printer that the caller's settings
+// choose, and reports its own failures to the employee; a failure never undoes the commit.
 class ReceiptPrinter {
 public:
     virtual ~ReceiptPrinter() = default;
 
     // commitAnswer: the commit's answer, whose data.code is the booking reference; the
     // receipt's download counts within the bound of the commit's operation. True when the
-    // receipt went to the printer (or the desktop), false when it failed.
+    // receipt went to the printer (or the desktop), false when it failed (a choice of no
+    // printer is a failure to report).
     virtual bool printReceipt(const service::ServiceAnswer& commitAnswer,
-                              const QString& transactionId) = 0;
+                              const QString& transactionId,
+                              const settings::PrinterChoice& printer) = 0;
 };
 
 // What a receipt of a stored booking without a known booking reference is printed with (a

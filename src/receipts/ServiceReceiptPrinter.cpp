@@ -13,9 +13,6 @@
 #include "service/TempFile.h"
 #include "service/VoucherService.h"
 #include "settings/InstallationConfig.h"
-#include "settings/PrinterSetting.h"
-#include "settings/SettingsKeys.h"
-#include "settings/UserSettings.h"
 #include "transport/Windows1252.h"
 
 namespace receipts {
@@ -83,34 +80,33 @@ ServiceReceiptPrinter::ServiceReceiptPrinter(ReceiptServices services)
     : m_services(std::move(services)) {}
 
 bool ServiceReceiptPrinter::printReceipt(const service::ServiceAnswer& commitAnswer,
-                                         const QString& transactionId) {
-    return deliverReceipt(commitAnswer, transactionId);
-}
-
-bool ServiceReceiptPrinter::deliverReceipt(const service::ServiceAnswer& commitAnswer,
-                                           const QString& transactionId) {
-    const QString printer = printerSetting();
-    if (settings::choosesNoPrinter(printer)) {
-        return reportFailure(settings::noPrinterText());
+                                         const QString& transactionId,
+                                         const settings::PrinterChoice& printer) {
+    switch (printer.kind()) {
+        case settings::PrinterChoice::Kind::None:
+            break;
+        case settings::PrinterChoice::Kind::SerialPort:
+            return printOnSerialPrinter(commitAnswer, transactionId, printer.port());
+        case settings::PrinterChoice::Kind::PrintQueue:
+            return printThroughCups(commitAnswer, transactionId, printer.text());
     }
-    return settings::isSerialPrinter(printer) ? serialRoad(commitAnswer, transactionId)
-                                              : pdfRoad(commitAnswer, transactionId);
+    return reportFailure(settings::noPrinterText());
 }
 
 // The download counts within the commit's operation: it gets what is left of its bound.
-bool ServiceReceiptPrinter::serialRoad(const service::ServiceAnswer& commitAnswer,
-                                       const QString& transactionId) {
+bool ServiceReceiptPrinter::printOnSerialPrinter(const service::ServiceAnswer& commitAnswer,
+                                                 const QString& transactionId, int port) {
     const ReceiptDocument text =
         downloadReceipt(m_services.api, transactionId, ReceiptForm::MarkedUpText,
                         m_services.api.timeLeftOf(commitAnswer));
     if (!text.ok()) {
         return reportFailure(text.failure);
     }
-    const QString failure = printSerialReceipt(Windows1252::decode(text.bytes));
+    const QString failure = sendToSerialPrinter(Windows1252::decode(text.bytes), port);
     return failure.isEmpty() || reportFailure(failure);
 }
 
-QString ServiceReceiptPrinter::printSerialReceipt(const QString& text) {
+QString ServiceReceiptPrinter::sendToSerialPrinter(const QString& text, int port) {
     if (text.size() > kMaxSerialText) {
         return QStringLiteral(
                    "Der Beleg ist mit %1 Zeichen zu lang für den Belegdrucker "
@@ -118,7 +114,6 @@ QString ServiceReceiptPrinter::printSerialReceipt(const QString& text) {
             .arg(text.size())
             .arg(kMaxSerialText);
     }
-    const int port = settings::serialPortNumber(printerSetting());
     const QString device = settings::InstallationConfig(m_services.locations).serialDevice(port);
     if (device.isEmpty()) {
         return QStringLiteral("Die serielle Schnittstelle COM%1 gibt es nicht.").arg(port);
@@ -137,8 +132,8 @@ QString ServiceReceiptPrinter::printSerialReceipt(const QString& text) {
     return drained ? QString() : line.errorText();
 }
 
-bool ServiceReceiptPrinter::pdfRoad(const service::ServiceAnswer& commitAnswer,
-                                    const QString& transactionId) {
+bool ServiceReceiptPrinter::printThroughCups(const service::ServiceAnswer& commitAnswer,
+                                             const QString& transactionId, const QString& queue) {
     const JsonObject* data = commitAnswer.value(QStringLiteral("data")).asObject();
     const QString reference =
         data != nullptr ? textOf(data->value(QStringLiteral("code"))) : QString();
@@ -163,7 +158,7 @@ bool ServiceReceiptPrinter::pdfRoad(const service::ServiceAnswer& commitAnswer,
         return saveOnDesktop(pdf.bytes, file.path(), reference);
     }
     const platform::PrintResult job = m_services.printers.printFile(
-        printerSetting(), file.path(), reference.isEmpty() ? QStringLiteral("Beleg") : reference);
+        queue, file.path(), reference.isEmpty() ? QStringLiteral("Beleg") : reference);
     if (!job.accepted()) {
         return reportFailure(job.errorText + QStringLiteral("\r\n") + whereItStays(file.path()));
     }
@@ -193,14 +188,6 @@ bool ServiceReceiptPrinter::saveOnDesktop(const QByteArray& bytes, const QString
     }
     QFile::remove(pdfFile);
     return true;
-}
-
-bool ServiceReceiptPrinter::hasPrinter() const {
-    return !settings::choosesNoPrinter(printerSetting());
-}
-
-QString ServiceReceiptPrinter::printerSetting() const {
-    return settings::UserSettings(m_services.locations).read(settings::Key::printer);
 }
 
 bool ServiceReceiptPrinter::reportFailure(const QString& description) {

@@ -25,7 +25,7 @@ struct ReceiptServices {
     platform::Prompt& prompt;
     platform::PrinterSystem& printers;
     platform::SerialPort& serialPort;
-    // The per-user settings ("printer") and the installation config ([Serial]).
+    // Where the installation config ([Serial]) is found.
     platform::SettingsLocations locations;
     // The user's desktop folder, where a PDF goes when nothing can print it.
     std::function<QString()> desktopFolder;
@@ -34,9 +34,11 @@ struct ReceiptServices {
 };
 
 // The receipt of a committed transaction, downloaded from the service and delivered to the
-// printer of the "printer" setting: the serial thermal printer ("A2 Micro an COMn") gets the
-// marked-up text as printer commands, any other printer the PDF as a print job. Failures are
-// shown as "Drucken fehlgeschlagen" with a description; they never end the program.
+// printer the caller's settings choose: the serial thermal printer gets the marked-up text as
+// printer commands, a print queue the PDF as a print job. Failures are shown as "Drucken
+// fehlgeschlagen" with a description; they never end the program. It reads no per-user
+// setting itself; the serial port's device comes from the installation config, read once per
+// receipt.
 class ServiceReceiptPrinter : public ReceiptPrinter {
 public:
     static constexpr int kBaudRate = 19200;
@@ -46,25 +48,21 @@ public:
 
     explicit ServiceReceiptPrinter(ReceiptServices services);
 
-    bool printReceipt(const service::ServiceAnswer& commitAnswer,
-                      const QString& transactionId) override;
-    // The same, telling whether the receipt came out (or was saved on the desktop) without
-    // a failure.
-    bool deliverReceipt(const service::ServiceAnswer& commitAnswer, const QString& transactionId);
-    // Whether the "printer" setting chooses a printer (see settings::choosesNoPrinter).
-    bool hasPrinter() const;
-    // Sends the marked-up text to the serial printer of the "printer" setting; "" when every
-    // byte reached the printer, else a German description. A text longer than kMaxSerialText
-    // is refused before the port is opened.
-    QString printSerialReceipt(const QString& text);
+    bool printReceipt(const service::ServiceAnswer& commitAnswer, const QString& transactionId,
+                      const settings::PrinterChoice& printer) override;
+    // Sends the marked-up text to the serial printer on port number port; "" when every byte
+    // reached the printer, else a German description. A text longer than kMaxSerialText is
+    // refused before the port is opened.
+    QString sendToSerialPrinter(const QString& text, int port);
 
     static QString printFailedText() { return QStringLiteral("Drucken fehlgeschlagen"); }
 
 private:
-    bool serialRoad(const service::ServiceAnswer& commitAnswer, const QString& transactionId);
-    bool pdfRoad(const service::ServiceAnswer& commitAnswer, const QString& transactionId);
+    bool printOnSerialPrinter(const service::ServiceAnswer& commitAnswer,
+                              const QString& transactionId, int port);
+    bool printThroughCups(const service::ServiceAnswer& commitAnswer, const QString& transactionId,
+                          const QString& queue);
     bool saveOnDesktop(const QByteArray& bytes, const QString& pdfFile, const QString& reference);
-    QString printerSetting() const;
     bool reportFailure(const QString& description);
 
     ReceiptServices m_services;

@@ -121,9 +121,18 @@ QString TerminalStatus::currentFile() const {
     return filePath(settings::InstallationConfig(m_locations).dataFolder());
 }
 
+// Where the run's first save put the file: the data folder is read once for the run, not
+// again for every save.
+const QString& TerminalStatus::savedFile() {
+    if (!m_savedFile) {
+        m_savedFile = currentFile();
+    }
+    return *m_savedFile;
+}
+
 // The data folder is made when missing, shared with its group as the request log makes it.
 void TerminalStatus::save() {
-    const QString file = currentFile();
+    const QString file = savedFile();
     const QByteArray bytes = format(m_status);
     if (m_status.keepAlive.isValid()) {
         m_keepAliveWritten = m_clock.steadyTime();

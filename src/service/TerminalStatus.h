@@ -66,11 +66,13 @@ public:
 
 private:
     QString currentFile() const;
+    const QString& savedFile();
     void save();
 
     platform::SettingsLocations m_locations;
     const platform::Clock& m_clock;
     RecordedStatus m_status;
+    std::optional<QString> m_savedFile;
     std::optional<std::chrono::milliseconds> m_keepAliveWritten;
 };
 

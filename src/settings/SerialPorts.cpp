@@ -5,26 +5,16 @@
 
 namespace SerialPorts {
 
-namespace {
-
-bool presentIn(const settings::InstallationConfig::Snapshot& config, int port,
-               const platform::SerialPortProbe& probe) {
+bool comPortExists(int port, const settings::InstallationConfig::Snapshot& config,
+                   const platform::SerialPortProbe& probe) {
     return port >= 1 && probe.isSerialPort(config.serialDevice(port));
 }
 
-}  // namespace
-
-bool comPortExists(int port, const settings::InstallationConfig& config,
-                   const platform::SerialPortProbe& probe) {
-    return presentIn(config.read(), port, probe);
-}
-
-QList<int> installedComPorts(const settings::InstallationConfig& config,
+QList<int> installedComPorts(const settings::InstallationConfig::Snapshot& config,
                              const platform::SerialPortProbe& probe) {
-    const settings::InstallationConfig::Snapshot snapshot = config.read();
     QList<int> ports;
     for (int port = 1; port <= kHighestPort; ++port) {
-        if (presentIn(snapshot, port, probe)) {
+        if (comPortExists(port, config, probe)) {
             ports.append(port);
         }
     }

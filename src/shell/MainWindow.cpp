@@ -12,6 +12,7 @@
 #include "service/TerminalStatus.h"
 #include "service/VoucherService.h"
 #include "settings/SettingsKeys.h"
+#include "settings/TerminalSettings.h"
 #include "settings/UserSettings.h"
 #include "shell/AboutBox.h"
 #include "shell/LogoArea.h"
@@ -165,7 +166,8 @@ ui::Panel* MainWindow::panel(PanelId frame) const {
 }
 
 int MainWindow::systemLogoIndex() const {
-    return logoIndexOf(settings::UserSettings(m_services.locations).read(settings::Key::system));
+    const settings::UserSettings store(m_services.locations);
+    return logoIndexOf(settings::TerminalSettings::read(store).system);
 }
 
 void MainWindow::showPanel(PanelId frame) {
@@ -177,11 +179,13 @@ void MainWindow::showPanel(PanelId frame) {
             candidate->hide();
         }
     }
+    // The system's logo, read once for this change of panel.
+    const int systemLogo = m_compactScreen ? systemLogoIndex() : 0;
     if (shown != nullptr) {
         shown->show();
         if (m_compactScreen) {
             placePanel(shown, kCompactPanelTop, kCompactExtraHeight);
-            m_logos->setLogoVisible(systemLogoIndex(), false);
+            m_logos->setLogoVisible(systemLogo, false);
         } else {
             placePanel(shown, kPanelTopWithLogo, kLogoAreaHeight);
         }
@@ -200,7 +204,7 @@ void MainWindow::showPanel(PanelId frame) {
     const bool shortPanel = frame == PanelId::ConnectPanel || frame == PanelId::ProcessingPanel;
     if (shown != nullptr && shortPanel && m_compactScreen) {
         placePanel(shown, kPanelTopWithLogo, kLogoAreaHeight);
-        m_logos->setLogoVisible(systemLogoIndex(), true);
+        m_logos->setLogoVisible(systemLogo, true);
     }
 }
 
@@ -336,9 +340,9 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::showAboutBox() {
     // "confighelp" on leaves the hint out.
-    shell::showAboutBox(
-        m_services.prompt,
-        !settings::UserSettings(m_services.locations).readFlag(settings::Key::confighelp));
+    const settings::UserSettings store(m_services.locations);
+    shell::showAboutBox(m_services.prompt,
+                        !settings::TerminalSettings::read(store).aboutHintHidden);
 }
 
 }  // namespace shell

@@ -8,9 +8,9 @@
 #include "service/TerminalStatus.h"
 #include "service/VoucherService.h"
 #include "settings/MigrateMachineSettings.h"
-#include "settings/PrinterSetting.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SystemCodes.h"
+#include "settings/TerminalSettings.h"
 #include "settings/UserSettings.h"
 #include "shell/LogoArea.h"
 #include "shell/MainWindow.h"
@@ -41,13 +41,12 @@ void StartUp::run() {
     m_window.showPanel(PanelId::ConnectPanel);
     m_window.processPendingEvents();
 
-    const QString printer = store.read(settings::Key::printer);
-    if (!settings::choosesNoPrinter(printer) && !settings::isSerialPrinter(printer)) {
-        checkPrinter(printer);
+    const settings::TerminalSettings chosen = settings::TerminalSettings::read(store);
+    if (chosen.printer.kind() == settings::PrinterChoice::Kind::PrintQueue) {
+        checkPrinter(chosen.printer.text());
     }
-    const QString system = store.read(settings::Key::system);
-    if (!system.isEmpty()) {
-        adaptToSystem(system);
+    if (!chosen.system.isEmpty()) {
+        adaptToSystem(chosen.system);
     }
     if (m_services.api.deviceCheck()) {
         m_window.showPanel(PanelId::CardNumberPanel);

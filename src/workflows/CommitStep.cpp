@@ -5,8 +5,8 @@
 #include "platform/Prompt.h"
 #include "receipts/ReceiptPrinter.h"
 #include "service/VoucherService.h"
-#include "settings/PrinterSetting.h"
 #include "settings/SettingsKeys.h"
+#include "settings/TerminalSettings.h"
 #include "settings/UserSettings.h"
 #include "workflows/BookingFlow.h"
 #include "workflows/CommitPanel.h"
@@ -82,12 +82,13 @@ bool CommitStep::askToRepeat(const booking::CommitResult& result) {
 void CommitStep::printReceipt(const service::ServiceAnswer& commitAnswer,
                               const QString& transactionId) {
     const settings::UserSettings store(m_flow.services().locations);
-    const QString printer = store.read(settings::Key::printer);
-    if (settings::choosesNoPrinter(printer)) {
+    const settings::PrinterChoice printer = settings::TerminalSettings::read(store).printer;
+    if (!printer.choosesPrinter()) {
         return;
     }
-    const bool printed = m_flow.services().receipts.printReceipt(commitAnswer, transactionId);
-    m_flow.booking().recordReceipt(transactionId, printed, printer);
+    const bool printed =
+        m_flow.services().receipts.printReceipt(commitAnswer, transactionId, printer);
+    m_flow.booking().recordReceipt(transactionId, printed, printer.text());
 }
 
 void CommitStep::finishAfterSuccess() {

@@ -14,11 +14,12 @@ public:
     struct Print {
         JsonObject commitAnswer;
         QString transactionId;
+        settings::PrinterChoice printer;
     };
 
-    bool printReceipt(const service::ServiceAnswer& commitAnswer,
-                      const QString& transactionId) override {
-        prints.append({commitAnswer, transactionId});
+    bool printReceipt(const service::ServiceAnswer& commitAnswer, const QString& transactionId,
+                      const settings::PrinterChoice& printer) override {
+        prints.append({commitAnswer, transactionId, printer});
         return printSucceeds;
     }
 

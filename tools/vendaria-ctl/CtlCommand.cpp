@@ -7,7 +7,7 @@
 #include "receipts/ReceiptDownload.h"
 #include "receipts/ServiceReceiptPrinter.h"
 #include "service/CredentialMask.h"
-#include "settings/PrinterSetting.h"
+#include "settings/PrinterChoice.h"
 #include "settings/SignOffSteps.h"
 #include "transport/JsonWriter.h"
 
@@ -152,11 +152,11 @@ ServiceAnswer saveReceipt(const service::VoucherService& api, const Command& com
 
 // The terminal's receipt printing; the job and a desktop file are named "Beleg-" + id. As at
 // the counter after a commit, the download counts within the operation before it: the login.
-ServiceAnswer printReceipt(const Command& command, receipts::ServiceReceiptPrinter& receipts,
+ServiceAnswer printReceipt(const Command& command, const ReceiptOutput& output,
                            const ServiceAnswer& login) {
     ServiceAnswer answer = receipts::answerNamingReceipt(command.argument);
     answer.setOperationEnd(login.operationEnd());
-    if (!receipts.deliverReceipt(answer, command.argument)) {
+    if (!output.printer.printReceipt(answer, command.argument, output.chosen)) {
         return ownAnswer(QStringLiteral("error"),
                          QStringLiteral("Der Beleg wurde nicht gedruckt."));
     }
@@ -164,8 +164,8 @@ ServiceAnswer printReceipt(const Command& command, receipts::ServiceReceiptPrint
 }
 
 ServiceAnswer receipt(service::VoucherService& api, const Command& command,
-                      receipts::ServiceReceiptPrinter& receipts) {
-    if (command.outputFile.isEmpty() && !receipts.hasPrinter()) {
+                      const ReceiptOutput& output) {
+    if (command.outputFile.isEmpty() && !output.chosen.choosesPrinter()) {
         return ownAnswer(QStringLiteral("error"),
                          settings::noPrinterText() +
                              QStringLiteral(" Mit --output DATEI wird er in DATEI gespeichert."));
@@ -174,7 +174,7 @@ ServiceAnswer receipt(service::VoucherService& api, const Command& command,
     if (!succeeded(login)) {
         return login;
     }
-    return command.outputFile.isEmpty() ? printReceipt(command, receipts, login)
+    return command.outputFile.isEmpty() ? printReceipt(command, output, login)
                                         : saveReceipt(api, command, login);
 }
 
@@ -276,8 +276,7 @@ QString usage() {
 }
 
 ServiceAnswer runCommand(service::VoucherService& api, const Command& command,
-                         const std::function<QString()>& readSecret,
-                         receipts::ServiceReceiptPrinter& receipts,
+                         const std::function<QString()>& readSecret, const ReceiptOutput& receipts,
                          booking::BookingJournal* journal) {
     const QString secret = command.needsSecret() ? readSecret() : QString();
     ServiceAnswer answer;

@@ -7,6 +7,7 @@
 
 #include "platform/SettingsLocations.h"
 #include "service/VoucherService.h"
+#include "settings/PrinterChoice.h"
 #include "transport/Decimal.h"
 
 namespace receipts {
@@ -51,6 +52,13 @@ std::optional<Decimal> parseAmount(const QString& text);
 
 QString usage();
 
+// How the receipt command prints: the printer, and the choice of the "printer" setting as
+// read for this run.
+struct ReceiptOutput {
+    receipts::ServiceReceiptPrinter& printer;
+    settings::PrinterChoice chosen;
+};
+
 // Runs the command and returns the service's answer (for register and check, the answer
 // of their request; for receipt, and when nothing was sent, an answer of this tool). Sales,
 // redemptions and commits go through the booking core, as in the terminal: the card is
@@ -59,7 +67,7 @@ QString usage();
 // prints the receipt of the receipt command; journal, when given, records the booking steps.
 service::ServiceAnswer runCommand(service::VoucherService& api, const Command& command,
                                   const std::function<QString()>& readSecret,
-                                  receipts::ServiceReceiptPrinter& receipts,
+                                  const ReceiptOutput& receipts,
                                   booking::BookingJournal* journal = nullptr);
 
 // Whether the answer's status is exactly the text "ok".

@@ -6,6 +6,7 @@
 
 #include "service/ServiceStack.h"
 #include "settings/InstallationConfig.h"
+#include "settings/TerminalSettings.h"
 #include "settings/UserSettings.h"
 #include "vendaria-ctl/Doctor.h"
 #include "vendaria-ctl/QuietPrompt.h"
@@ -29,6 +30,7 @@ struct Examination {
           config(doctorServices.locations),
           snapshot(config.read()),
           user(doctorServices.locations),
+          chosen(settings::TerminalSettings::read(user)),
           stack(doctorServices.locations, doctorServices.programFolder, prompt,
                 doctorServices.runner, service::StackSeams{&doctorServices.clock, {}}) {}
 
@@ -38,6 +40,8 @@ struct Examination {
     settings::InstallationConfig config;
     settings::InstallationConfig::Snapshot snapshot;
     settings::UserSettings user;
+    // The per-user settings, read once for the run.
+    settings::TerminalSettings chosen;
     QuietPrompt prompt;
     service::ServiceStack stack;
     QList<ReachedService> reached;

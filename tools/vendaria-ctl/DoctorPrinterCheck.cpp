@@ -1,15 +1,14 @@
 #include "platform/PrinterSystem.h"
-#include "settings/PrinterSetting.h"
+#include "settings/PrinterChoice.h"
 #include "settings/SerialPorts.h"
-#include "settings/SettingsKeys.h"
 #include "vendaria-ctl/DoctorChecks.h"
 
 namespace ctl::doctor {
 
 namespace {
 
-Finding checkSerialPrinter(const Examination& e, const QString& check, const QString& printer) {
-    const int port = settings::serialPortNumber(printer);
+Finding checkSerialPrinter(const Examination& e, const QString& check, const QString& printer,
+                           int port) {
     if (port < 1 || port > SerialPorts::kHighestPort) {
         return fault(check,
                      QStringLiteral("\"%1\" nennt keine Schnittstelle COM1 bis COM%2")
@@ -18,7 +17,7 @@ Finding checkSerialPrinter(const Examination& e, const QString& check, const QSt
                      QStringLiteral("den Drucker in den Einstellungen (Strg+E) neu wählen"));
     }
     const QString device = e.snapshot.serialDevice(port);
-    if (!SerialPorts::comPortExists(port, e.config, e.services.serialPorts)) {
+    if (!SerialPorts::comPortExists(port, e.snapshot, e.services.serialPorts)) {
         return fault(check,
                      QStringLiteral("\"%1\": COM%2 (%3) ist keine serielle Schnittstelle, "
                                     "die dieser Benutzer öffnen kann")
@@ -54,13 +53,17 @@ Finding checkCupsPrinter(const Examination& e, const QString& check, const QStri
 
 void checkPrinter(Examination& e) {
     const QString check = QStringLiteral("Drucker");
-    const QString printer = e.user.read(settings::Key::printer);
-    if (settings::choosesNoPrinter(printer)) {
-        e.add(ok(check, settings::noPrinterText()));
-    } else if (settings::isSerialPrinter(printer)) {
-        e.add(checkSerialPrinter(e, check, printer));
-    } else {
-        e.add(checkCupsPrinter(e, check, printer));
+    const settings::PrinterChoice& printer = e.chosen.printer;
+    switch (printer.kind()) {
+        case settings::PrinterChoice::Kind::None:
+            e.add(ok(check, settings::noPrinterText()));
+            break;
+        case settings::PrinterChoice::Kind::SerialPort:
+            e.add(checkSerialPrinter(e, check, printer.text(), printer.port()));
+            break;
+        case settings::PrinterChoice::Kind::PrintQueue:
+            e.add(checkCupsPrinter(e, check, printer.text()));
+            break;
     }
 }
 

@@ -46,7 +46,7 @@ QString durationText(qint64 seconds) {
 
 // The systems to check: each one whose URL the config names, and the enrolled one.
 QList<const settings::SystemCode*> systemsToCheck(const Examination& e) {
-    const QString enrolled = e.user.read(settings::Key::system);
+    const QString enrolled = e.chosen.system;
     QList<const settings::SystemCode*> systems;
     for (const settings::SystemCode& code : settings::systemCodes()) {
         if (!e.snapshot.serviceValue(code.serviceUrlKey).isEmpty() || code.code == enrolled) {
@@ -151,7 +151,7 @@ QString machineToken(const Examination& e) {
 // The device check sends the token's hash; only to a service reached over verified TLS.
 void checkDevice(Examination& e) {
     const QString check = QStringLiteral("Geräteprüfung");
-    const QString system = e.user.read(settings::Key::system);
+    const QString system = e.chosen.system;
     if (settings::findSystemCode(system) == nullptr) {
         e.add(fault(check,
                     QStringLiteral("die Einstellung system nennt kein bekanntes System "
@@ -186,7 +186,7 @@ void checkDevice(Examination& e) {
 
 // The service whose Date header counts: the enrolled system's, else the first reached.
 std::optional<ReachedService> clockSource(const Examination& e) {
-    const QString system = e.user.read(settings::Key::system);
+    const QString system = e.chosen.system;
     for (const ReachedService& reached : e.reached) {
         if (reached.system == system) {
             return reached;

@@ -225,8 +225,9 @@ DeviceCheck checkDevice(const platform::SettingsLocations& locations, const QStr
 }
 
 TillFigures gatherFigures(const MetricsSources& sources, bool checkService) {
-    const settings::InstallationConfig config(sources.locations);
-    const QString journalFolder = booking::journal::journalFolder(config.dataFolder());
+    // The installation config, read once for the figures.
+    const QString dataFolder = settings::InstallationConfig(sources.locations).read().dataFolder();
+    const QString journalFolder = booking::journal::journalFolder(dataFolder);
     const QDate today = sources.clock.currentLocalDateTime().date();
     TillFigures figures;
     figures.version = QString::fromLatin1(Version::text);
@@ -236,9 +237,8 @@ TillFigures gatherFigures(const MetricsSources& sources, bool checkService) {
     figures.today = booking::readJournal(journalFolder, today, today);
     figures.recentDays =
         booking::readJournal(journalFolder, today.addDays(1 - kMetricsJournalDays), today);
-    figures.status =
-        service::TerminalStatus::read(service::TerminalStatus::filePath(config.dataFolder()));
-    const QFileInfo log(service::RequestLog(sources.locations, sources.clock).filePath());
+    figures.status = service::TerminalStatus::read(service::TerminalStatus::filePath(dataFolder));
+    const QFileInfo log(service::RequestLog::fileIn(dataFolder));
     figures.requestLogBytes = log.isFile() ? log.size() : 0;
     if (checkService && sources.checkDevice) {
         figures.deviceCheck = sources.checkDevice();

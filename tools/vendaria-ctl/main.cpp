@@ -33,8 +33,9 @@
 #include "service/UncaughtException.h"
 #include "settings/InstallationConfig.h"
 #include "settings/MigrateMachineSettings.h"
-#include "settings/PrinterSetting.h"
+#include "settings/PrinterChoice.h"
 #include "settings/SettingsKeys.h"
+#include "settings/TerminalSettings.h"
 #include "settings/UserSettings.h"
 #include "vendaria-ctl/CtlCommand.h"
 #include "vendaria-ctl/Doctor.h"
@@ -106,19 +107,20 @@ int diagnose(const platform::SettingsLocations& locations) {
 // lines on the serial printer, as the receipts go, or as a PDF job on a CUPS printer.
 QString printOnReceiptPrinter(const platform::SettingsLocations& locations,
                               const booking::JournalReport& report) {
-    const QString printer = settings::UserSettings(locations).read(settings::Key::printer);
+    const settings::PrinterChoice printer =
+        settings::TerminalSettings::read(settings::UserSettings(locations)).printer;
     platform::CupsPrinterSystem printers;
-    if (settings::choosesNoPrinter(printer)) {
+    if (!printer.choosesPrinter()) {
         return settings::noPrinterText();
     }
-    if (!settings::isSerialPrinter(printer)) {
+    if (printer.kind() == settings::PrinterChoice::Kind::PrintQueue) {
         QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/Buchungsjournal-XXXXXX.pdf"));
         const QByteArray bytes = ctl::journalPdf(booking::formatJournalText(report));
         if (!pdf.open() || pdf.write(bytes) != bytes.size() || !pdf.flush()) {
             return QStringLiteral("Das Journal kann nicht als PDF geschrieben werden.");
         }
         const platform::PrintResult job =
-            printers.printFile(printer, pdf.fileName(), QStringLiteral("Buchungsjournal"));
+            printers.printFile(printer.text(), pdf.fileName(), QStringLiteral("Buchungsjournal"));
         if (job.accepted()) {
             return {};
         }
@@ -132,7 +134,7 @@ QString printOnReceiptPrinter(const platform::SettingsLocations& locations,
     platform::QtSerialPort serialPort;
     receipts::ServiceReceiptPrinter receipts(
         receipts::ReceiptServices{stack.api(), prompt, printers, serialPort, locations, {}, {}});
-    return receipts.printSerialReceipt(booking::formatJournalSlip(report));
+    return receipts.sendToSerialPrinter(booking::formatJournalSlip(report), printer.port());
 }
 
 // vendaria-ctl journal --settle: each uncertain booking of the report asked about, as the
@@ -236,8 +238,11 @@ int callService(const ctl::Command& command) {
     const platform::SystemClock clock;
     booking::FileJournal journal(locations, clock, QStringLiteral("vendaria-ctl"),
                                  journalFailureReport(prompt));
+    // The "printer" setting, read once for this run.
+    const ctl::ReceiptOutput output{
+        receipts, settings::TerminalSettings::read(settings::UserSettings(locations)).printer};
     const service::ServiceAnswer answer = ctl::runCommand(
-        api, command, [&command] { return readSecretLine(command); }, receipts, &journal);
+        api, command, [&command] { return readSecretLine(command); }, output, &journal);
     return report(answer);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "support/ApiTestProfile.h"
 #include "support/linux/ChildProcess.h"
+#include "support/linux/FileOpenCounter.h"
 #include "support/linux/FileSizeLimit.h"
 #include "transport/JsonReader.h"
 
@@ -102,6 +103,28 @@ TEST_F(FileJournalTest, WritesOneCompleteLinePerStepIntoTheFileOfTheLocalDay) {
     EXPECT_EQ(members.value(q("step")).toText(), q("check"));
     EXPECT_TRUE(QFile::exists(dayFile("2026-12-17")));
     EXPECT_TRUE(failures.isEmpty());
+}
+
+// The folder and the system code are read at the first line: the installation config is
+// opened once for the lines of a whole booking, and a later change of the system code does not
+// split the run's lines.
+TEST_F(FileJournalTest, ReadsItsFolderAndSystemOnceForAllItsLines) {
+    testsupport::FileOpenCounter config(profile.locations().systemConfigDirs.front() +
+                                        q("/Vendaria/terminal.conf"));
+    ASSERT_TRUE(config.valid());
+    journal.record(step("check"));
+    profile.settings().write(settings::Key::system, q("14"));
+    journal.record(reserved("T1"));
+    journal.record(committed("T1"));
+
+    EXPECT_EQ(config.take(), 1);
+    const QList<QByteArray> lines = contentOf("2026-12-16").split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        const JsonValue line = JSON::parseJson(QString::fromUtf8(lines.at(i)));
+        ASSERT_TRUE(line.isObject());
+        EXPECT_EQ(line.asObject()->value(q("system")).toText(), q("12")) << i;
+    }
 }
 
 TEST_F(FileJournalTest, AFileThatCannotBeWrittenIsReportedOncePerRun) {

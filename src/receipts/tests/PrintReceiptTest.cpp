@@ -1,4 +1,4 @@
-// printReceipt after a real sale at the simulator: the serial road on a pseudo-terminal, the
+// A receipt printed after a real sale at the simulator: the serial road on a pseudo-terminal, the
 // PDF road on a private CUPS scheduler, and the desktop when no scheduler answers.
 
 #include <gtest/gtest.h>
@@ -96,7 +96,7 @@ protected:
 
 TEST_F(SerialRoadTest, PrintsTheServicesTextAsPrinterCommands) {
     commitSale();
-    EXPECT_TRUE(rig.printer.deliverReceipt(commitAnswer, id));
+    EXPECT_TRUE(rig.print(commitAnswer, id));
 
     const QByteArray expected = receipts::ReceiptMarkup::bytes(Windows1252::decode(servedText()));
     EXPECT_EQ(line.receiveAtLeast(expected.size()), expected);
@@ -125,7 +125,7 @@ TEST_F(SerialRoadTest, CommandsInTheServedTextDoNotReachThePrinter) {
     receipt.contentType = "text/plain; charset=windows-1252";
     receipt.body = std::string("Beleg\x1bp\x00\x19\xfa\n**Summe**\x1dV\x01\x1b@ 5,00\n", 31);
     injectFault("transactions/*", receipt, "GET");
-    EXPECT_TRUE(rig.printer.deliverReceipt(commitAnswer, id));
+    EXPECT_TRUE(rig.print(commitAnswer, id));
 
     const QByteArray expected = QByteArray("\x1b\x21\x00", 3) + "Beleg" + "p\xfa" +
                                 "\x0a\x1b\x61\x30" + "\x1b\x45\x31" + "Summe" + "\x1b\x45\x30" +
@@ -143,7 +143,7 @@ TEST_F(SerialRoadTest, AnOverlongServedTextIsAPrintingFailureAndNothingIsSent) {
     receipt.contentType = "text/plain; charset=windows-1252";
     receipt.body = std::string(70000, 'x');
     injectFault("transactions/*", receipt, "GET");
-    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+    EXPECT_FALSE(rig.print(commitAnswer, id));
     expectBoxes({failureBox(printFailure(QStringLiteral(
         "Der Beleg ist mit 70000 Zeichen zu lang für den Belegdrucker (höchstens 65536).")))});
     EXPECT_EQ(line.receiveAtLeast(1, 300), QByteArray());
@@ -152,7 +152,7 @@ TEST_F(SerialRoadTest, AnOverlongServedTextIsAPrintingFailureAndNothingIsSent) {
 TEST_F(SerialRoadTest, AnEmptyDownloadIsReportedAndNothingIsSent) {
     commitSale();
     injectFault("transactions/*", sim::FaultKind::EmptyAnswer, 1, "GET");
-    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+    EXPECT_FALSE(rig.print(commitAnswer, id));
     expectBoxes({failureBox(kNoReceipt)});
     EXPECT_EQ(line.receiveAtLeast(1, 300), QByteArray());
 }
@@ -160,7 +160,7 @@ TEST_F(SerialRoadTest, AnEmptyDownloadIsReportedAndNothingIsSent) {
 TEST_F(SerialRoadTest, APortThatCannotBeOpenedIsReported) {
     commitSale();
     rig.useSerialPrinter(QStringLiteral("/nonexistent/ttyBon"));
-    rig.printer.printReceipt(commitAnswer, id);
+    rig.print(commitAnswer, id);
     expectBoxes({failureBox(printFailure(QStringLiteral(
         "Die serielle Schnittstelle /nonexistent/ttyBon kann nicht geöffnet werden: Das Gerät "
         "ist nicht vorhanden.")))});
@@ -171,7 +171,7 @@ TEST_F(SerialRoadTest, ADownloadTheTransportRefusesIsAPrintingFailureNotAnEnd) {
     // Plain http to a host that is not this machine: the transport refuses it before sending.
     rig.profile.configure(QStringLiteral("http://192.0.2.1/api/"), caFile(), demoApiKey());
     rig.useSerialPrinter(line.slavePath());
-    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+    EXPECT_FALSE(rig.print(commitAnswer, id));
     ASSERT_EQ(rig.prompt.boxes.size(), 1);
     EXPECT_EQ(rig.prompt.boxes[0].icon, Prompt::Icon::None);
     EXPECT_TRUE(rig.prompt.boxes[0].text.startsWith(printFailure({})));
@@ -183,7 +183,7 @@ TEST_F(SerialRoadTest, ADownloadTheTransportRefusesIsAPrintingFailureNotAnEnd) {
 TEST_F(SerialRoadTest, AReceiptOfAnOpenBookingIsRefusedByTheService) {
     rig.api.openSession();
     id = reserveSale();
-    EXPECT_FALSE(rig.printer.deliverReceipt(service::ServiceAnswer(), id));
+    EXPECT_FALSE(rig.print(service::ServiceAnswer(), id));
     expectBoxes({failureBox(printFailure(
         QStringLiteral("Der Vendaria Dienst liefert den Beleg nicht: Der Beleg ist erst nach "
                        "Abschluss der Buchung verfügbar.")))});
@@ -246,7 +246,9 @@ TEST_P(ReceiptBoundTest, TheDownloadGetsWhatIsLeftOfTheCommitsBound) {
     injectFault("transactions/" + id.toStdString() + "/print", slow, "GET");
     m_clock.advance(c.afterCommit);
 
-    EXPECT_EQ(m_printer.deliverReceipt(commit, id), c.failure.isEmpty());
+    EXPECT_EQ(
+        m_printer.printReceipt(commit, id, settings::PrinterChoice::serialPort(receipttest::kPort)),
+        c.failure.isEmpty());
 
     if (c.failure.isEmpty()) {
         EXPECT_TRUE(m_prompt.boxes.isEmpty());
@@ -279,7 +281,7 @@ TEST_F(SerialRoadTest, ARefusalQuotingTheAddressShowsNoToken) {
     sim::Fault echo;
     echo.kind = sim::FaultKind::EchoRequest;
     injectFault("transactions/*", echo, "GET");
-    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+    EXPECT_FALSE(rig.print(commitAnswer, id));
     const auto requests = receiptRequests();
     ASSERT_EQ(requests.size(), 1u);
     ASSERT_EQ(rig.prompt.boxes.size(), 1);
@@ -324,7 +326,7 @@ TEST_F(CupsRoadTest, TheQueueReceivesExactlyTheServedPdfUnderTheReference) {
     commitSale();
     rig.onAnnouncement = [this] { EXPECT_TRUE(receiptRequests().empty()); };
 
-    EXPECT_TRUE(rig.printer.deliverReceipt(commitAnswer, id));
+    EXPECT_TRUE(rig.print(commitAnswer, id));
 
     ASSERT_TRUE(cups.waitForJobsToEnd(QStringLiteral("Bon")));
     const auto jobs = cups.jobs(QStringLiteral("Bon"));
@@ -345,7 +347,7 @@ TEST_F(CupsRoadTest, TheQueueReceivesExactlyTheServedPdfUnderTheReference) {
 TEST_F(CupsRoadTest, AMissingPrinterIsReportedAndThePdfStaysInTheTemporaryFolder) {
     commitSale();
     rig.setPrinter(QStringLiteral("Laser"));
-    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+    EXPECT_FALSE(rig.print(commitAnswer, id));
 
     ASSERT_EQ(rig.prompt.boxes.size(), 1);
     const QRegularExpression failure(
@@ -365,7 +367,7 @@ TEST_F(CupsRoadTest, AMissingPrinterIsReportedAndThePdfStaysInTheTemporaryFolder
 TEST_F(CupsRoadTest, AnEmptyDownloadIsReportedAndNothingIsPrinted) {
     commitSale();
     injectFault("transactions/*", sim::FaultKind::EmptyAnswer, 1, "GET");
-    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+    EXPECT_FALSE(rig.print(commitAnswer, id));
     expectBoxes({failureBox(kNoReceipt)});
     EXPECT_TRUE(cups.jobs(QStringLiteral("Bon")).isEmpty());
     EXPECT_TRUE(rig.desktopFiles().isEmpty());
@@ -409,7 +411,7 @@ protected:
 
 TEST_F(DesktopRoadTest, ThePdfLandsOnTheDesktopUnderTheReference) {
     commitSale();
-    EXPECT_TRUE(rig.printer.deliverReceipt(commitAnswer, id));
+    EXPECT_TRUE(rig.print(commitAnswer, id));
     expectBoxes({readerBox()});
     EXPECT_EQ(rig.desktopFiles(), QStringList{reference + QStringLiteral(".pdf")});
     EXPECT_EQ(rig.desktopFile(reference + QStringLiteral(".pdf")), servedPdf());
@@ -418,7 +420,7 @@ TEST_F(DesktopRoadTest, ThePdfLandsOnTheDesktopUnderTheReference) {
 
 TEST_F(DesktopRoadTest, ASecondReceiptWithTheSameReferenceDoesNotOverwriteTheFirst) {
     commitSale();
-    rig.printer.printReceipt(commitAnswer, id);
+    rig.print(commitAnswer, id);
     const QString name = reference + QStringLiteral(".pdf");
     {
         QFile first(QDir(rig.desktopFolder()).filePath(name));
@@ -426,7 +428,7 @@ TEST_F(DesktopRoadTest, ASecondReceiptWithTheSameReferenceDoesNotOverwriteTheFir
         first.write("der erste Beleg");
     }
 
-    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+    EXPECT_FALSE(rig.print(commitAnswer, id));
 
     ASSERT_EQ(rig.prompt.boxes.size(), 3);
     EXPECT_EQ(rig.prompt.boxes[1].text, readerBox().text);
@@ -443,7 +445,7 @@ TEST_F(DesktopRoadTest, ALinkInTheWayIsNotFollowed) {
     ASSERT_TRUE(QDir().mkpath(rig.desktopFolder()));
     ASSERT_TRUE(QFile::link(elsewhere, QDir(rig.desktopFolder()).filePath(name)));
 
-    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+    EXPECT_FALSE(rig.print(commitAnswer, id));
 
     ASSERT_EQ(rig.prompt.boxes.size(), 2);
     expectKeptFailure(rig.prompt.boxes[1], name);
@@ -459,7 +461,7 @@ TEST_F(DesktopRoadTest, AReferenceThatIsNoPlainNameStaysInTheDesktopFolder) {
     members.add(QStringLiteral("data"), data);
     const service::ServiceAnswer answer(members, service::ServiceAnswer::Origin::Service);
 
-    EXPECT_TRUE(rig.printer.deliverReceipt(answer, id));
+    EXPECT_TRUE(rig.print(answer, id));
 
     EXPECT_EQ(rig.desktopFiles(), QStringList{QStringLiteral(".._.._Bon_1.pdf")});
     EXPECT_EQ(rig.desktopFile(QStringLiteral(".._.._Bon_1.pdf")), servedPdf());
@@ -469,7 +471,7 @@ TEST_F(DesktopRoadTest, AReferenceThatIsNoPlainNameStaysInTheDesktopFolder) {
 TEST_F(DesktopRoadTest, NoPrinterSetIsReported) {
     commitSale();
     rig.setPrinter(QString());
-    EXPECT_FALSE(rig.printer.deliverReceipt(commitAnswer, id));
+    EXPECT_FALSE(rig.print(commitAnswer, id));
     expectBoxes({failureBox(printFailure(QStringLiteral(
         "Es ist kein Drucker für Belege eingestellt: es wird kein Beleg gedruckt.")))});
     EXPECT_TRUE(receiptRequests().empty());

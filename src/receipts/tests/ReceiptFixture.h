@@ -16,6 +16,7 @@
 #include "service/RequestLog.h"
 #include "service/VoucherService.h"
 #include "settings/SettingsKeys.h"
+#include "settings/TerminalSettings.h"
 #include "support/ApiTestProfile.h"
 #include "support/RecordingPrompt.h"
 #include "support/ServiceRig.h"
@@ -48,13 +49,23 @@ private:
 };
 
 struct ReceiptRig : testsupport::ServiceRig {
-    void setPrinter(const QString& value) const {
+    // The "printer" setting stored, and read back typed as the printer's callers read it.
+    void setPrinter(const QString& value) {
         profile.settings().write(settings::Key::printer, value);
+        chosen = settings::TerminalSettings::read(profile.settings()).printer;
     }
     // The serial printer on COM7, which the installation config maps to device.
-    void useSerialPrinter(const QString& device) const {
+    void useSerialPrinter(const QString& device) {
         profile.mapSerialPort(kPort, device);
         setPrinter(QStringLiteral("A2 Micro an COM%1").arg(kPort));
+    }
+    // The receipt printed on the chosen printer.
+    bool print(const service::ServiceAnswer& commitAnswer, const QString& transactionId) {
+        return printer.printReceipt(commitAnswer, transactionId, chosen);
+    }
+    // The marked-up text sent to the chosen serial printer's port.
+    QString sendToSerialPrinter(const QString& text) {
+        return printer.sendToSerialPrinter(text, chosen.port());
     }
     QString desktopFolder() const { return desktop.filePath(QStringLiteral("Schreibtisch")); }
     QStringList desktopFiles() const {
@@ -65,6 +76,7 @@ struct ReceiptRig : testsupport::ServiceRig {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    settings::PrinterChoice chosen;
     platform::CupsPrinterSystem printers;
     ProbedSerialPort serialPort;
     QTemporaryDir desktop;

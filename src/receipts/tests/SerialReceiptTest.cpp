@@ -51,7 +51,7 @@ protected:
 TEST_P(SerialReceiptTableTest, SendsTheBytesOfTheTable) {
     ASSERT_TRUE(line.isOpen());
     rig.useSerialPrinter(line.slavePath());
-    const QString failure = rig.printer.printSerialReceipt(QString::fromUtf16(GetParam().text));
+    const QString failure = rig.sendToSerialPrinter(QString::fromUtf16(GetParam().text));
     EXPECT_EQ(failure, QString());
     EXPECT_EQ(line.receiveAtLeast(GetParam().expected.size()).toHex(' '),
               GetParam().expected.toHex(' '));
@@ -106,7 +106,7 @@ TEST_F(SerialReceiptTest, ALongReceiptIsSentWhole) {
     rig.useSerialPrinter(line.slavePath());
     QString text(40000, u'x');
     text += QStringLiteral("**\n");
-    EXPECT_EQ(rig.printer.printSerialReceipt(text), QString());
+    EXPECT_EQ(rig.sendToSerialPrinter(text), QString());
     const QByteArray expected = bytes({QByteArray(40000, 'x'), kBoldOn, kLineFeed});
     const QByteArray got = line.receiveAtLeast(expected.size());
     EXPECT_EQ(got.size(), expected.size());
@@ -119,13 +119,13 @@ TEST_F(SerialReceiptTest, AReceiptOver64KiBIsRefusedBeforeAnythingIsSent) {
     rig.useSerialPrinter(line.slavePath());
     bool opened = false;
     rig.serialPort.beforeClose = [&] { opened = true; };
-    EXPECT_EQ(rig.printer.printSerialReceipt(QString(64 * 1024 + 1, u'x')),
+    EXPECT_EQ(rig.sendToSerialPrinter(QString(64 * 1024 + 1, u'x')),
               QStringLiteral("Der Beleg ist mit 65537 Zeichen zu lang für den Belegdrucker "
                              "(höchstens 65536)."));
     EXPECT_FALSE(opened);
     EXPECT_EQ(line.receiveAtLeast(1, 300), QByteArray());
 
-    EXPECT_EQ(rig.printer.printSerialReceipt(QString(64 * 1024, u'x')), QString());
+    EXPECT_EQ(rig.sendToSerialPrinter(QString(64 * 1024, u'x')), QString());
     EXPECT_EQ(line.receiveAtLeast(3 + 64 * 1024).size(), 3 + 64 * 1024);
 }
 
@@ -138,7 +138,7 @@ TEST_F(SerialReceiptTest, ThePortRunsAt19200With8N1) {
 
     termios settings{};
     rig.serialPort.beforeClose = [&] { settings = line.lineSettings(); };
-    EXPECT_EQ(rig.printer.printSerialReceipt(QStringLiteral("A")), QString());
+    EXPECT_EQ(rig.sendToSerialPrinter(QStringLiteral("A")), QString());
 
     EXPECT_EQ(cfgetospeed(&settings), speed_t(B19200));
     EXPECT_EQ(cfgetispeed(&settings), speed_t(B19200));
@@ -149,7 +149,7 @@ TEST_F(SerialReceiptTest, ThePortRunsAt19200With8N1) {
 TEST_F(SerialReceiptTest, AnUnmappedPortUsesTheSystemsSerialDevice) {
     rig.setPrinter(QStringLiteral("A2 Micro an COM12"));
     // No such device here: COM12 is /dev/ttyS11 by default.
-    const QString failure = rig.printer.printSerialReceipt(QStringLiteral("A"));
+    const QString failure = rig.sendToSerialPrinter(QStringLiteral("A"));
     EXPECT_TRUE(failure.startsWith(
         QStringLiteral("Die serielle Schnittstelle /dev/ttyS11 kann nicht geöffnet werden: ")))
         << failure.toStdString();
@@ -157,7 +157,7 @@ TEST_F(SerialReceiptTest, AnUnmappedPortUsesTheSystemsSerialDevice) {
 
 TEST_F(SerialReceiptTest, NoPortNumberIsNoPort) {
     rig.setPrinter(QStringLiteral("A2 Micro an COM"));
-    EXPECT_EQ(rig.printer.printSerialReceipt(QStringLiteral("A")),
+    EXPECT_EQ(rig.sendToSerialPrinter(QStringLiteral("A")),
               QStringLiteral("Die serielle Schnittstelle COM0 gibt es nicht."));
 }
 

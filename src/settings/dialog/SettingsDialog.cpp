@@ -9,7 +9,7 @@
 #include "platform/PrinterSystem.h"
 #include "settings/InstallationConfig.h"
 #include "settings/MachineSettings.h"
-#include "settings/PrinterSetting.h"
+#include "settings/PrinterChoice.h"
 #include "settings/SerialPorts.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
@@ -143,8 +143,8 @@ void SettingsDialog::fillPrinterList() {
     printerBox->addItem(noReceiptEntry());
     printerBox->addItems(m_services.printers.installedPrinters());
     const InstallationConfig config(m_services.locations);
-    for (int port : SerialPorts::installedComPorts(config, m_services.serialPorts)) {
-        printerBox->addItem(settings::serialPrinterSetting(port));
+    for (int port : SerialPorts::installedComPorts(config.read(), m_services.serialPorts)) {
+        printerBox->addItem(settings::PrinterChoice::serialPort(port).text());
     }
 }
 

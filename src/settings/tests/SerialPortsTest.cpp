@@ -46,20 +46,20 @@ protected:
 };
 
 TEST_F(SerialPortsTest, ListsThePresentPortsInAscendingOrder) {
-    EXPECT_EQ(installedComPorts(config, probe), (QList<int>{1, 3}));
+    EXPECT_EQ(installedComPorts(config.read(), probe), (QList<int>{1, 3}));
 }
 
 TEST_F(SerialPortsTest, EachNumberIsLookedUpInTheConfig) {
-    EXPECT_TRUE(comPortExists(1, config, probe));
-    EXPECT_FALSE(comPortExists(2, config, probe)) << "the mapped device does not exist";
-    EXPECT_TRUE(comPortExists(3, config, probe));
-    EXPECT_TRUE(comPortExists(17, config, probe)) << "a present port above 16 is found...";
-    EXPECT_EQ(installedComPorts(config, probe).count(17), 0) << "...but never listed";
+    EXPECT_TRUE(comPortExists(1, config.read(), probe));
+    EXPECT_FALSE(comPortExists(2, config.read(), probe)) << "the mapped device does not exist";
+    EXPECT_TRUE(comPortExists(3, config.read(), probe));
+    EXPECT_TRUE(comPortExists(17, config.read(), probe)) << "a present port above 16 is found...";
+    EXPECT_EQ(installedComPorts(config.read(), probe).count(17), 0) << "...but never listed";
 }
 
 TEST_F(SerialPortsTest, NumbersBelowOneAreNeverPresent) {
-    EXPECT_FALSE(comPortExists(0, config, probe));
-    EXPECT_FALSE(comPortExists(-3, config, probe));
+    EXPECT_FALSE(comPortExists(0, config.read(), probe));
+    EXPECT_FALSE(comPortExists(-3, config.read(), probe));
 }
 
 TEST_F(SerialPortsTest, NoPortsGiveAnEmptyList) {
@@ -68,15 +68,15 @@ TEST_F(SerialPortsTest, NoPortsGiveAnEmptyList) {
         conf += "COM" + QByteArray::number(port) + "=" + missing(port).toLocal8Bit() + "\n";
     }
     TempSettingsLocations::writeTerminalConf(temp.where().userConfigDir, conf);
-    EXPECT_TRUE(installedComPorts(config, probe).isEmpty());
+    EXPECT_TRUE(installedComPorts(config.read(), probe).isEmpty());
 }
 
 TEST_F(SerialPortsTest, AChangedConfigCountsAtOnce) {
     TempSettingsLocations::writeTerminalConf(
         temp.where().userConfigDir,
         "[Serial]\nCOM1=" + missing(1).toLocal8Bit() + "\nCOM2=" + com3.slavePath().toLocal8Bit());
-    EXPECT_FALSE(comPortExists(1, config, probe));
-    EXPECT_TRUE(comPortExists(2, config, probe));
+    EXPECT_FALSE(comPortExists(1, config.read(), probe));
+    EXPECT_TRUE(comPortExists(2, config.read(), probe));
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "settings/SettingsKeys.h"
+#include "settings/TerminalSettings.h"
 #include "settings/UserSettings.h"
 #include "support/TempSettingsLocations.h"
 
 namespace {
 
 using settings::FlagRule;
+using settings::TerminalSettings;
 using settings::UserSettings;
 namespace Key = settings::Key;
 
@@ -16,6 +18,8 @@ struct FlagCase {
     const char* key;
     const char* stored;  // nullptr: not stored, the table's default is read
     bool on;
+    // The flag's typed member; nullptr for a setting that is no flag.
+    bool TerminalSettings::*member = nullptr;
 };
 
 void PrintTo(const FlagCase& c, std::ostream* out) {
@@ -32,41 +36,60 @@ TEST_P(FlagReading, StoredTextReadsByTheFlagsOwnRule) {
         store.write(key, QString::fromLatin1(GetParam().stored));
     }
     EXPECT_EQ(store.readFlag(key), GetParam().on);
+    if (GetParam().member != nullptr) {
+        EXPECT_EQ(TerminalSettings::read(store).*GetParam().member, GetParam().on);
+    }
 }
 
 // "touch": "1" with white space around it.
 INSTANTIATE_TEST_SUITE_P(
     Touch, FlagReading,
-    ::testing::Values(FlagCase{"touch", "1", true}, FlagCase{"touch", " 1 ", true},
-                      FlagCase{"touch", "\t1\n", true}, FlagCase{"touch", "0", false},
-                      FlagCase{"touch", "", false}, FlagCase{"touch", "yes", false},
-                      FlagCase{"touch", "2", false}, FlagCase{"touch", "11", false},
-                      FlagCase{"touch", nullptr, false}));
+    ::testing::Values(FlagCase{"touch", "1", true, &TerminalSettings::touchKeypad},
+                      FlagCase{"touch", " 1 ", true, &TerminalSettings::touchKeypad},
+                      FlagCase{"touch", "\t1\n", true, &TerminalSettings::touchKeypad},
+                      FlagCase{"touch", "0", false, &TerminalSettings::touchKeypad},
+                      FlagCase{"touch", "", false, &TerminalSettings::touchKeypad},
+                      FlagCase{"touch", "yes", false, &TerminalSettings::touchKeypad},
+                      FlagCase{"touch", "2", false, &TerminalSettings::touchKeypad},
+                      FlagCase{"touch", "11", false, &TerminalSettings::touchKeypad},
+                      FlagCase{"touch", nullptr, false, &TerminalSettings::touchKeypad}));
 
 // "close": "1" with blanks around it; a tab is not a blank.
 INSTANTIATE_TEST_SUITE_P(
     Close, FlagReading,
-    ::testing::Values(FlagCase{"close", "1", true}, FlagCase{"close", " 1 ", true},
-                      FlagCase{"close", "\t1", false}, FlagCase{"close", "0", false},
-                      FlagCase{"close", "", false}, FlagCase{"close", "yes", false},
-                      FlagCase{"close", "2", false}, FlagCase{"close", nullptr, false}));
+    ::testing::Values(FlagCase{"close", "1", true, &TerminalSettings::closeAfterBooking},
+                      FlagCase{"close", " 1 ", true, &TerminalSettings::closeAfterBooking},
+                      FlagCase{"close", "\t1", false, &TerminalSettings::closeAfterBooking},
+                      FlagCase{"close", "0", false, &TerminalSettings::closeAfterBooking},
+                      FlagCase{"close", "", false, &TerminalSettings::closeAfterBooking},
+                      FlagCase{"close", "yes", false, &TerminalSettings::closeAfterBooking},
+                      FlagCase{"close", "2", false, &TerminalSettings::closeAfterBooking},
+                      FlagCase{"close", nullptr, false, &TerminalSettings::closeAfterBooking}));
 
 // "log": off only for "0" with blanks around it.
-INSTANTIATE_TEST_SUITE_P(Log, FlagReading,
-                         ::testing::Values(FlagCase{"log", "1", true}, FlagCase{"log", " 1 ", true},
-                                           FlagCase{"log", "0", false},
-                                           FlagCase{"log", " 0 ", false},
-                                           FlagCase{"log", "\t0", true}, FlagCase{"log", "", true},
-                                           FlagCase{"log", "yes", true}, FlagCase{"log", "2", true},
-                                           FlagCase{"log", nullptr, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Log, FlagReading,
+    ::testing::Values(FlagCase{"log", "1", true, &TerminalSettings::requestLog},
+                      FlagCase{"log", " 1 ", true, &TerminalSettings::requestLog},
+                      FlagCase{"log", "0", false, &TerminalSettings::requestLog},
+                      FlagCase{"log", " 0 ", false, &TerminalSettings::requestLog},
+                      FlagCase{"log", "\t0", true, &TerminalSettings::requestLog},
+                      FlagCase{"log", "", true, &TerminalSettings::requestLog},
+                      FlagCase{"log", "yes", true, &TerminalSettings::requestLog},
+                      FlagCase{"log", "2", true, &TerminalSettings::requestLog},
+                      FlagCase{"log", nullptr, false, &TerminalSettings::requestLog}));
 
 // "confighelp": exactly "1".
 INSTANTIATE_TEST_SUITE_P(
     ConfigHelp, FlagReading,
-    ::testing::Values(FlagCase{"confighelp", "1", true}, FlagCase{"confighelp", " 1 ", false},
-                      FlagCase{"confighelp", "1 ", false}, FlagCase{"confighelp", "0", false},
-                      FlagCase{"confighelp", "", false}, FlagCase{"confighelp", "yes", false},
-                      FlagCase{"confighelp", "2", false}, FlagCase{"confighelp", nullptr, false}));
+    ::testing::Values(FlagCase{"confighelp", "1", true, &TerminalSettings::aboutHintHidden},
+                      FlagCase{"confighelp", " 1 ", false, &TerminalSettings::aboutHintHidden},
+                      FlagCase{"confighelp", "1 ", false, &TerminalSettings::aboutHintHidden},
+                      FlagCase{"confighelp", "0", false, &TerminalSettings::aboutHintHidden},
+                      FlagCase{"confighelp", "", false, &TerminalSettings::aboutHintHidden},
+                      FlagCase{"confighelp", "yes", false, &TerminalSettings::aboutHintHidden},
+                      FlagCase{"confighelp", "2", false, &TerminalSettings::aboutHintHidden},
+                      FlagCase{"confighelp", nullptr, false, &TerminalSettings::aboutHintHidden}));
 
 // Settings that are no flags never read as on, whatever they hold.
 INSTANTIATE_TEST_SUITE_P(NoFlag, FlagReading,

@@ -662,7 +662,8 @@ TEST_F(CtlReceiptTest, TheDownloadGetsWhatIsLeftOfTheLoginsBound) {
     const auto command = ctl::parseCommand({q("receipt"), id, q("--output"), file});
     ASSERT_TRUE(command.has_value());
 
-    const service::ServiceAnswer answer = ctl::runCommand(stack.api(), *command, {}, receipts);
+    const service::ServiceAnswer answer =
+        ctl::runCommand(stack.api(), *command, {}, ctl::ReceiptOutput{receipts, {}});
 
     EXPECT_EQ(answer.value(q("status")).toText(), q("error"));
     EXPECT_EQ(answer.value(q("message")).toText(), q("Keine vollständige Antwort nach 3 Sekunden"));
