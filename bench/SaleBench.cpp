@@ -165,8 +165,7 @@ public:
                                  },
                                  m_clock});
         m_window->show();
-        if (!QTest::qWaitFor([this] { return shows(workflows::PanelId::CardNumberPanel); },
-                             20000)) {
+        if (!QTest::qWaitFor([this] { return shows(QStringLiteral("CardNumberPanel")); }, 20000)) {
             throw std::runtime_error("the terminal did not reach the card number panel");
         }
     }
@@ -180,21 +179,21 @@ public:
         m_prompt.successAt = {};
         const Clock::time_point start = Clock::now();
         QTest::keyClick(lastBox, Qt::Key_Return);
-        awaitPanel(workflows::PanelId::SalePanel);
-        click(workflows::PanelId::SalePanel, QStringLiteral("sellButton"));
-        awaitPanel(workflows::PanelId::EmployeeCodePanel);
+        awaitPanel(QStringLiteral("SalePanel"));
+        click(QStringLiteral("SalePanel"), QStringLiteral("sellButton"));
+        awaitPanel(QStringLiteral("EmployeeCodePanel"));
         for (const QChar c : QStringLiteral("1234")) {
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
         }
-        click(workflows::PanelId::EmployeeCodePanel, QStringLiteral("nextButton"));
-        awaitPanel(workflows::PanelId::CommitPanel);
-        click(workflows::PanelId::CommitPanel, QStringLiteral("commitButton"));
+        click(QStringLiteral("EmployeeCodePanel"), QStringLiteral("nextButton"));
+        awaitPanel(QStringLiteral("CommitPanel"));
+        click(QStringLiteral("CommitPanel"), QStringLiteral("commitButton"));
         if (m_prompt.successAt == Clock::time_point{}) {
             throw std::runtime_error("no success message: " + lastBoxText());
         }
         const Waits spent = waits;
         const int changes = m_window->panelChanges;
-        awaitPanel(workflows::PanelId::CardNumberPanel);
+        awaitPanel(QStringLiteral("CardNumberPanel"));
         m_prompt.boxes.clear();
 
         const double total = Ms(m_prompt.successAt - start).count();
@@ -222,24 +221,24 @@ private:
     }
 
     // Clicks the button of this name on this panel (names repeat across panels).
-    void click(workflows::PanelId panel, const QString& button) const {
-        auto* widget = m_window->panel(panel)->findChild<QWidget*>(button);
+    void click(const QString& panel, const QString& button) const {
+        auto* widget = control(panel)->findChild<QWidget*>(button);
         if (widget == nullptr) {
             throw std::runtime_error("no button " + button.toStdString());
         }
         QTest::mouseClick(widget, Qt::LeftButton);
     }
 
-    bool shows(workflows::PanelId frame) const { return m_window->panel(frame)->isVisible(); }
+    // The panel of this objectName is shown.
+    bool shows(const QString& panel) const { return control(panel)->isVisible(); }
 
     // Lets deferred steps run until the panel is shown; the input that follows waits for it.
-    void awaitPanel(workflows::PanelId frame) const {
+    void awaitPanel(const QString& panel) const {
         const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
-        while (!shows(frame)) {
+        while (!shows(panel)) {
             if (Clock::now() > deadline) {
-                throw std::runtime_error(
-                    ("panel " + workflows::panelName(frame) + " not reached; ").toStdString() +
-                    lastBoxText());
+                throw std::runtime_error(("panel " + panel + " not reached; ").toStdString() +
+                                         lastBoxText());
             }
             QCoreApplication::processEvents();
         }

@@ -1,5 +1,7 @@
 #include "input/KeypadPanel.h"
 
+#include <array>
+
 #include "ui/ClickableLabel.h"
 
 namespace input {
@@ -12,18 +14,18 @@ struct KeyPlace {
 };
 
 // Row by row from the top, left to right.
-constexpr std::array<KeyPlace, 12> keyLayout{{{7, "7"},
-                                              {8, "8"},
-                                              {9, "9"},
-                                              {4, "4"},
-                                              {5, "5"},
-                                              {6, "6"},
-                                              {1, "1"},
-                                              {2, "2"},
-                                              {3, "3"},
-                                              {0, "00"},
-                                              {10, "0"},
-                                              {11, "C"}}};
+constexpr std::array<KeyPlace, KeypadPanel::kKeys> keyLayout{{{7, "7"},
+                                                              {8, "8"},
+                                                              {9, "9"},
+                                                              {4, "4"},
+                                                              {5, "5"},
+                                                              {6, "6"},
+                                                              {1, "1"},
+                                                              {2, "2"},
+                                                              {3, "3"},
+                                                              {0, "00"},
+                                                              {10, "0"},
+                                                              {11, "C"}}};
 
 constexpr int keySize = 1750;
 constexpr int keyPitch = 1800;
@@ -44,7 +46,11 @@ KeypadPanel::KeypadPanel(QWidget* parent)
         label->setAlignment(Qt::AlignCenter);
         label->setFrameShape(QFrame::Box);
         label->setWordWrap(false);
-        keypadKeys[key.index] = label;
+        // A quick second tap arrives as a double click; it types the key again.
+        connect(label, &ui::ClickableLabel::activated, this,
+                [this, index = key.index] { emit keyPressed(index); });
+        connect(label, &ui::ClickableLabel::doubleClicked, this,
+                [this, index = key.index] { emit keyPressed(index); });
     }
 }
 

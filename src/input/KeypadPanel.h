@@ -1,20 +1,22 @@
 #pragma once
 
-#include <array>
-
 #include "ui/Panel.h"
 
 namespace input {
 
 // The touch keypad shown beside the active panel: twelve keys that never take the focus.
+// Key index 0 is "00", 1 to 9 the digits, 10 "0" and 11 "C".
 class KeypadPanel : public ui::Panel {
     Q_OBJECT
 
 public:
+    static constexpr int kKeys = 12;
+
     explicit KeypadPanel(QWidget* parent = nullptr);
 
-    // keypadKeys(0) "00", keypadKeys(1..9) the digits, keypadKeys(10) "0", keypadKeys(11) "C".
-    std::array<ui::ClickableLabel*, 12> keypadKeys;
+signals:
+    // A click on key index; a quick second tap arrives as a second press.
+    void keyPressed(int index);
 };
 
 }  // namespace input

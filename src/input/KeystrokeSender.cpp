@@ -20,8 +20,9 @@ void KeystrokeSender::deliver(const KeyStroke& stroke) {
     if (target == nullptr) {
         return;
     }
-    // Sent through the application, so event filters (the window's key preview) and shortcut
-    // overrides see it as they see a typed key, and an ignored key goes on to the parents.
+    // Sent through the application, so event filters (the window's look at every key before its
+    // control) and shortcut overrides see it as they see a typed key, and an ignored key goes on to
+    // the parents.
     QKeyEvent event(stroke.press ? QEvent::KeyPress : QEvent::KeyRelease, stroke.key,
                     stroke.modifiers, stroke.text);
     QCoreApplication::sendEvent(target, &event);

@@ -8,7 +8,6 @@
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
 #include "ui/Button.h"
-#include "ui/ClickableLabel.h"
 #include "ui/KeypadTarget.h"
 #include "ui/Twips.h"
 
@@ -53,14 +52,7 @@ TouchKeypad::TouchKeypad(KeypadPanels panels, ui::KeypadWindow& window,
 }
 
 void TouchKeypad::connectKeys() {
-    for (int index = 0; index < static_cast<int>(m_panels.keyboard.keypadKeys.size()); ++index) {
-        ui::ClickableLabel* key = m_panels.keyboard.keypadKeys[index];
-        // A quick second tap arrives as a double click; it types the key again.
-        connect(key, &ui::ClickableLabel::activated, this,
-                [this, index] { pressKeypadKey(index); });
-        connect(key, &ui::ClickableLabel::doubleClicked, this,
-                [this, index] { pressKeypadKey(index); });
-    }
+    connect(&m_panels.keyboard, &KeypadPanel::keyPressed, this, &TouchKeypad::pressKeypadKey);
 }
 
 void TouchKeypad::connectButtons() {
@@ -90,14 +82,13 @@ void TouchKeypad::pressKeypadKey(int index) {
     if (index < 0 || index > kClearKey) {
         return;
     }
-    ui::ClickableLabel* clearKey = m_panels.keyboard.keypadKeys[kClearKey];
     if (index != kClearKey) {
-        clearKey->setTag(QStringLiteral("0"));
+        m_clearPressedLast = false;
         m_sender.sendKeyString(keyStringOf(index));
         return;
     }
-    if (clearKey->tag() == QLatin1String("0")) {
-        clearKey->setTag(QStringLiteral("1"));
+    if (!m_clearPressedLast) {
+        m_clearPressedLast = true;
         m_sender.sendKeyString(QStringLiteral("{BS}"));
         return;
     }

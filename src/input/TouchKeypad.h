@@ -36,8 +36,9 @@ public:
     TouchKeypad(KeypadPanels panels, ui::KeypadWindow& window,
                 platform::SettingsLocations locations, QObject* parent = nullptr);
 
-    // keypadKeys(index): "00", "1" to "9", "0"; index 11 is the clear key "C": one Backspace,
-    // and when pressed again without another key in between, four Deletes and four Backspaces.
+    // Key index of the keypad: "00", "1" to "9", "0"; index 11 is the clear key "C": one
+    // Backspace, and when pressed again without another key in between, four Deletes and four
+    // Backspaces.
     void pressKeypadKey(int index);
     void toggleKeypad();
     // Shows the keypad right of the panel and widens the window, raising it when too low.
@@ -59,6 +60,8 @@ private:
     ui::KeypadWindow& m_window;
     platform::SettingsLocations m_locations;
     KeystrokeSender m_sender;
+    // The key pressed last was the clear key.
+    bool m_clearPressedLast = false;
     // The window height to restore when the keypad is hidden; -1 when there is none.
     int m_savedWindowHeight = -1;
 };

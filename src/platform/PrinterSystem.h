@@ -20,8 +20,9 @@ public:
 
     // Device names of the installed printers, in the printing system's own order.
     virtual QStringList installedPrinters() = 0;
-    // True when a PDF document can be handed to the printing system (its scheduler answers).
-    virtual bool pdfReaderPresent() = 0;
+    // True when the printing system's scheduler answers, so that a PDF document can be handed
+    // to it.
+    virtual bool printingSystemAnswers() = 0;
     // Hands the file to the printer of that name (as installedPrinters() gives it) as one
     // job titled title. The file's content has been handed over when this returns.
     virtual PrintResult printFile(const QString& printer, const QString& filePath,

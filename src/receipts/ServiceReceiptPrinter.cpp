@@ -149,7 +149,7 @@ bool ServiceReceiptPrinter::printThroughCups(const service::ServiceAnswer& commi
     if (!file.error().isEmpty()) {
         return reportFailure(file.error());
     }
-    if (!m_services.printers.pdfReaderPresent()) {
+    if (!m_services.printers.printingSystemAnswers()) {
         m_services.prompt.error(QStringLiteral("Acrobat Reader nicht gefunden.") + kTwoLineBreaks +
                                     QStringLiteral("Der Ausdruck wurde als PDF auf den Desktop "
                                                    "gespeichert."),

@@ -51,9 +51,9 @@ bool VoucherService::registerDevice(const QString& deviceId, const QString& comp
     }
     const QString token = textOf(dataMember(answer, kToken));
     using MachineSettings::Scope;
-    MachineSettings::writeValue(m_locations, Scope::LocalMachine, settings::kMachineKeyPath,
+    MachineSettings::writeValue(m_locations, Scope::LocalMachine, settings::kMachineSection,
                                 settings::Key::system, system);
-    MachineSettings::writeValue(m_locations, Scope::LocalMachine, settings::kMachineKeyPath,
+    MachineSettings::writeValue(m_locations, Scope::LocalMachine, settings::kMachineSection,
                                 settings::Key::token, token);
     m_settings.write(settings::Key::token, token);
     return true;

@@ -8,10 +8,10 @@ namespace settings {
 
 void migrateMachineSettings(const platform::SettingsLocations& where) {
     using MachineSettings::Scope;
-    MachineSettings::createKey(where, Scope::LocalMachine, kMachineKeyPath);
+    MachineSettings::createKey(where, Scope::LocalMachine, kMachineSection);
     const auto machineValue = [&](const QString& name) {
         return trimSpaces(
-            MachineSettings::readValue(where, Scope::LocalMachine, kMachineKeyPath, name, {}));
+            MachineSettings::readValue(where, Scope::LocalMachine, kMachineSection, name, {}));
     };
     const UserSettings user(where);
     if (machineValue(Key::token).isEmpty() || !user.read(Key::token, QString()).isEmpty()) {

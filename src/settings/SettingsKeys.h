@@ -91,8 +91,9 @@ bool flagIsOn(QStringView name, QStringView text);
 // The text stored for a flag that is on or off: "1" or "0".
 QString flagText(bool on);
 
-// Registry path of the machine-wide key under HKEY_LOCAL_MACHINE.
-inline const QString kMachineKeyPath = QStringLiteral("Software\\Vendaria");
+// The section of the machine-wide store (machine.ini) that holds the terminal's values; it is
+// named after the registry key the values lived under on the original platform.
+inline const QString kMachineSection = QStringLiteral("Software\\Vendaria");
 
 // The text with blanks (U+0020 only) removed at both ends, as settings are compared.
 QString trimSpaces(QStringView text);

@@ -13,7 +13,7 @@ QList<std::function<void()>> signOffSteps(const platform::SettingsLocations& loc
     }
     steps.append([locations] {
         MachineSettings::deleteKey(locations, MachineSettings::Scope::LocalMachine,
-                                   kMachineKeyPath);
+                                   kMachineSection);
     });
     return steps;
 }
@@ -24,7 +24,7 @@ MachineEnrolment signOffMachine(const platform::SettingsLocations& locations) {
     }
     using MachineSettings::KeyState;
     switch (MachineSettings::keyState(locations, MachineSettings::Scope::LocalMachine,
-                                      kMachineKeyPath)) {
+                                      kMachineSection)) {
         case KeyState::Empty:
             return MachineEnrolment::Removed;
         case KeyState::HasValues:

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLineEdit>
 #include <QTimer>
 
 #include "booking/BackgroundSettler.h"
@@ -22,8 +21,6 @@
 #include "shell/RegistrationPanel.h"
 #include "shell/StartUp.h"
 #include "shell/StatusPanels.h"
-#include "ui/Button.h"
-#include "ui/ClickableLabel.h"
 #include "ui/DesignFont.h"
 #include "ui/Twips.h"
 #include "workflows/BookingFlow.h"
@@ -76,35 +73,36 @@ MainWindow::MainWindow(ShellServices services, QWidget* parent)
     m_logos = std::make_unique<LogoArea>(this, [this] { showAboutBox(); });
     createPanels();
     createTimers();
-    m_startUp = std::make_unique<StartUp>(*this, m_services);
-    m_registration = std::make_unique<Registration>(*registrationPanel, *this, m_services);
-    connect(registrationPanel->registerButton, &ui::Button::activated, this,
+    m_startUp = std::make_unique<StartUp>(*this, *m_connectPanel, m_services);
+    m_registration = std::make_unique<Registration>(*m_registrationPanel, *this, m_services);
+    connect(m_registrationPanel, &RegistrationPanel::registerRequested, this,
             [this] { m_registration->registerDevice(); });
-    connect(cardNumberPanel, &workflows::CardNumberPanel::cancelRequested, this,
+    connect(m_cardNumberPanel, &workflows::CardNumberPanel::cancelRequested, this,
             [this] { m_registration->cancelAndClose(); });
     m_keypad = std::make_unique<input::TouchKeypad>(
-        input::KeypadPanels{*keypadPanel,
-                            {cardNumberPanel, employeeCodePanel, salePanel, redeemPanel}},
+        input::KeypadPanels{*m_keypadPanel,
+                            {m_cardNumberPanel, m_employeeCodePanel, m_salePanel, m_redeemPanel}},
         *this, m_services.locations);
-    connect(cardNumberPanel, &workflows::CardNumberPanel::instructionDoubleClicked, this, [this] {
+    connect(m_cardNumberPanel, &workflows::CardNumberPanel::instructionDoubleClicked, this, [this] {
         if (m_compactScreen) {
             showAboutBox();
         }
     });
-    connect(this, &MainWindow::keyPreview, this, [this](QKeyEvent* key, bool&) { onKeyDown(key); });
+    connect(this, &MainWindow::keyBeforeControl, this,
+            [this](QKeyEvent* key, bool&) { openSettingsOnShortcut(*key); });
     qApp->installEventFilter(this);
-    // Created after the key preview, so that input the booking holds back while it waits for
-    // the service is not previewed either.
+    // Created after the window's own key filter, so that input the booking holds back while it
+    // waits for the service does not reach the window's keys either.
     m_booking = std::make_unique<workflows::BookingFlow>(
-        workflows::BookingPanels{*cardNumberPanel, *salePanel, *redeemPanel, *employeeCodePanel,
-                                 *commitPanel},
+        workflows::BookingPanels{*m_cardNumberPanel, *m_salePanel, *m_redeemPanel,
+                                 *m_employeeCodePanel, *m_commitPanel},
         workflows::BookingServices{m_services.api, m_services.prompt, m_services.receipts([this] {
                                        m_booking->commit().announcePrinting();
                                    }),
                                    *this, m_services.locations, &m_services.journal});
     m_settler = std::make_unique<booking::BackgroundSettler>(
         m_services.api, m_services.journal, m_services.locations, m_services.clock);
-    onLoad();
+    prepareFirstPanel();
 }
 
 MainWindow::~MainWindow() = default;
@@ -114,17 +112,18 @@ QString MainWindow::initialTitle() {
 }
 
 void MainWindow::createPanels() {
-    registrationPanel = new RegistrationPanel(this);
-    connectPanel = new ConnectPanel(this);
-    cardNumberPanel = new workflows::CardNumberPanel(this);
-    processingPanel = new ProcessingPanel(this);
-    salePanel = new workflows::SalePanel(this);
-    redeemPanel = new workflows::RedeemPanel(this);
-    employeeCodePanel = new workflows::EmployeeCodePanel(this);
-    commitPanel = new workflows::CommitPanel(this);
-    keypadPanel = new input::KeypadPanel(this);
-    m_panels = {registrationPanel, connectPanel,      cardNumberPanel, processingPanel, salePanel,
-                redeemPanel,       employeeCodePanel, commitPanel,     keypadPanel};
+    m_registrationPanel = new RegistrationPanel(this);
+    m_connectPanel = new ConnectPanel(this);
+    m_cardNumberPanel = new workflows::CardNumberPanel(this);
+    m_processingPanel = new ProcessingPanel(this);
+    m_salePanel = new workflows::SalePanel(this);
+    m_redeemPanel = new workflows::RedeemPanel(this);
+    m_employeeCodePanel = new workflows::EmployeeCodePanel(this);
+    m_commitPanel = new workflows::CommitPanel(this);
+    m_keypadPanel = new input::KeypadPanel(this);
+    m_panels = {m_registrationPanel, m_connectPanel, m_cardNumberPanel,
+                m_processingPanel,   m_salePanel,    m_redeemPanel,
+                m_employeeCodePanel, m_commitPanel,  m_keypadPanel};
 }
 
 void MainWindow::createTimers() {
@@ -135,32 +134,40 @@ void MainWindow::createTimers() {
         connect(timer, &QTimer::timeout, this, tick);
         return timer;
     };
-    connectTimer = makeTimer(QStringLiteral("connectTimer"), 300, &MainWindow::onConnectTick);
-    processingTimer =
+    m_connectTimer = makeTimer(QStringLiteral("connectTimer"), 300, &MainWindow::onConnectTick);
+    m_processingTimer =
         makeTimer(QStringLiteral("processingTimer"), 300, &MainWindow::onProcessingTick);
-    keepAliveTimer =
+    m_keepAliveTimer =
         makeTimer(QStringLiteral("keepAliveTimer"), 1000, &MainWindow::onKeepAliveTick);
-    keepAliveTimer->start();
+    m_keepAliveTimer->start();
 }
 
-void MainWindow::onLoad() {
-    m_compactScreen = registrationPanel->heightTwips() + kLogoAreaHeight >
+// What the window does once it is built: it learns whether the screen is compact and shows
+// the connecting panel, whose text gets the line the walking dot is drawn on.
+void MainWindow::prepareFirstPanel() {
+    m_compactScreen = m_registrationPanel->heightTwips() + kLogoAreaHeight >
                       twips::fromPixels(m_services.screen.heightPixels());
     m_activated = false;
     setWindowSizeTwips({kWindowWidth, m_outerTwips.height()});
-    showPanel(PanelId::ConnectPanel);
+    showConnectPanel();
     processPendingEvents();
-    ui::ClickableLabel* connectLabel = connectPanel->connectingLabel;
-    connectLabel->setText(connectLabel->text() + QStringLiteral("\r\n"));
-    keypadPanel->keypadKeys[11]->setTag(QStringLiteral("0"));
+    m_connectPanel->setConnectingText(m_connectPanel->connectingText() + QStringLiteral("\r\n"));
 }
 
-ui::Panel* MainWindow::panel(PanelId frame) const {
-    const QString name = workflows::panelName(frame);
-    for (ui::Panel* candidate : m_panels) {
-        if (candidate->objectName() == name) {
-            return candidate;
-        }
+ui::Panel* MainWindow::panelOf(PanelId panel) const {
+    switch (panel) {
+        case PanelId::CardNumberPanel:
+            return m_cardNumberPanel;
+        case PanelId::ProcessingPanel:
+            return m_processingPanel;
+        case PanelId::SalePanel:
+            return m_salePanel;
+        case PanelId::RedeemPanel:
+            return m_redeemPanel;
+        case PanelId::EmployeeCodePanel:
+            return m_employeeCodePanel;
+        case PanelId::CommitPanel:
+            return m_commitPanel;
     }
     return nullptr;
 }
@@ -170,8 +177,19 @@ int MainWindow::systemLogoIndex() const {
     return logoIndexOf(settings::TerminalSettings::read(store).system);
 }
 
-void MainWindow::showPanel(PanelId frame) {
-    ui::Panel* shown = panel(frame);
+void MainWindow::showPanel(PanelId panel) {
+    switchTo(panelOf(panel));
+}
+
+void MainWindow::showRegistrationPanel() {
+    switchTo(m_registrationPanel);
+}
+
+void MainWindow::showConnectPanel() {
+    switchTo(m_connectPanel);
+}
+
+void MainWindow::switchTo(ui::Panel* shown) {
     // The others are hidden first: hiding the focused control would otherwise hand the focus
     // to the new panel before its focus rule below places it.
     for (ui::Panel* candidate : m_panels) {
@@ -181,28 +199,24 @@ void MainWindow::showPanel(PanelId frame) {
     }
     // The system's logo, read once for this change of panel.
     const int systemLogo = m_compactScreen ? systemLogoIndex() : 0;
-    if (shown != nullptr) {
-        shown->show();
-        if (m_compactScreen) {
-            placePanel(shown, kCompactPanelTop, kCompactExtraHeight);
-            m_logos->setLogoVisible(systemLogo, false);
-        } else {
-            placePanel(shown, kPanelTopWithLogo, kLogoAreaHeight);
-        }
+    shown->show();
+    if (m_compactScreen) {
+        placePanel(shown, kCompactPanelTop, kCompactExtraHeight);
+        m_logos->setLogoVisible(systemLogo, false);
+    } else {
+        placePanel(shown, kPanelTopWithLogo, kLogoAreaHeight);
     }
-    setRunning(processingTimer, frame == PanelId::ProcessingPanel);
-    setRunning(connectTimer, frame == PanelId::ConnectPanel);
+    setRunning(m_processingTimer, shown == m_processingPanel);
+    setRunning(m_connectTimer, shown == m_connectPanel);
     // The focus moves into the new panel before pending input runs: keys typed while the panel
     // changes belong to it. Left in the hidden panel, they would be lost or press its button
     // again (a second Return on "Weiter" registered the device twice).
-    if (shown != nullptr) {
-        shown->placeFocus();
-    }
+    shown->placeFocus();
     processPendingEvents();
 
     // From here on nothing may stop the panel change; every step is best effort.
-    const bool shortPanel = frame == PanelId::ConnectPanel || frame == PanelId::ProcessingPanel;
-    if (shown != nullptr && shortPanel && m_compactScreen) {
+    const bool shortPanel = shown == m_connectPanel || shown == m_processingPanel;
+    if (shortPanel && m_compactScreen) {
         placePanel(shown, kPanelTopWithLogo, kLogoAreaHeight);
         m_logos->setLogoVisible(systemLogo, true);
     }
@@ -239,13 +253,13 @@ void MainWindow::endProgramAtOnce() {
 }
 
 void MainWindow::onConnectTick() {
-    ui::ClickableLabel* label = connectPanel->connectingLabel;
-    label->setText(connectingText(label->text(), m_connectDots.nextStep()));
+    m_connectPanel->setConnectingText(
+        connectingText(m_connectPanel->connectingText(), m_connectDots.nextStep()));
     processPendingEvents();
 }
 
 void MainWindow::onProcessingTick() {
-    processingPanel->processingLabel->setText(processingText(m_processingDots.nextStep()));
+    m_processingPanel->setProcessingText(processingText(m_processingDots.nextStep()));
     processPendingEvents();
 }
 
@@ -264,7 +278,7 @@ void MainWindow::settleInBackground() {
 }
 
 bool MainWindow::isIdle() const {
-    return cardNumberPanel->isVisible() && QApplication::activeModalWidget() == nullptr &&
+    return m_cardNumberPanel->isVisible() && QApplication::activeModalWidget() == nullptr &&
            !m_booking->guard().isBusy();
 }
 
@@ -279,11 +293,11 @@ bool MainWindow::event(QEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Only the first delivery, to the focused control; a key passed on to its parents is not
-    // previewed again.
+    // announced again.
     if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget() &&
         static_cast<QWidget*>(watched)->window() == this) {
         bool handled = false;
-        emit keyPreview(static_cast<QKeyEvent*>(event), handled);
+        emit keyBeforeControl(static_cast<QKeyEvent*>(event), handled);
         return handled;
     }
     return QWidget::eventFilter(watched, event);
@@ -304,11 +318,11 @@ void MainWindow::onActivated() {
         m_logos->setLogoVisible(systemLogoIndex(), false);
         m_logos->setLogoVisible(0, false);
     }
-    if (registrationPanel->isVisible()) {
-        registrationPanel->deviceCodeBox->setFocus();
+    if (m_registrationPanel->isVisible()) {
+        m_registrationPanel->focusDeviceCode();
     }
-    if (cardNumberPanel->isVisible()) {
-        cardNumberPanel->placeFocus();
+    if (m_cardNumberPanel->isVisible()) {
+        m_cardNumberPanel->placeFocus();
     }
     m_inActivation = false;
 }
@@ -320,9 +334,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void MainWindow::onKeyDown(QKeyEvent* key) {
+void MainWindow::openSettingsOnShortcut(const QKeyEvent& key) {
     // The key is not consumed: after the dialog the focused control gets it as well.
-    if (isSettingsKey(*key)) {
+    if (isSettingsKey(key)) {
         openSettingsDialog(*this, m_services);
     }
 }

@@ -53,7 +53,7 @@ public:
     static QString initialTitle();
 
     // PanelHost
-    void showPanel(workflows::PanelId frame) override;
+    void showPanel(workflows::PanelId panel) override;
     void processPendingEvents() override;
     bool compactScreen() const override { return m_compactScreen; }
     QSize windowSizeTwips() const override { return m_outerTwips; }
@@ -62,12 +62,12 @@ public:
     // Ends the program without the window's closing steps (the settings dialog's "Speichern").
     void endProgramAtOnce();
 
+    // The shell's own panels: the device registration and the connecting panel.
+    void showRegistrationPanel();
+    void showConnectPanel();
+
     bool activated() const { return m_activated; }
-    ui::Panel* panel(workflows::PanelId frame) const;
     LogoArea& logos() const { return *m_logos; }
-    StartUp& startUp() const { return *m_startUp; }
-    Registration& registration() const { return *m_registration; }
-    input::TouchKeypad& keypad() const { return *m_keypad; }
     workflows::BookingFlow& booking() const { return *m_booking; }
     // The logo index of the "system" setting (0 when empty).
     int systemLogoIndex() const;
@@ -83,24 +83,10 @@ public:
     void onProcessingTick();
     void onKeepAliveTick();
 
-    RegistrationPanel* registrationPanel;
-    ConnectPanel* connectPanel;
-    workflows::CardNumberPanel* cardNumberPanel;
-    ProcessingPanel* processingPanel;
-    workflows::SalePanel* salePanel;
-    workflows::RedeemPanel* redeemPanel;
-    workflows::EmployeeCodePanel* employeeCodePanel;
-    workflows::CommitPanel* commitPanel;
-    input::KeypadPanel* keypadPanel;
-
-    QTimer* connectTimer;
-    QTimer* processingTimer;
-    QTimer* keepAliveTimer;
-
 signals:
-    // Key preview: every key press meant for a control of this window arrives here first.
-    // A receiver that sets handled keeps the key from the control.
-    void keyPreview(QKeyEvent* event, bool& handled);
+    // Every key press meant for a control of this window arrives here before the control sees
+    // it. A receiver that sets handled keeps the key from the control.
+    void keyBeforeControl(QKeyEvent* event, bool& handled);
 
 protected:
     bool event(QEvent* event) override;
@@ -111,15 +97,29 @@ protected:
 private:
     void createPanels();
     void createTimers();
-    void onLoad();
+    void prepareFirstPanel();
     void onActivated();
-    void onKeyDown(QKeyEvent* key);
+    void openSettingsOnShortcut(const QKeyEvent& key);
+    ui::Panel* panelOf(workflows::PanelId panel) const;
+    void switchTo(ui::Panel* shown);
     void placePanel(ui::Panel* shown, int topTwips, int extraHeightTwips);
     void showAboutBox();
     void applyOuterSize();
 
     ShellServices m_services;
+    RegistrationPanel* m_registrationPanel = nullptr;
+    ConnectPanel* m_connectPanel = nullptr;
+    workflows::CardNumberPanel* m_cardNumberPanel = nullptr;
+    ProcessingPanel* m_processingPanel = nullptr;
+    workflows::SalePanel* m_salePanel = nullptr;
+    workflows::RedeemPanel* m_redeemPanel = nullptr;
+    workflows::EmployeeCodePanel* m_employeeCodePanel = nullptr;
+    workflows::CommitPanel* m_commitPanel = nullptr;
+    input::KeypadPanel* m_keypadPanel = nullptr;
     std::array<ui::Panel*, 9> m_panels{};
+    QTimer* m_connectTimer = nullptr;
+    QTimer* m_processingTimer = nullptr;
+    QTimer* m_keepAliveTimer = nullptr;
     std::unique_ptr<LogoArea> m_logos;
     std::unique_ptr<StartUp> m_startUp;
     std::unique_ptr<Registration> m_registration;

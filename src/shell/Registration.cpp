@@ -1,7 +1,5 @@
 #include "shell/Registration.h"
 
-#include <QLineEdit>
-
 #include "platform/Prompt.h"
 #include "service/VoucherService.h"
 #include "settings/SettingsKeys.h"
@@ -15,15 +13,15 @@ Registration::Registration(RegistrationPanel& panel, workflows::PanelHost& host,
     : m_panel(panel), m_host(host), m_services(std::move(services)) {}
 
 void Registration::registerDevice() {
-    QLineEdit* device = m_panel.deviceCodeBox;
-    QLineEdit* password = m_panel.passwordBox;
-    device->setText(device->text().remove(QLatin1Char(' ')));
-    password->setText(settings::trimSpaces(password->text()));
-    if (device->text().isEmpty() || password->text().isEmpty()) {
+    m_panel.setDeviceCode(m_panel.deviceCode().remove(QLatin1Char(' ')));
+    m_panel.setPassword(settings::trimSpaces(m_panel.password()));
+    const QString deviceCode = m_panel.deviceCode();
+    const QString password = m_panel.password();
+    if (deviceCode.isEmpty() || password.isEmpty()) {
         m_services.prompt.error(incompleteText(), incompleteTitle());
         return;
     }
-    if (m_services.api.registerDevice(device->text(), password->text())) {
+    if (m_services.api.registerDevice(deviceCode, password)) {
         m_host.showPanel(workflows::PanelId::CardNumberPanel);
     } else {
         m_services.prompt.error(incompleteText(), incompleteTitle());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "ui/Panel.h"
 
 namespace shell {
@@ -11,16 +13,25 @@ class RegistrationPanel : public ui::Panel {
 public:
     explicit RegistrationPanel(QWidget* parent = nullptr);
 
-    ui::ClickableLabel* introLabel;
-    ui::ClickableLabel* deviceCodeLabel;
-    QLineEdit* deviceCodeBox;
-    ui::ClickableLabel* passwordLabel;
-    QLineEdit* passwordBox;
-    ui::Button* registerButton;
+    QString deviceCode() const;
+    void setDeviceCode(const QString& code);
+    QString password() const;
+    void setPassword(const QString& password);
+    // Into the device code box.
+    void focusDeviceCode();
+
+signals:
+    // "Weiter", or Return in the password box.
+    void registerRequested();
 
 protected:
     // Return or the keypad's Enter in the password box presses "Weiter".
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* m_deviceCodeBox;
+    QLineEdit* m_passwordBox;
+    ui::Button* m_registerButton;
 };
 
 }  // namespace shell

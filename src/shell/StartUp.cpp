@@ -15,7 +15,6 @@
 #include "shell/LogoArea.h"
 #include "shell/MainWindow.h"
 #include "shell/StatusPanels.h"
-#include "ui/ClickableLabel.h"
 
 namespace shell {
 
@@ -25,20 +24,19 @@ const QString kBreak = QStringLiteral("\r\n");
 
 }  // namespace
 
-StartUp::StartUp(MainWindow& window, ShellServices services)
-    : m_window(window), m_services(std::move(services)) {}
+StartUp::StartUp(MainWindow& window, ConnectPanel& connectPanel, ShellServices services)
+    : m_window(window), m_connectPanel(connectPanel), m_services(std::move(services)) {}
 
 void StartUp::run() {
-    using workflows::PanelId;
     settings::migrateMachineSettings(m_services.locations);
     removeOldJournals();
     const settings::UserSettings store(m_services.locations);
     if (settings::trimSpaces(store.read(settings::Key::token)).isEmpty()) {
-        m_window.showPanel(PanelId::RegistrationPanel);
+        m_window.showRegistrationPanel();
         m_window.processPendingEvents();
         return;
     }
-    m_window.showPanel(PanelId::ConnectPanel);
+    m_window.showConnectPanel();
     m_window.processPendingEvents();
 
     const settings::TerminalSettings chosen = settings::TerminalSettings::read(store);
@@ -49,10 +47,10 @@ void StartUp::run() {
         adaptToSystem(chosen.system);
     }
     if (m_services.api.deviceCheck()) {
-        m_window.showPanel(PanelId::CardNumberPanel);
+        m_window.showPanel(workflows::PanelId::CardNumberPanel);
         m_window.settleInBackground();
     } else {
-        m_window.showPanel(PanelId::RegistrationPanel);
+        m_window.showRegistrationPanel();
         m_window.processPendingEvents();
     }
 }
@@ -63,8 +61,8 @@ void StartUp::removeOldJournals() {
 }
 
 void StartUp::checkPrinter(const QString& printer) {
-    const bool readerPresent = m_services.printers.pdfReaderPresent();
-    if (!readerPresent) {
+    const bool schedulerAnswers = m_services.printers.printingSystemAnswers();
+    if (!schedulerAnswers) {
         m_services.prompt.error(readerMissingText(), readerMissingTitle());
     }
     const bool installed =
@@ -73,7 +71,7 @@ void StartUp::checkPrinter(const QString& printer) {
         m_services.prompt.error(printerMissingText(printer), printerMissingTitle());
     }
     if (m_services.status != nullptr) {
-        m_services.status->printerChecked(readerPresent && installed);
+        m_services.status->printerChecked(schedulerAnswers && installed);
     }
 }
 
@@ -87,9 +85,8 @@ void StartUp::adaptToSystem(const QString& system) {
     }
     m_window.setWindowTitle(known->windowTitle);
     if (!known->connectBrand.isEmpty()) {
-        ui::ClickableLabel* connectLabel = m_window.connectPanel->connectingLabel;
-        connectLabel->setText(
-            connectLabel->text().replace(QStringLiteral("Vendaria"), known->connectBrand));
+        m_connectPanel.setConnectingText(m_connectPanel.connectingText().replace(
+            QStringLiteral("Vendaria"), known->connectBrand));
     }
 }
 

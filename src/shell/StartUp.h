@@ -6,6 +6,7 @@
 
 namespace shell {
 
+class ConnectPanel;
 class MainWindow;
 
 // The one-time start-up at the first activation of the main window: takes over the
@@ -14,7 +15,7 @@ class MainWindow;
 // does, the journal's uncertain bookings that are due are settled in the background.
 class StartUp {
 public:
-    StartUp(MainWindow& window, ShellServices services);
+    StartUp(MainWindow& window, ConnectPanel& connectPanel, ShellServices services);
 
     void run();
 
@@ -32,6 +33,7 @@ private:
     void adaptToSystem(const QString& system);
 
     MainWindow& m_window;
+    ConnectPanel& m_connectPanel;
     ShellServices m_services;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "ui/Panel.h"
 
 namespace shell {
@@ -11,7 +13,11 @@ class ConnectPanel : public ui::Panel {
 public:
     explicit ConnectPanel(QWidget* parent = nullptr);
 
-    ui::ClickableLabel* connectingLabel;
+    QString connectingText() const;
+    void setConnectingText(const QString& text);
+
+private:
+    ui::ClickableLabel* m_connectingLabel;
 };
 
 // Shown while data is being processed; its text carries a walking dot.
@@ -21,7 +27,10 @@ class ProcessingPanel : public ui::Panel {
 public:
     explicit ProcessingPanel(QWidget* parent = nullptr);
 
-    ui::ClickableLabel* processingLabel;
+    void setProcessingText(const QString& text);
+
+private:
+    ui::ClickableLabel* m_processingLabel;
 };
 
 }  // namespace shell

@@ -120,6 +120,42 @@ private:
     std::array<QString, kSlots> m_slots;
 };
 
+// The pieces of a key that is not one quoted run: most keys are still one run, kept as a view
+// of the text; more runs are joined.
+class KeyRuns {
+public:
+    void take(QStringView run) {
+        if (run.isEmpty()) {
+            return;
+        }
+        if (!m_isJoined && m_firstRun.isEmpty()) {
+            m_firstRun = run;
+            return;
+        }
+        if (!m_isJoined) {
+            m_joined = m_firstRun.toString();
+            m_isJoined = true;
+        }
+        m_joined.append(run);
+    }
+
+    QString text(ShortTextCache& shortTexts) const {
+        return m_isJoined ? m_joined : shortTexts.get(m_firstRun);
+    }
+
+private:
+    QStringView m_firstRun;
+    QString m_joined;
+    bool m_isJoined = false;
+};
+
+// Which quotes are open while a key is read.
+struct KeyQuotes {
+    bool inDouble = false;
+    bool inSingle = false;
+    bool anyOpen() const { return inDouble || inSingle; }
+};
+
 // One read over one text. Positions are 1-based; `depth` counts the open objects and arrays.
 class Reader {
 public:
@@ -149,6 +185,9 @@ public:
     JsonValue readNull(int& pos);
     QString readKey(int& pos);
     bool readPlainQuotedKey(int& pos, QString& key);
+    QString readKeyInRuns(int& pos);
+    bool passKeyQuote(char16_t quote, int& pos, KeyQuotes& quotes);
+    void skipKeyRun(int& pos) const;
     char16_t hexCodeUnit(int pos) const;
 
 private:
@@ -609,54 +648,35 @@ bool Reader::readPlainQuotedKey(int& pos, QString& key) {
 }
 
 QString Reader::readKey(int& pos) {
-    bool inDoubleQuotes = false;
-    bool inSingleQuotes = false;
     skipFiller(pos);
     if (QString key; readPlainQuotedKey(pos, key)) {
         return key;
     }
-    // Most keys are one run of characters, taken as one piece; others are joined.
-    QStringView firstRun;
-    QString joined;
-    bool isJoined = false;
-    auto take = [&](QStringView run) {
-        if (run.isEmpty()) {
-            return;
-        }
-        if (!isJoined && firstRun.isEmpty()) {
-            firstRun = run;
-            return;
-        }
-        if (!isJoined) {
-            joined = firstRun.toString();
-            isJoined = true;
-        }
-        joined.append(run);
-    };
-    auto key = [&] { return isJoined ? joined : m_shortTexts.get(firstRun); };
+    return readKeyInRuns(pos);
+}
+
+// Any other key: runs of characters between quotes and blanks, up to the first colon outside
+// quotes (or the end of the text).
+QString Reader::readKeyInRuns(int& pos) {
+    KeyRuns runs;
+    KeyQuotes quotes;
     int runStart = pos;
-    auto takeRun = [&] { take(QStringView(m_chars + runStart - 1, pos - runStart)); };
+    auto takeRun = [&] { runs.take(QStringView(m_chars + runStart - 1, pos - runStart)); };
     while (pos <= m_length) {
         const char16_t c = m_chars[pos - 1];
         if (c == u'"' || c == u'\'') {
             takeRun();
-            bool& flag = c == u'"' ? inDoubleQuotes : inSingleQuotes;
-            flag = !flag;
-            ++pos;
-            if (!flag) {
-                skipFiller(pos);
-                if (beyondEnd(pos) || m_chars[pos - 1] != u':') {
-                    const QString collected = key();
-                    addPositionError(u"Invalid Key", pos, collected, false);
-                    return collected;
-                }
+            if (!passKeyQuote(c, pos, quotes)) {
+                const QString collected = runs.text(m_shortTexts);
+                addPositionError(u"Invalid Key", pos, collected, false);
+                return collected;
             }
             runStart = pos;
         } else if (c == u':') {
-            if (!inDoubleQuotes && !inSingleQuotes) {
+            if (!quotes.anyOpen()) {
                 takeRun();
                 ++pos;
-                return key();
+                return runs.text(m_shortTexts);
             }
             ++pos;  // part of the key: stays in the run
         } else if (c == u'\r' || c == u'\n' || c == u'\t' || c == u' ') {
@@ -664,13 +684,30 @@ QString Reader::readKey(int& pos) {
             ++pos;
             runStart = pos;
         } else {
-            do {
-                ++pos;
-            } while (pos <= m_length && !endsKeyRun(m_chars[pos - 1]));
+            skipKeyRun(pos);
         }
     }
     takeRun();
-    return key();
+    return runs.text(m_shortTexts);
+}
+
+// A quote in a key opens or closes its kind; a closing one must be followed by filler and the
+// colon (false when it is not).
+bool Reader::passKeyQuote(char16_t quote, int& pos, KeyQuotes& quotes) {
+    bool& open = quote == u'"' ? quotes.inDouble : quotes.inSingle;
+    open = !open;
+    ++pos;
+    if (open) {
+        return true;
+    }
+    skipFiller(pos);
+    return !beyondEnd(pos) && m_chars[pos - 1] == u':';
+}
+
+void Reader::skipKeyRun(int& pos) const {
+    do {
+        ++pos;
+    } while (pos <= m_length && !endsKeyRun(m_chars[pos - 1]));
 }
 
 }  // namespace

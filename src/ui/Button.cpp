@@ -8,7 +8,7 @@
 namespace ui {
 
 Button::Button(const QString& objectName, const QString& caption, QWidget* parent)
-    : DesignControl<QPushButton>(caption, parent) {
+    : QPushButton(caption, parent) {
     setObjectName(objectName);
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, &Button::activated);

@@ -3,14 +3,12 @@
 #include <QPushButton>
 #include <QString>
 
-#include "ui/DesignControl.h"
-
 namespace ui {
 
-// Command button of the window design: caption, tag, activated and double click.
+// Command button of the window design: activated and double click.
 // Return, the numeric keypad's Enter and Space on the focused button click it; an Enter that
 // the keyboard repeats while the key is held does not.
-class Button : public DesignControl<QPushButton> {
+class Button : public QPushButton {
     Q_OBJECT
 
 public:

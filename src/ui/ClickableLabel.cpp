@@ -5,7 +5,7 @@
 namespace ui {
 
 ClickableLabel::ClickableLabel(const QString& objectName, const QString& caption, QWidget* parent)
-    : DesignControl<QLabel>(caption, parent) {
+    : QLabel(caption, parent) {
     setObjectName(objectName);
     setFocusPolicy(Qt::NoFocus);
     setTextFormat(Qt::PlainText);

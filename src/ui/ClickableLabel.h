@@ -3,13 +3,11 @@
 #include <QLabel>
 #include <QString>
 
-#include "ui/DesignControl.h"
-
 namespace ui {
 
-// Label of the window design: caption, tag, activated and double click. It never takes the
+// Label of the window design: activated and double click. It never takes the
 // keyboard focus, so a label used as a key leaves the focus in the box being typed into.
-class ClickableLabel : public DesignControl<QLabel> {
+class ClickableLabel : public QLabel {
     Q_OBJECT
 
 public:

@@ -38,7 +38,7 @@ public:
     bool holdsKeypadBox(const QWidget* box) const override;
     void focusForKeypad() override;
 
-    static constexpr int kCaptureBox = kInputBoxes;
+    static constexpr int kCaptureBox = BoxRow::kExtraBox;
 
 signals:
     // "Weiter", or Enter in the last box (not repeated by a held key).
@@ -55,7 +55,6 @@ protected:
 
 private:
     void onCardBoxKeyReleased(int index);
-    void onCardBoxFocused(int index);
     void onCardBoxEdited(int index);
     void startAddressCapture();
 

@@ -28,9 +28,9 @@ CardPanel::CardPanel(const QString& name, int widthTwips, int heightTwips, const
 }
 
 void CardPanel::showCard(const QString& groupedNumber, const QString& type, bool testCard) {
-    m_cardCodeLabel->setCaption(groupedNumber);
-    m_cardTypeLabel->setCaption(type);
-    m_testCardLabel->setCaption(kTestMarker);
+    m_cardCodeLabel->setText(groupedNumber);
+    m_cardTypeLabel->setText(type);
+    m_testCardLabel->setText(kTestMarker);
     m_testCardLabel->setVisible(testCard);
 }
 

@@ -30,14 +30,14 @@ void CommitPanel::placeFocus() {
 
 void CommitPanel::showBooking(const QString& actionCaption, const QString& amountText,
                               const QString& groupedNumber) {
-    m_commitButton->setCaption(actionCaption);
-    m_actionCaption->setCaption(actionCaption);
-    m_amountLabel->setCaption(amountText + QStringLiteral(" Euro"));
-    m_cardCodeLabel->setCaption(groupedNumber);
+    m_commitButton->setText(actionCaption);
+    m_actionCaption->setText(actionCaption);
+    m_amountLabel->setText(amountText + QStringLiteral(" Euro"));
+    m_cardCodeLabel->setText(groupedNumber);
 }
 
 void CommitPanel::showPrinting() {
-    m_commitButton->setCaption(printingCaption());
+    m_commitButton->setText(printingCaption());
 }
 
 void CommitPanel::disableCommit() {

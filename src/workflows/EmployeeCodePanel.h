@@ -2,8 +2,6 @@
 
 #include "ui/KeypadTarget.h"
 
-#include <array>
-
 #include "workflows/BookingPanel.h"
 #include "workflows/BoxRow.h"
 
@@ -40,9 +38,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void onCodeBoxKeyReleased(int index);
-    void onCodeBoxFocused(int index);
-
     BoxRow m_employeeCodeBoxes;
     ui::Button* m_nextButton;
     ui::Button* m_keypadButton;

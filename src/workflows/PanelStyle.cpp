@@ -14,7 +14,7 @@ void setTextColour(QLineEdit* box, const QColor& colour) {
     box->setPalette(palette);
 }
 
-void maskWithHash(QLineEdit* box) {
+void maskWithNumberSigns(QLineEdit* box) {
     box->setEchoMode(QLineEdit::Password);
     box->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));
 }

@@ -11,7 +11,7 @@ namespace workflows {
 
 void setTextColour(QLineEdit* box, const QColor& colour);
 // Every typed character shows as "#".
-void maskWithHash(QLineEdit* box);
+void maskWithNumberSigns(QLineEdit* box);
 // Boxes of one character group: centred, larger type.
 void styleCodeBox(QLineEdit* box);
 // The red test-card marker, hidden until a card check finds a test card.

@@ -57,7 +57,7 @@ void RedeemPanel::placeFocus() {
 }
 
 void RedeemPanel::showBalance(const QString& displayText) {
-    m_balanceLabel->setCaption(displayText + QStringLiteral(" Euro"));
+    m_balanceLabel->setText(displayText + QStringLiteral(" Euro"));
 }
 
 void RedeemPanel::offerAmount(const QString& displayText) {

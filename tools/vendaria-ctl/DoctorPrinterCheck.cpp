@@ -32,7 +32,7 @@ Finding checkSerialPrinter(const Examination& e, const QString& check, const QSt
 }
 
 Finding checkCupsPrinter(const Examination& e, const QString& check, const QString& printer) {
-    if (!e.services.printers.pdfReaderPresent()) {
+    if (!e.services.printers.printingSystemAnswers()) {
         return fault(check,
                      QStringLiteral("\"%1\": der Druckdienst CUPS antwortet nicht").arg(printer),
                      QStringLiteral("CUPS starten: systemctl start cups"));

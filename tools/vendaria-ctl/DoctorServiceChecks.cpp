@@ -139,7 +139,7 @@ Finding checkServiceUrl(Examination& e, const settings::SystemCode& system) {
 QString machineToken(const Examination& e) {
     return settings::trimSpaces(
         MachineSettings::readValue(e.services.locations, MachineSettings::Scope::LocalMachine,
-                                   settings::kMachineKeyPath, settings::Key::token, {}));
+                                   settings::kMachineSection, settings::Key::token, {}));
 }
 
 // The device check sends the token's hash; only to a service reached over verified TLS.

@@ -67,7 +67,7 @@ QString flag(bool on) {
 
 QString machineValue(const platform::SettingsLocations& locations, const QString& name) {
     return settings::trimSpaces(MachineSettings::readValue(
-        locations, MachineSettings::Scope::LocalMachine, settings::kMachineKeyPath, name, {}));
+        locations, MachineSettings::Scope::LocalMachine, settings::kMachineSection, name, {}));
 }
 
 void addIdentity(ExpositionText& text, const TillFigures& figures) {

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -70,6 +71,19 @@ QString readSecretLine(const ctl::Command& command) {
         line.pop_back();
     }
     return QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
+}
+
+// Wrong arguments: the usage on stderr, exit status 2.
+int usageError() {
+    std::fputs(ctl::usage().toLocal8Bit().constData(), stderr);
+    return 2;
+}
+
+// Failures of the journal go to the user as the terminal shows them.
+std::function<void(const QString&)> journalFailureReport(ctl::StderrPrompt& prompt) {
+    return [&prompt](const QString& reason) {
+        prompt.error(reason, booking::FileJournal::failureTitle());
+    };
 }
 
 // vendaria-ctl doctor: the report on stdout, exit status 0 only when every check holds.
@@ -136,9 +150,7 @@ booking::SettleTally settleJournal(const platform::SettingsLocations& locations,
                                 processRunner);
     const platform::SystemClock clock;
     booking::FileJournal journal(locations, clock, QStringLiteral("vendaria-ctl"),
-                                 [&prompt](const QString& reason) {
-                                     prompt.error(reason, booking::FileJournal::failureTitle());
-                                 });
+                                 journalFailureReport(prompt));
     booking::ServicePort port(stack.api());
     booking::Booking core(port, &journal);
     const booking::SettleTally tally = booking::settleUncertainBookings(core, report);
@@ -150,8 +162,7 @@ booking::SettleTally settleJournal(const platform::SettingsLocations& locations,
 // (no request).
 int journal(const std::optional<ctl::JournalRequest>& request) {
     if (!request) {
-        std::fputs(ctl::usage().toLocal8Bit().constData(), stderr);
-        return 2;
+        return usageError();
     }
     const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();
     const QString folder =
@@ -174,8 +185,7 @@ int journal(const std::optional<ctl::JournalRequest>& request) {
 // vendaria-ctl metrics: the figures on stdout or in the output file; 2 for wrong arguments.
 int metrics(const std::optional<ctl::MetricsRequest>& request) {
     if (!request) {
-        std::fputs(ctl::usage().toLocal8Bit().constData(), stderr);
-        return 2;
+        return usageError();
     }
     const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();
     const platform::SystemClock clock;
@@ -196,54 +206,20 @@ int report(const service::ServiceAnswer& answer) {
     return service::statusIsOk(answer) ? 0 : 1;
 }
 
-}  // namespace
+// vendaria-ctl signoff: the answer on stdout, a failure also as a message on stderr.
+int signOff() {
+    const service::ServiceAnswer answer =
+        ctl::signOffMachine(platform::SettingsLocations::fromEnvironment());
+    if (!service::statusIsOk(answer)) {
+        ctl::StderrPrompt().error(answer.value(QStringLiteral("message")).toText(),
+                                  QStringLiteral("Gerät abmelden"));
+    }
+    return report(answer);
+}
 
-int main(int argc, char** argv) {
-    platform::switchOffCoreDumps();  // before any secret is in memory
-    service::installTerminateReport();
-    const std::string help = ctl::usage().toStdString();
-    if (const auto answered =
-            cli::answerStandardOption(argc, argv, {"vendaria-ctl", help, cli::kGerman})) {
-        return *answered;
-    }
-    // A journal printed on a CUPS printer is drawn into a PDF, which needs fonts and with them a
-    // GUI application object; it needs no screen.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
-    const auto journalRequest = ctl::parseJournal(arguments, QDate::currentDate());
-    const bool drawsPdf = journalRequest && journalRequest->print;
-    if (drawsPdf && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    const std::unique_ptr<QCoreApplication> app =
-        drawsPdf ? std::make_unique<QGuiApplication>(argc, argv)
-                 : std::make_unique<QCoreApplication>(argc, argv);
-    if (ctl::isJournal(arguments)) {
-        return journal(journalRequest);
-    }
-    if (ctl::isMetrics(arguments)) {
-        return metrics(ctl::parseMetrics(arguments));
-    }
-    if (ctl::isDoctor(QCoreApplication::arguments().mid(1))) {
-        return diagnose(platform::SettingsLocations::fromEnvironment());
-    }
-    if (ctl::isSignOff(QCoreApplication::arguments().mid(1))) {
-        const service::ServiceAnswer answer =
-            ctl::signOffMachine(platform::SettingsLocations::fromEnvironment());
-        if (!service::statusIsOk(answer)) {
-            ctl::StderrPrompt().error(answer.value(QStringLiteral("message")).toText(),
-                                      QStringLiteral("Gerät abmelden"));
-        }
-        return report(answer);
-    }
-    const auto command = ctl::parseCommand(QCoreApplication::arguments().mid(1));
-    if (!command) {
-        std::fputs(ctl::usage().toLocal8Bit().constData(), stderr);
-        return 2;
-    }
-
+// A command for the voucher service, on the settings and enrolment the terminal uses; bookings
+// from the command line are recorded in the journal as the terminal's are.
+int callService(const ctl::Command& command) {
     const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();
     // As at the terminal's start: a till user without an enrolment of his own gets the machine's.
     settings::migrateMachineSettings(locations);
@@ -262,18 +238,71 @@ int main(int argc, char** argv) {
         locations,
         [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); },
         {}});
-
-    // Bookings from the command line are recorded as the terminal's are.
     const platform::SystemClock clock;
     booking::FileJournal journal(locations, clock, QStringLiteral("vendaria-ctl"),
-                                 [&prompt](const QString& reason) {
-                                     prompt.error(reason, booking::FileJournal::failureTitle());
-                                 });
-
+                                 journalFailureReport(prompt));
     // The "printer" setting, read once for this run.
     const ctl::ReceiptOutput output{
         receipts, settings::TerminalSettings::read(settings::UserSettings(locations)).printer};
     const service::ServiceAnswer answer = ctl::runCommand(
-        api, *command, [&command] { return readSecretLine(*command); }, output, &journal);
+        api, command, [&command] { return readSecretLine(command); }, output, &journal);
     return report(answer);
+}
+
+QStringList commandLineArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+// A journal printed on a CUPS printer is drawn into a PDF, which needs fonts and with them a
+// GUI application object; it needs no screen.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, bool drawsPdf) {
+    if (drawsPdf && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    if (drawsPdf) {
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+// The command the arguments name, run; the journal's arguments are read before the
+// application object exists, the others from it.
+int runCommandLine(const QStringList& arguments,
+                   const std::optional<ctl::JournalRequest>& journalRequest) {
+    if (ctl::isJournal(arguments)) {
+        return journal(journalRequest);
+    }
+    if (ctl::isMetrics(arguments)) {
+        return metrics(ctl::parseMetrics(arguments));
+    }
+    const QStringList applicationArguments = QCoreApplication::arguments().mid(1);
+    if (ctl::isDoctor(applicationArguments)) {
+        return diagnose(platform::SettingsLocations::fromEnvironment());
+    }
+    if (ctl::isSignOff(applicationArguments)) {
+        return signOff();
+    }
+    const auto command = ctl::parseCommand(applicationArguments);
+    return command ? callService(*command) : usageError();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::switchOffCoreDumps();  // before any secret is in memory
+    service::installTerminateReport();
+    const std::string help = ctl::usage().toStdString();
+    if (const auto answered =
+            cli::answerStandardOption(argc, argv, {"vendaria-ctl", help, cli::kGerman})) {
+        return *answered;
+    }
+    const QStringList arguments = commandLineArguments(argc, argv);
+    const auto journalRequest = ctl::parseJournal(arguments, QDate::currentDate());
+    const std::unique_ptr<QCoreApplication> app =
+        makeApplication(argc, argv, journalRequest && journalRequest->print);
+    return runCommandLine(arguments, journalRequest);
 }

@@ -329,7 +329,8 @@ TEST_F(SenderTest, PendingKeysAreDroppedWithTheSender) {
     EXPECT_TRUE(first->events.isEmpty());
 }
 
-// The window's key preview is an application event filter: sent keys pass it like typed ones.
+// The window sees every key before its control through an application event filter: sent keys pass
+// it like typed ones.
 class PressRecorder : public QObject {
 public:
     QStringList seen;

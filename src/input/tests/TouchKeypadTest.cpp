@@ -3,6 +3,7 @@
 // keypad buttons give, and the opening rule of the "touch" setting.
 
 #include <QImage>
+#include <string_view>
 
 #include "input/KeypadIcon.h"
 #include "input/KeypadPanel.h"
@@ -37,9 +38,9 @@ protected:
     // The keypad shown, and a box of the test's own on the card number panel, holding text
     // with the caret at caret, with the focus.
     QLineEdit* focusedBox(const QString& text = {}, int caret = 0) {
-        click(button(*window->cardNumberPanel, "keypadButton"));
+        click(button(*panel(QStringLiteral("CardNumberPanel")), "keypadButton"));
         EXPECT_TRUE(keypadShown());
-        auto* box = new QLineEdit(window->cardNumberPanel);
+        auto* box = new QLineEdit(panel(QStringLiteral("CardNumberPanel")));
         box->setObjectName(QStringLiteral("testBox"));
         box->setGeometry(10, 10, 200, 30);
         box->show();
@@ -51,23 +52,30 @@ protected:
         return box;
     }
 
-    input::KeypadPanel& keyboard() const { return *window->keypadPanel; }
+    input::KeypadPanel& keyboard() const { return panel<input::KeypadPanel>("KeypadPanel"); }
     bool keypadShown() const { return keyboard().isVisible(); }
-    QLineEdit* scanBox(int i) const { return box(*window->cardNumberPanel, "cardNumberBoxes", i); }
+    QLineEdit* scanBox(int i) const {
+        return box(*panel(QStringLiteral("CardNumberPanel")), "cardNumberBoxes", i);
+    }
     QLineEdit* userBox(int i) const {
-        return box(*window->employeeCodePanel, "employeeCodeBoxes", i);
+        return box(*panel(QStringLiteral("EmployeeCodePanel")), "employeeCodeBoxes", i);
     }
 
+    // Key index of the keypad, by its objectName.
+    ui::ClickableLabel* key(int index) const {
+        return paneltest::control<ui::ClickableLabel>(keyboard(),
+                                                      QStringLiteral("keypadKeys_%1").arg(index));
+    }
     void clickKey(int index) {
-        EXPECT_TRUE(keyboard().keypadKeys[index]->isVisible()) << "key " << index;
-        QTest::mouseClick(keyboard().keypadKeys[index], Qt::LeftButton);
+        EXPECT_TRUE(key(index)->isVisible()) << "key " << index;
+        QTest::mouseClick(key(index), Qt::LeftButton);
         settle();
     }
     // Through the window system, which turns the second press into a double click.
     void doubleClickKey(int index) {
-        ui::ClickableLabel* key = keyboard().keypadKeys[index];
+        const ui::ClickableLabel* tapped = key(index);
         QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
-                           key->mapTo(window.get(), key->rect().center()));
+                           tapped->mapTo(window.get(), tapped->rect().center()));
         settle();
     }
     // Digits on the keypad's keys, one click each.
@@ -103,8 +111,8 @@ TEST_F(KeypadTest, EachKeyTypesItsDigitsAndLeavesTheFocusInTheBox) {
 TEST_F(KeypadTest, TheKeysAndThePanelNeverTakeTheFocus) {
     startOnCardNumberPanel();
     focusedBox();
-    for (ui::ClickableLabel* key : keyboard().keypadKeys) {
-        EXPECT_EQ(key->focusPolicy(), Qt::NoFocus);
+    for (int index = 0; index <= kClearKey; ++index) {
+        EXPECT_EQ(key(index)->focusPolicy(), Qt::NoFocus) << "key " << index;
     }
     click(&keyboard());
     EXPECT_EQ(focusName(), QStringLiteral("testBox"));
@@ -121,7 +129,7 @@ TEST_F(KeypadTest, ADoubleTapTypesTheKeyTwice) {
 
 TEST_F(KeypadTest, TypesIntoTheFirstCardNumberBox) {
     startOnCardNumberPanel();
-    click(button(*window->cardNumberPanel, "keypadButton"));
+    click(button(*panel(QStringLiteral("CardNumberPanel")), "keypadButton"));
     ASSERT_EQ(focusName(), QStringLiteral("cardNumberBoxes_0"));
     clickKey(1);
     clickKey(2);
@@ -206,7 +214,7 @@ TEST_P(KeypadWindowSize, WidensAndRaisesTheWindowAndGivesTheHeightBack) {
     const SizeCase& c = GetParam();
     startOnCardNumberPanel(c.screenHeight);
     ASSERT_EQ(window->windowSizeTwips(), QSize(5760, c.panelWindowHeight));
-    ui::Button* keypadButton = button(*window->cardNumberPanel, "keypadButton");
+    ui::Button* keypadButton = button(*panel(QStringLiteral("CardNumberPanel")), "keypadButton");
 
     click(keypadButton);
     EXPECT_TRUE(keypadShown());
@@ -236,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(KeypadTest, ShowPanelHidesTheKeypadAndNarrowsTheWindow) {
     startOnCardNumberPanel(768);
-    click(button(*window->cardNumberPanel, "keypadButton"));
+    click(button(*panel(QStringLiteral("CardNumberPanel")), "keypadButton"));
     ASSERT_TRUE(keypadShown());
     window->showPanel(PanelId::ProcessingPanel);
     EXPECT_FALSE(keypadShown());
@@ -248,14 +256,13 @@ TEST_F(KeypadTest, ShowPanelHidesTheKeypadAndNarrowsTheWindow) {
 // The card number panel focuses the first of boxes 0 to 2 with fewer than four characters, the
 // employee code panel the first that is empty; else box 3.
 struct FocusCase {
-    PanelId frame;
+    const char* panel;
     std::array<const char*, 3> texts;
     const char* focus;
 };
 
 void PrintTo(const FocusCase& c, std::ostream* out) {
-    *out << workflows::panelName(c.frame).toStdString() << " \"" << c.texts[0] << "\" \""
-         << c.texts[1] << "\" \"" << c.texts[2] << '"';
+    *out << c.panel << " \"" << c.texts[0] << "\" \"" << c.texts[1] << "\" \"" << c.texts[2] << '"';
 }
 
 class KeypadButtonFocus : public KeypadTest, public ::testing::WithParamInterface<FocusCase> {};
@@ -263,56 +270,57 @@ class KeypadButtonFocus : public KeypadTest, public ::testing::WithParamInterfac
 TEST_P(KeypadButtonFocus, GoesToTheFirstBoxStillToFill) {
     const FocusCase& c = GetParam();
     startOnCardNumberPanel();
-    const bool cardNumber = c.frame == PanelId::CardNumberPanel;
+    const bool cardNumber = c.panel == std::string_view("CardNumberPanel");
     if (!cardNumber) {
-        window->showPanel(c.frame);
+        showPanelNamed(QString::fromLatin1(c.panel));
     }
     for (int i = 0; i < 3; ++i) {
         (cardNumber ? scanBox(i) : userBox(i))->setText(QString::fromLatin1(c.texts[i]));
     }
-    click(cardNumber ? button(*window->cardNumberPanel, "keypadButton")
-                     : button(*window->employeeCodePanel, "keypadButton"));
+    click(cardNumber ? button(*panel(QStringLiteral("CardNumberPanel")), "keypadButton")
+                     : button(*panel(QStringLiteral("EmployeeCodePanel")), "keypadButton"));
     EXPECT_TRUE(keypadShown());
     EXPECT_EQ(focusName(), QString::fromLatin1(c.focus));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, KeypadButtonFocus,
-    ::testing::Values(
-        FocusCase{PanelId::CardNumberPanel, {"", "", ""}, "cardNumberBoxes_0"},
-        FocusCase{PanelId::CardNumberPanel, {"12", "1234", ""}, "cardNumberBoxes_0"},
-        FocusCase{PanelId::CardNumberPanel, {"1234", "", ""}, "cardNumberBoxes_1"},
-        FocusCase{PanelId::CardNumberPanel, {"1234", "1234", "12"}, "cardNumberBoxes_2"},
-        FocusCase{PanelId::CardNumberPanel, {"1234", "12345", ""}, "cardNumberBoxes_2"},
-        FocusCase{PanelId::CardNumberPanel, {"1234", "1234", "1234"}, "cardNumberBoxes_3"},
-        FocusCase{PanelId::EmployeeCodePanel, {"", "", ""}, "employeeCodeBoxes_0"},
-        FocusCase{PanelId::EmployeeCodePanel, {"", "2", "3"}, "employeeCodeBoxes_0"},
-        FocusCase{PanelId::EmployeeCodePanel, {"1", "", ""}, "employeeCodeBoxes_1"},
-        FocusCase{PanelId::EmployeeCodePanel, {"1", "", "3"}, "employeeCodeBoxes_1"},
-        FocusCase{PanelId::EmployeeCodePanel, {"1", "2", ""}, "employeeCodeBoxes_2"},
-        FocusCase{PanelId::EmployeeCodePanel, {"1", "2", "3"}, "employeeCodeBoxes_3"}));
+    ::testing::Values(FocusCase{"CardNumberPanel", {"", "", ""}, "cardNumberBoxes_0"},
+                      FocusCase{"CardNumberPanel", {"12", "1234", ""}, "cardNumberBoxes_0"},
+                      FocusCase{"CardNumberPanel", {"1234", "", ""}, "cardNumberBoxes_1"},
+                      FocusCase{"CardNumberPanel", {"1234", "1234", "12"}, "cardNumberBoxes_2"},
+                      FocusCase{"CardNumberPanel", {"1234", "12345", ""}, "cardNumberBoxes_2"},
+                      FocusCase{"CardNumberPanel", {"1234", "1234", "1234"}, "cardNumberBoxes_3"},
+                      FocusCase{"EmployeeCodePanel", {"", "", ""}, "employeeCodeBoxes_0"},
+                      FocusCase{"EmployeeCodePanel", {"", "2", "3"}, "employeeCodeBoxes_0"},
+                      FocusCase{"EmployeeCodePanel", {"1", "", ""}, "employeeCodeBoxes_1"},
+                      FocusCase{"EmployeeCodePanel", {"1", "", "3"}, "employeeCodeBoxes_1"},
+                      FocusCase{"EmployeeCodePanel", {"1", "2", ""}, "employeeCodeBoxes_2"},
+                      FocusCase{"EmployeeCodePanel", {"1", "2", "3"}, "employeeCodeBoxes_3"}));
 
 // The sale and redeem panels, reached by a card number typed on the keypad: the keys append
 // their digits to the amount wherever the box was clicked, and the keypad button selects the
 // whole amount, so that the next key starts it anew.
 struct AmountCase {
     const char* cardNumber;
-    PanelId frame;
+    const char* panel;
 };
 
 void PrintTo(const AmountCase& c, std::ostream* out) {
-    *out << c.cardNumber << ' ' << workflows::panelName(c.frame).toStdString();
+    *out << c.cardNumber << ' ' << c.panel;
 }
 
 class AmountButton : public KeypadTest, public ::testing::WithParamInterface<AmountCase> {
 protected:
-    bool sale() const { return GetParam().frame == PanelId::SalePanel; }
+    bool sale() const { return GetParam().panel == std::string_view("SalePanel"); }
     QLineEdit* panelAmountBox() const {
-        return sale() ? static_cast<QLineEdit*>(amountBox(*window->salePanel, "saleAmountBox"))
-                      : amountBox(*window->redeemPanel, "redeemAmountBox");
+        return sale() ? static_cast<QLineEdit*>(
+                            amountBox(*panel(QStringLiteral("SalePanel")), "saleAmountBox"))
+                      : amountBox(*panel(QStringLiteral("RedeemPanel")), "redeemAmountBox");
     }
     ui::Button* panelKeypadButton() const {
-        return button(sale() ? static_cast<QWidget&>(*window->salePanel) : *window->redeemPanel,
+        return button(sale() ? static_cast<QWidget&>(*panel(QStringLiteral("SalePanel")))
+                             : *panel(QStringLiteral("RedeemPanel")),
                       "keypadButton");
     }
 };
@@ -320,11 +328,12 @@ protected:
 TEST_P(AmountButton, SelectsTheWholeAmountSoTheNextKeyStartsAnew) {
     const AmountCase& c = GetParam();
     startOnCardNumberPanel();
-    click(button(*window->cardNumberPanel, "keypadButton"));
+    click(button(*panel(QStringLiteral("CardNumberPanel")), "keypadButton"));
     typeOnKeypad(QString::fromLatin1(c.cardNumber));
     ASSERT_EQ(focusName(), QStringLiteral("nextButton"));
-    click(button(*window->cardNumberPanel, "nextButton"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->panel(c.frame)->isVisible(); }, 10000));
+    click(button(*panel(QStringLiteral("CardNumberPanel")), "nextButton"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return panel(QString::fromLatin1(c.panel))->isVisible(); }, 10000));
     EXPECT_FALSE(keypadShown());
 
     QLineEdit* box = panelAmountBox();
@@ -347,10 +356,11 @@ TEST_P(AmountButton, SelectsTheWholeAmountSoTheNextKeyStartsAnew) {
 TEST_P(AmountButton, KeysAppendWhereverTheBoxWasClicked) {
     const AmountCase& c = GetParam();
     startOnCardNumberPanel();
-    click(button(*window->cardNumberPanel, "keypadButton"));
+    click(button(*panel(QStringLiteral("CardNumberPanel")), "keypadButton"));
     typeOnKeypad(QString::fromLatin1(c.cardNumber));
-    click(button(*window->cardNumberPanel, "nextButton"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->panel(c.frame)->isVisible(); }, 10000));
+    click(button(*panel(QStringLiteral("CardNumberPanel")), "nextButton"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return panel(QString::fromLatin1(c.panel))->isVisible(); }, 10000));
     QLineEdit* box = panelAmountBox();
     click(panelKeypadButton());
     ASSERT_EQ(QApplication::focusWidget(), box);
@@ -369,8 +379,8 @@ TEST_P(AmountButton, KeysAppendWhereverTheBoxWasClicked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, AmountButton,
-                         ::testing::Values(AmountCase{"1000000000000003", PanelId::SalePanel},
-                                           AmountCase{"1000000000000004", PanelId::RedeemPanel}));
+                         ::testing::Values(AmountCase{"1000000000000003", "SalePanel"},
+                                           AmountCase{"1000000000000004", "RedeemPanel"}));
 
 // ---- The "touch" setting ----
 
@@ -432,7 +442,7 @@ TEST_F(KeypadTest, WithTouchTheKeypadButtonClosesAndTheBoxOpensItAgain) {
     setting(Key::touch, QStringLiteral("1"));
     startOnCardNumberPanel(768);
     ASSERT_TRUE(keypadShown());
-    click(button(*window->cardNumberPanel, "keypadButton"));
+    click(button(*panel(QStringLiteral("CardNumberPanel")), "keypadButton"));
     EXPECT_TRUE(keypadShown());
     EXPECT_EQ(window->windowSizeTwips(), QSize(11430, 7915));
     EXPECT_EQ(focusName(), QStringLiteral("cardNumberBoxes_0"));
@@ -450,10 +460,11 @@ TEST_F(KeypadTest, WithoutTouchTheBoxesLeaveTheKeypadClosed) {
 
 TEST_F(KeypadTest, KeypadButtonsCarryTheIconSharpAtTheirSize) {
     startOnCardNumberPanel();
-    const ui::Button* buttons[] = {button(*window->cardNumberPanel, "keypadButton"),
-                                   button(*window->employeeCodePanel, "keypadButton"),
-                                   button(*window->salePanel, "keypadButton"),
-                                   button(*window->redeemPanel, "keypadButton")};
+    const ui::Button* buttons[] = {
+        button(*panel(QStringLiteral("CardNumberPanel")), "keypadButton"),
+        button(*panel(QStringLiteral("EmployeeCodePanel")), "keypadButton"),
+        button(*panel(QStringLiteral("SalePanel")), "keypadButton"),
+        button(*panel(QStringLiteral("RedeemPanel")), "keypadButton")};
     const input::KeypadIconColours colours = input::keypadIconColours(QIcon::Normal);
     for (const ui::Button* button : buttons) {
         SCOPED_TRACE(button->objectName().toStdString());

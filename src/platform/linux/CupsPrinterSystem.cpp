@@ -22,7 +22,7 @@ QStringList CupsPrinterSystem::installedPrinters() {
     return names;
 }
 
-bool CupsPrinterSystem::pdfReaderPresent() {
+bool CupsPrinterSystem::printingSystemAnswers() {
     // Any IPP answer, even "no default printer", shows that the scheduler is there.
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                 5000, nullptr);

@@ -10,7 +10,7 @@ namespace platform {
 class CupsPrinterSystem : public PrinterSystem {
 public:
     QStringList installedPrinters() override;
-    bool pdfReaderPresent() override;
+    bool printingSystemAnswers() override;
     PrintResult printFile(const QString& printer, const QString& filePath,
                           const QString& title) override;
 };

@@ -117,64 +117,96 @@ ProcessResult awaitChild(pid_t pid, Clock::time_point deadline) {
     }
 }
 
+ProcessResult notStarted(const QString& error) {
+    ProcessResult result;
+    result.error = error;
+    return result;
+}
+
+// The program and its arguments as the NULL-terminated list posix_spawn takes.
+class CommandLine {
+public:
+    explicit CommandLine(const ProcessRequest& request) {
+        m_encoded.push_back(QFile::encodeName(request.program));
+        for (const QString& argument : request.arguments) {
+            m_encoded.push_back(argument.toLocal8Bit());
+        }
+        for (QByteArray& item : m_encoded) {
+            m_argv.push_back(item.data());
+        }
+        m_argv.push_back(nullptr);
+    }
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
+    char* program() const { return m_argv.front(); }
+    char* const* argv() const { return m_argv.data(); }
+
+private:
+    std::vector<QByteArray> m_encoded;
+    std::vector<char*> m_argv;
+};
+
+// How the child starts: its standard input and output redirected, no signal blocked, SIGPIPE
+// at its default, and a process group of its own, led by the child, so the time-out ends its
+// children too.
+class SpawnSetup {
+public:
+    SpawnSetup(int input, int output) {
+        posix_spawn_file_actions_init(&m_actions);
+        posix_spawn_file_actions_adddup2(&m_actions, input, STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&m_actions, output, STDOUT_FILENO);
+        posix_spawnattr_init(&m_attributes);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&m_attributes, &none);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&m_attributes, &defaults);
+        posix_spawnattr_setpgroup(&m_attributes, 0);
+        posix_spawnattr_setflags(
+            &m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    }
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&m_actions);
+        posix_spawnattr_destroy(&m_attributes);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    // 0 with the child's id in `pid`, or the error number.
+    int spawn(pid_t& pid, const CommandLine& commandLine) const {
+        return ::posix_spawn(&pid, commandLine.program(), &m_actions, &m_attributes,
+                             commandLine.argv(), environ);
+    }
+
+private:
+    posix_spawn_file_actions_t m_actions;
+    posix_spawnattr_t m_attributes;
+};
+
 }  // namespace
 
 ProcessResult PosixProcessRunner::run(const ProcessRequest& request) {
-    ProcessResult notStarted;
     const QByteArray outputPath = QFile::encodeName(request.standardOutputFile);
     Descriptor output(::open(outputPath.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
     if (output.get() < 0) {
-        notStarted.error = systemError("output file", errno);
-        return notStarted;
+        return notStarted(systemError("output file", errno));
     }
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-        notStarted.error = systemError("socketpair", errno);
-        return notStarted;
+        return notStarted(systemError("socketpair", errno));
     }
     Descriptor input(pair[0]);
     Descriptor childInput(pair[1]);
-
-    std::vector<QByteArray> encoded;
-    encoded.push_back(QFile::encodeName(request.program));
-    for (const QString& argument : request.arguments) {
-        encoded.push_back(argument.toLocal8Bit());
-    }
-    std::vector<char*> argv;
-    for (QByteArray& item : encoded) {
-        argv.push_back(item.data());
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, childInput.get(), STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output.get(), STDOUT_FILENO);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    // A process group of its own, led by the child, so the time-out ends its children too.
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(
-        &attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-
+    const CommandLine commandLine(request);
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, request.timeoutMs));
     pid_t pid = -1;
-    const int spawned =
-        ::posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const int spawned = SpawnSetup(childInput.get(), output.get()).spawn(pid, commandLine);
     childInput.reset();
     output.reset();
     if (spawned != 0) {
-        notStarted.error = systemError("start", spawned);
-        return notStarted;
+        return notStarted(systemError("start", spawned));
     }
     sendInput(input.get(), request.standardInput, deadline);
     input.reset();

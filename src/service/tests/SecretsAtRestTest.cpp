@@ -40,7 +40,7 @@ TEST(SecretsAtRest, NoSecretInTheClearAfterAFullWriteCycle) {
     const service::CommandCapture& capture = stack.hashTool();
     const settings::UserSettings user(temp.where());
     const auto machineWrite = [&](const QString& name, const QString& value) {
-        MachineSettings::writeValue(temp.where(), Scope::LocalMachine, settings::kMachineKeyPath,
+        MachineSettings::writeValue(temp.where(), Scope::LocalMachine, settings::kMachineSection,
                                     name, value);
     };
     const auto answer = [&](const QString& token) {

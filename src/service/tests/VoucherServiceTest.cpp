@@ -593,7 +593,7 @@ TEST_F(ApiTest, RegisterTheDemoLetterStoresTheIssuedToken) {
     using MachineSettings::Scope;
     const auto machine = [this](const QString& name) {
         return MachineSettings::readValue(m_profile.locations(), Scope::LocalMachine,
-                                          settings::kMachineKeyPath, name, QStringLiteral("-"));
+                                          settings::kMachineSection, name, QStringLiteral("-"));
     };
     EXPECT_EQ(machine(Key::system), QStringLiteral("11"));
     EXPECT_EQ(machine(Key::token), q(issued));

@@ -40,12 +40,12 @@ SettingsDialog::SettingsDialog(SettingsDialogServices services, QWidget* owner)
     setFont(ui::designFont());
     createControls();
     placeControls();
-    connect(printerLabel, &ui::ClickableLabel::activated, this,
+    connect(m_printerLabel, &ui::ClickableLabel::activated, this,
             &SettingsDialog::onPrinterLabelClicked);
-    connect(signOffBox, &QCheckBox::clicked, this, &SettingsDialog::onSignOffToggled);
-    connect(cancelButton, &ui::Button::activated, this, &QDialog::reject);
-    connect(saveButton, &ui::Button::activated, this, &SettingsDialog::save);
-    onLoad();
+    connect(m_signOffBox, &QCheckBox::clicked, this, &SettingsDialog::onSignOffToggled);
+    connect(m_cancelButton, &ui::Button::activated, this, &QDialog::reject);
+    connect(m_saveButton, &ui::Button::activated, this, &SettingsDialog::save);
+    showStoredSettings();
 }
 
 QString SettingsDialog::noReceiptEntry() {
@@ -53,29 +53,30 @@ QString SettingsDialog::noReceiptEntry() {
 }
 
 void SettingsDialog::createControls() {
-    noticeLabel =
+    m_noticeLabel =
         new ui::ClickableLabel(QStringLiteral("noticeLabel"),
                                QStringLiteral("Einstellungen bitte nur in Rücksprache mit Vendaria "
                                               "ändern."),
                                this);
-    noticeLabel->setAlignment(Qt::AlignCenter);
+    m_noticeLabel->setAlignment(Qt::AlignCenter);
     createFlagBoxes();
-    printerLabel =
+    m_printerLabel =
         new ui::ClickableLabel(QStringLiteral("printerLabel"), QStringLiteral("Bon drucken"), this);
-    printerBox = new QComboBox(this);
-    printerBox->setObjectName(QStringLiteral("printerBox"));
-    printerBox->setEditable(false);
-    printerBox->setAccessibleName(printerLabel->caption());
-    printerLabel->setBuddy(printerBox);  // the label a screen reader names the list by
-    signOffBox = makeCheckBox(QStringLiteral("signOffBox"), QStringLiteral("Gerät abmelden"), this);
-    QPalette red = signOffBox->palette();
+    m_printerBox = new QComboBox(this);
+    m_printerBox->setObjectName(QStringLiteral("printerBox"));
+    m_printerBox->setEditable(false);
+    m_printerBox->setAccessibleName(m_printerLabel->text());
+    m_printerLabel->setBuddy(m_printerBox);  // the label a screen reader names the list by
+    m_signOffBox =
+        makeCheckBox(QStringLiteral("signOffBox"), QStringLiteral("Gerät abmelden"), this);
+    QPalette red = m_signOffBox->palette();
     red.setColor(QPalette::WindowText, Qt::red);
-    signOffBox->setPalette(red);
-    cancelButton =
+    m_signOffBox->setPalette(red);
+    m_cancelButton =
         new ui::Button(QStringLiteral("cancelButton"), QStringLiteral("Abbrechen"), this);
-    saveButton = new ui::Button(QStringLiteral("saveButton"), QStringLiteral("Speichern"), this);
+    m_saveButton = new ui::Button(QStringLiteral("saveButton"), QStringLiteral("Speichern"), this);
     // Return in a check box or the list must not press a button of the dialog.
-    for (ui::Button* button : {cancelButton, saveButton}) {
+    for (ui::Button* button : {m_cancelButton, m_saveButton}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
@@ -86,30 +87,26 @@ void SettingsDialog::createFlagBoxes() {
         m_flagBoxes.append(
             {flag->name, makeCheckBox(flag->dialogBox.objectName, flag->dialogBox.caption, this)});
     }
-    touchBox = boxOf(Key::touch);
-    closeBox = boxOf(Key::close);
-    configHelpBox = boxOf(Key::confighelp);
-    logBox = boxOf(Key::log);
 }
 
 void SettingsDialog::placeControls() {
     auto* printerRow = new QHBoxLayout;
-    printerRow->addWidget(printerLabel);
-    printerRow->addWidget(printerBox, 1);
+    printerRow->addWidget(m_printerLabel);
+    printerRow->addWidget(m_printerBox, 1);
     auto* buttonRow = new QHBoxLayout;
-    buttonRow->addWidget(cancelButton);
+    buttonRow->addWidget(m_cancelButton);
     buttonRow->addStretch(1);
-    buttonRow->addWidget(saveButton);
+    buttonRow->addWidget(m_saveButton);
 
     auto* column = new QVBoxLayout(this);
     column->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
-    column->addWidget(noticeLabel);
+    column->addWidget(m_noticeLabel);
     // A check box as wide as its text: a click beside the text does not toggle it.
     for (const FlagBox& flag : m_flagBoxes) {
         column->addWidget(flag.box, 0, Qt::AlignLeft);
     }
     column->addLayout(printerRow);
-    column->addWidget(signOffBox, 0, Qt::AlignLeft);
+    column->addWidget(m_signOffBox, 0, Qt::AlignLeft);
     column->addSpacing(8);
     column->addLayout(buttonRow);
 }
@@ -123,7 +120,7 @@ QCheckBox* SettingsDialog::boxOf(const QString& key) const {
     return nullptr;
 }
 
-void SettingsDialog::onLoad() {
+void SettingsDialog::showStoredSettings() {
     fillPrinterList();
     const QStringList keys = dialogKeys();
     const QStringList stored = UserSettings(m_services.locations).readEach(keys);
@@ -136,39 +133,39 @@ void SettingsDialog::onLoad() {
             selectPrinter(stored[i]);
         }
     }
-    signOffBox->setChecked(false);
+    m_signOffBox->setChecked(false);
 }
 
 void SettingsDialog::fillPrinterList() {
-    printerBox->addItem(noReceiptEntry());
-    printerBox->addItems(m_services.printers.installedPrinters());
+    m_printerBox->addItem(noReceiptEntry());
+    m_printerBox->addItems(m_services.printers.installedPrinters());
     const InstallationConfig config(m_services.locations);
     for (int port : SerialPorts::installedComPorts(config.read(), m_services.serialPorts)) {
-        printerBox->addItem(settings::PrinterChoice::serialPort(port).text());
+        m_printerBox->addItem(settings::PrinterChoice::serialPort(port).text());
     }
 }
 
 void SettingsDialog::selectPrinter(const QString& printer) {
-    printerBox->setCurrentIndex(0);
-    for (int i = 0; i < printerBox->count(); ++i) {
-        if (printerBox->itemText(i) == printer) {
-            printerBox->setCurrentIndex(i);
+    m_printerBox->setCurrentIndex(0);
+    for (int i = 0; i < m_printerBox->count(); ++i) {
+        if (m_printerBox->itemText(i) == printer) {
+            m_printerBox->setCurrentIndex(i);
         }
     }
 }
 
 void SettingsDialog::onPrinterLabelClicked() {
-    printerBox->setCurrentIndex((printerBox->currentIndex() + 1) % printerBox->count());
+    m_printerBox->setCurrentIndex((m_printerBox->currentIndex() + 1) % m_printerBox->count());
 }
 
 void SettingsDialog::onSignOffToggled(bool ticked) {
     if (ticked && !m_services.host.askSignOff()) {
-        signOffBox->setChecked(false);
+        m_signOffBox->setChecked(false);
     }
 }
 
 void SettingsDialog::save() {
-    if (signOffBox->isChecked()) {
+    if (m_signOffBox->isChecked()) {
         m_services.host.signOffDevice();
     } else {
         saveSettings();
@@ -178,7 +175,8 @@ void SettingsDialog::save() {
 }
 
 void SettingsDialog::saveSettings() const {
-    const QString printer = printerBox->currentIndex() == 0 ? QString() : printerBox->currentText();
+    const QString printer =
+        m_printerBox->currentIndex() == 0 ? QString() : m_printerBox->currentText();
     QList<std::pair<QString, QString>> values;
     for (const QString& key : dialogKeys()) {
         const QCheckBox* box = boxOf(key);
@@ -186,9 +184,9 @@ void SettingsDialog::saveSettings() const {
     }
     using MachineSettings::Scope;
     const platform::SettingsLocations& where = m_services.locations;
-    MachineSettings::createKey(where, Scope::LocalMachine, kMachineKeyPath);
+    MachineSettings::createKey(where, Scope::LocalMachine, kMachineSection);
     for (const auto& [key, value] : values) {
-        MachineSettings::writeValue(where, Scope::LocalMachine, kMachineKeyPath, key, value);
+        MachineSettings::writeValue(where, Scope::LocalMachine, kMachineSection, key, value);
     }
     const UserSettings store(where);
     for (const auto& [key, value] : values) {

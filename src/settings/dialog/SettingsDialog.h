@@ -42,18 +42,6 @@ public:
 
     // The first entry of the printer list: no receipt, saved as "".
     static QString noReceiptEntry();
-    // The entry of the serial receipt printer on port number port.
-
-    ui::ClickableLabel* noticeLabel;
-    QCheckBox* touchBox;
-    QCheckBox* closeBox;
-    QCheckBox* configHelpBox;
-    QCheckBox* logBox;
-    ui::ClickableLabel* printerLabel;
-    QComboBox* printerBox;
-    QCheckBox* signOffBox;
-    ui::Button* cancelButton;
-    ui::Button* saveButton;
 
 private:
     // A flag's check box, built from the table of settings.
@@ -67,7 +55,7 @@ private:
     void placeControls();
     // The check box of a setting; nullptr for "printer", which the list holds.
     QCheckBox* boxOf(const QString& key) const;
-    void onLoad();
+    void showStoredSettings();
     void fillPrinterList();
     void selectPrinter(const QString& printer);
     void onPrinterLabelClicked();
@@ -76,6 +64,12 @@ private:
     void saveSettings() const;
 
     SettingsDialogServices m_services;
+    ui::ClickableLabel* m_noticeLabel = nullptr;
+    ui::ClickableLabel* m_printerLabel = nullptr;
+    QComboBox* m_printerBox = nullptr;
+    QCheckBox* m_signOffBox = nullptr;
+    ui::Button* m_cancelButton = nullptr;
+    ui::Button* m_saveButton = nullptr;
     // In the order of their rows.
     QList<FlagBox> m_flagBoxes;
 };

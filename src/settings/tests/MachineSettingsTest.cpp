@@ -11,7 +11,7 @@
 #include "support/TempSettingsLocations.h"
 
 using MachineSettings::Scope;
-using settings::kMachineKeyPath;
+using settings::kMachineSection;
 using settings::UserSettings;
 namespace Key = settings::Key;
 
@@ -20,11 +20,11 @@ namespace {
 class MachineStoreTest : public ::testing::Test {
 protected:
     QString read(const QString& name, const QString& fallback = QStringLiteral("default")) const {
-        return MachineSettings::readValue(temp.where(), Scope::LocalMachine, kMachineKeyPath, name,
+        return MachineSettings::readValue(temp.where(), Scope::LocalMachine, kMachineSection, name,
                                           fallback);
     }
     void write(const QString& name, const QString& text) const {
-        MachineSettings::writeValue(temp.where(), Scope::LocalMachine, kMachineKeyPath, name, text);
+        MachineSettings::writeValue(temp.where(), Scope::LocalMachine, kMachineSection, name, text);
     }
     // Puts a value into the store as an installer with its own tools would.
     void storeRaw(const QString& name, const QVariant& value) const {
@@ -90,7 +90,7 @@ TEST_F(MachineStoreTest, DeleteRemovesTheWholeKeyOnly) {
     MachineSettings::writeValue(temp.where(), Scope::LocalMachine,
                                 QStringLiteral("Software\\Other"), QStringLiteral("x"),
                                 QStringLiteral("kept"));
-    MachineSettings::deleteKey(temp.where(), Scope::LocalMachine, kMachineKeyPath);
+    MachineSettings::deleteKey(temp.where(), Scope::LocalMachine, kMachineSection);
     EXPECT_EQ(read(Key::system), "default");
     EXPECT_EQ(read(Key::touch), "default");
     EXPECT_EQ(
@@ -98,12 +98,12 @@ TEST_F(MachineStoreTest, DeleteRemovesTheWholeKeyOnly) {
                                    QStringLiteral("Software\\Other"), QStringLiteral("x"), {}),
         "kept");
     MachineSettings::deleteKey(temp.where(), Scope::LocalMachine,
-                               kMachineKeyPath);  // again: no-op
+                               kMachineSection);  // again: no-op
 }
 
 // The till users (the group) read the store; other users see neither the folder nor the file.
 TEST_F(MachineStoreTest, CreateMakesAStoreOnlyItsGroupCanRead) {
-    MachineSettings::createKey(temp.where(), Scope::LocalMachine, kMachineKeyPath);
+    MachineSettings::createKey(temp.where(), Scope::LocalMachine, kMachineSection);
     EXPECT_EQ(FileMode(storeFile()), 0640);
     EXPECT_EQ(FileMode(temp.where().systemConfigDirs.first() + "/Vendaria"), 0750);
     write(Key::token, QStringLiteral("machine-token"));
@@ -137,18 +137,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StoreChange{"Write",
                                   [](const platform::SettingsLocations& where) {
                                       MachineSettings::writeValue(where, Scope::LocalMachine,
-                                                                  kMachineKeyPath, Key::token,
+                                                                  kMachineSection, Key::token,
                                                                   QStringLiteral("machine-token"));
                                   }},
                       StoreChange{"Create",
                                   [](const platform::SettingsLocations& where) {
                                       MachineSettings::createKey(where, Scope::LocalMachine,
-                                                                 kMachineKeyPath);
+                                                                 kMachineSection);
                                   }},
                       StoreChange{"Delete",
                                   [](const platform::SettingsLocations& where) {
                                       MachineSettings::deleteKey(where, Scope::LocalMachine,
-                                                                 kMachineKeyPath);
+                                                                 kMachineSection);
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -166,10 +166,10 @@ TEST_F(MachineStoreTest, ExistingStoreFolderKeepsItsRights) {
 TEST_F(MachineStoreTest, StoreThatCannotBeChangedFailsQuietly) {
     writeFile(temp.root() + "/blocker", "x");
     temp.where().systemConfigDirs = {temp.root() + "/blocker/xdg"};
-    MachineSettings::createKey(temp.where(), Scope::LocalMachine, kMachineKeyPath);
+    MachineSettings::createKey(temp.where(), Scope::LocalMachine, kMachineSection);
     write(Key::system, QStringLiteral("12"));
     write(Key::token, QStringLiteral("secret"));
-    MachineSettings::deleteKey(temp.where(), Scope::LocalMachine, kMachineKeyPath);
+    MachineSettings::deleteKey(temp.where(), Scope::LocalMachine, kMachineSection);
     EXPECT_EQ(read(Key::system), "default");
     EXPECT_EQ(FileContent(temp.root() + "/blocker"), "x");
 }

@@ -199,21 +199,21 @@ TEST_F(TokenProtectionTest, UnprotectableTokenIsNotWrittenInTheClear) {
 
 TEST_F(TokenProtectionTest, MachineTokenIsStoredProtectedAndReadPlain) {
     using MachineSettings::Scope;
-    MachineSettings::writeValue(temp.where(), Scope::LocalMachine, settings::kMachineKeyPath,
+    MachineSettings::writeValue(temp.where(), Scope::LocalMachine, settings::kMachineSection,
                                 Key::token, kToken);
     const QString file = MachineSettings::storeFile(temp.where(), Scope::LocalMachine);
     EXPECT_TRUE(FileContent(file).contains(TokenProtection::marker().toUtf8()));
     EXPECT_FALSE(FileContent(file).contains(kToken.toUtf8()));
     EXPECT_EQ(MachineSettings::readValue(temp.where(), Scope::LocalMachine,
-                                         settings::kMachineKeyPath, Key::token, {}),
+                                         settings::kMachineSection, Key::token, {}),
               kToken);
     // Every user of the machine reads it; another machine does not.
     EXPECT_EQ(MachineSettings::readValue(temp.otherUser("other"), Scope::LocalMachine,
-                                         settings::kMachineKeyPath, Key::token, {}),
+                                         settings::kMachineSection, Key::token, {}),
               kToken);
     temp.setMachineId("ffffffffffffffffffffffffffffffff");
     EXPECT_EQ(MachineSettings::readValue(temp.where(), Scope::LocalMachine,
-                                         settings::kMachineKeyPath, Key::token, {}),
+                                         settings::kMachineSection, Key::token, {}),
               "");
 }
 

@@ -102,13 +102,14 @@ TEST_F(BackgroundSettling, WaitsWhileABookingIsInProgress) {
     for (const char c : std::string(sim::DemoData::fixedActive)) {
         QTest::keyClick(QApplication::focusWidget(), c);
     }
-    QTest::mouseClick(button(*window->cardNumberPanel, "nextButton"), Qt::LeftButton);
+    QTest::mouseClick(button(*panel(QStringLiteral("CardNumberPanel")), "nextButton"),
+                      Qt::LeftButton);
     ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("RedeemPanel")});
 
     window->onKeepAliveTick();
     EXPECT_EQ(receiptChecks(id), 0u);
 
-    QTest::mouseClick(button(*window->redeemPanel, "backButton"), Qt::LeftButton);
+    QTest::mouseClick(button(*panel(QStringLiteral("RedeemPanel")), "backButton"), Qt::LeftButton);
     ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
     window->onKeepAliveTick();
     EXPECT_EQ(receiptChecks(id), 1u);

@@ -4,51 +4,124 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTimer>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "input/KeypadPanel.h"
 #include "shell/LogoArea.h"
 #include "shell/tests/ShellFixture.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Panel.h"
-#include "ui/Twips.h"
 
 namespace shelltest {
 namespace {
 
-using workflows::PanelId;
+// The design measures in twips, 15 to a pixel: a control's size or place in pixels, given
+// back in twips. The sizes below are the design's own numbers, not the code's.
+constexpr int kTwipsPerPixel = 15;
+
+int inTwips(int pixels) {
+    return pixels * kTwipsPerPixel;
+}
+
+// Within half a pixel of the design's twips.
+::testing::AssertionResult nearTwips(int pixels, int designTwips) {
+    if (std::abs(inTwips(pixels) - designTwips) * 2 <= kTwipsPerPixel) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << pixels << " pixels are " << inTwips(pixels) << " twips, not " << designTwips;
+}
 
 struct PanelCase {
-    PanelId frame;
+    const char* name;
     int widthTwips;
     int heightTwips;
 };
 
-class PanelTable : public WindowTest, public ::testing::WithParamInterface<PanelCase> {};
-
-TEST_P(PanelTable, PanelHasItsNameAndDesignSize) {
-    createWindow();
-    ui::Panel* panel = window->panel(GetParam().frame);
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->objectName(), workflows::panelName(GetParam().frame));
-    EXPECT_EQ(panel->parentWidget(), window.get());
-    EXPECT_EQ(panel->size(), twips::size(GetParam().widthTwips, GetParam().heightTwips));
-    EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(Qt::white));
-    EXPECT_EQ(panel->frameShape(), QFrame::NoFrame);
+void PrintTo(const PanelCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
+class PanelTable : public WindowTest, public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(PanelTable, PanelHasItsDesignSizeAndIsFlatAndWhite) {
+    createWindow();
+    const ui::Panel* designed = panel(QString::fromLatin1(GetParam().name));
+    ASSERT_NE(designed, nullptr);
+    EXPECT_EQ(designed->parentWidget(), window.get());
+    EXPECT_EQ(inTwips(designed->width()), GetParam().widthTwips);
+    EXPECT_EQ(inTwips(designed->height()), GetParam().heightTwips);
+    EXPECT_EQ(designed->palette().color(QPalette::Window), QColor(255, 255, 255));
+    EXPECT_EQ(designed->frameShape(), QFrame::NoFrame);
+}
+
+// Every panel is 5655 wide; the keypad 5745.
 INSTANTIATE_TEST_SUITE_P(AllPanels, PanelTable,
-                         ::testing::Values(PanelCase{PanelId::RegistrationPanel, 5655, 8895},
-                                           PanelCase{PanelId::ConnectPanel, 5655, 2415},
-                                           PanelCase{PanelId::CardNumberPanel, 5655, 5415},
-                                           PanelCase{PanelId::ProcessingPanel, 5655, 2055},
-                                           PanelCase{PanelId::SalePanel, 5655, 6615},
-                                           PanelCase{PanelId::RedeemPanel, 5655, 8115},
-                                           PanelCase{PanelId::EmployeeCodePanel, 5655, 5175},
-                                           PanelCase{PanelId::CommitPanel, 5655, 6615},
-                                           PanelCase{PanelId::KeypadPanel, 5745, 7395}),
-                         [](const auto& info) {
-                             return workflows::panelName(info.param.frame).toStdString();
-                         });
+                         ::testing::Values(PanelCase{"RegistrationPanel", 5655, 8895},
+                                           PanelCase{"ConnectPanel", 5655, 2415},
+                                           PanelCase{"CardNumberPanel", 5655, 5415},
+                                           PanelCase{"ProcessingPanel", 5655, 2055},
+                                           PanelCase{"SalePanel", 5655, 6615},
+                                           PanelCase{"RedeemPanel", 5655, 8115},
+                                           PanelCase{"EmployeeCodePanel", 5655, 5175},
+                                           PanelCase{"CommitPanel", 5655, 6615},
+                                           PanelCase{"KeypadPanel", 5745, 7395}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Shown on a screen with room for the logo: at left 120, top 2760, in a window 5760 wide and
+// 3280 higher than the panel (outer size).
+TEST_P(PanelTable, ShownPanelSitsBelowTheLogoInAWindowOfItsHeight) {
+    if (GetParam().name == std::string_view("KeypadPanel")) {
+        GTEST_SKIP() << "the keypad is shown beside a panel, not by itself";
+    }
+    startWindow(1080);
+    showPanelNamed(QString::fromLatin1(GetParam().name));
+    const ui::Panel* shown = panel(QString::fromLatin1(GetParam().name));
+    EXPECT_EQ(inTwips(shown->x()), 120);
+    EXPECT_EQ(inTwips(shown->y()), 2760);
+    EXPECT_EQ(inTwips(window->frameGeometry().width()), 5760);
+    EXPECT_TRUE(nearTwips(window->frameGeometry().height(), GetParam().heightTwips + 3280));
+}
+
+// The keypad: square keys 1750 wide, 1800 apart in three columns and four rows; "7 8 9" on
+// top and "00 0 C" at the bottom.
+struct KeyCase {
+    int index;
+    const char* text;
+    int row;
+    int column;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << "key " << c.index;
+}
+
+class KeypadKeys : public WindowTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeypadKeys, KeySitsInItsRowAndColumnWithItsText) {
+    createWindow();
+    const ui::Panel* keypad = panel(QStringLiteral("KeypadPanel"));
+    const auto* key = paneltest::control<ui::ClickableLabel>(
+        *keypad, QStringLiteral("keypadKeys_%1").arg(GetParam().index));
+    const auto* topLeft =
+        paneltest::control<ui::ClickableLabel>(*keypad, QStringLiteral("keypadKeys_7"));
+    EXPECT_EQ(key->text(), QString::fromLatin1(GetParam().text));
+    EXPECT_TRUE(nearTwips(key->width(), 1750));
+    EXPECT_TRUE(nearTwips(key->height(), 1750));
+    EXPECT_EQ(inTwips(key->x() - topLeft->x()), GetParam().column * 1800);
+    EXPECT_EQ(inTwips(key->y() - topLeft->y()), GetParam().row * 1800);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, KeypadKeys,
+                         ::testing::Values(KeyCase{7, "7", 0, 0}, KeyCase{8, "8", 0, 1},
+                                           KeyCase{9, "9", 0, 2}, KeyCase{4, "4", 1, 0},
+                                           KeyCase{5, "5", 1, 1}, KeyCase{6, "6", 1, 2},
+                                           KeyCase{1, "1", 2, 0}, KeyCase{2, "2", 2, 1},
+                                           KeyCase{3, "3", 2, 2}, KeyCase{0, "00", 3, 0},
+                                           KeyCase{10, "0", 3, 1}, KeyCase{11, "C", 3, 2}),
+                         [](const auto& info) { return std::to_string(info.param.index); });
 
 struct ControlCase {
     const char* panel;
@@ -77,9 +150,9 @@ QString textOf(QWidget* control) {
 
 TEST_P(ControlTable, ControlSitsOnItsPanelWithItsText) {
     createWindow();
-    auto* panel = window->findChild<QWidget*>(QString::fromLatin1(GetParam().panel));
-    ASSERT_NE(panel, nullptr);
-    auto* control = panel->findChild<QWidget*>(QString::fromLatin1(GetParam().control));
+    const ui::Panel* owner = panel(QString::fromLatin1(GetParam().panel));
+    ASSERT_NE(owner, nullptr);
+    auto* control = owner->findChild<QWidget*>(QString::fromLatin1(GetParam().control));
     ASSERT_NE(control, nullptr) << GetParam().control;
     EXPECT_EQ(textOf(control), QString::fromUtf8(GetParam().text));
 }
@@ -146,9 +219,6 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"CommitPanel", "amountLabel", "25,00 Euro"},
         ControlCase{"CommitPanel", "commitButton", "Verkaufen"},
         ControlCase{"CommitPanel", "backButton", "Zurück"},
-        ControlCase{"KeypadPanel", "keypadKeys_7", "7"},
-        ControlCase{"KeypadPanel", "keypadKeys_0", "00"},
-        ControlCase{"KeypadPanel", "keypadKeys_10", "0"},
         ControlCase{"KeypadPanel", "keypadKeys_11", "C"}));
 
 TEST_F(WindowTest, WindowHasItsTitleFlagsAndWidth) {
@@ -160,7 +230,7 @@ TEST_F(WindowTest, WindowHasItsTitleFlagsAndWidth) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the user cannot resize it";
-    EXPECT_EQ(window->width(), twips::toPixels(5760));
+    EXPECT_EQ(inTwips(window->frameGeometry().width()), 5760);
     EXPECT_EQ(window->palette().color(QPalette::Window), QColor(255, 255, 255));
     EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_FALSE(window->activated());
@@ -168,20 +238,17 @@ TEST_F(WindowTest, WindowHasItsTitleFlagsAndWidth) {
 
 TEST_F(WindowTest, CreationShowsTheConnectingPanelAndStartsOnlyTheKeepAlive) {
     createWindow();
-    EXPECT_FALSE(window->panel(PanelId::ConnectPanel)->isHidden());
-    for (auto frame : kAllPanels) {
-        if (frame != PanelId::ConnectPanel) {
-            EXPECT_TRUE(window->panel(frame)->isHidden())
-                << workflows::panelName(frame).toStdString();
-        }
+    for (const char* name : kAllPanels) {
+        EXPECT_EQ(panel(QString::fromLatin1(name))->isHidden(),
+                  name != std::string_view("ConnectPanel"))
+            << name;
     }
-    EXPECT_TRUE(window->connectTimer->isActive());
-    EXPECT_FALSE(window->processingTimer->isActive());
-    EXPECT_TRUE(window->keepAliveTimer->isActive());
-    EXPECT_EQ(window->connectTimer->interval(), 300);
-    EXPECT_EQ(window->processingTimer->interval(), 300);
-    EXPECT_EQ(window->keepAliveTimer->interval(), 1000);
-    EXPECT_EQ(window->keypadPanel->keypadKeys[11]->tag(), QStringLiteral("0"));
+    EXPECT_TRUE(timer("connectTimer")->isActive());
+    EXPECT_FALSE(timer("processingTimer")->isActive());
+    EXPECT_TRUE(timer("keepAliveTimer")->isActive());
+    EXPECT_EQ(timer("connectTimer")->interval(), 300);
+    EXPECT_EQ(timer("processingTimer")->interval(), 300);
+    EXPECT_EQ(timer("keepAliveTimer")->interval(), 1000);
 }
 
 struct LogoCase {
@@ -200,8 +267,10 @@ TEST_P(LogoTable, LogoHasItsPlaceAndPicture) {
     ui::ClickableLabel* logo = window->logos().logo(GetParam().index);
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->objectName(), QStringLiteral("Picture1_%1").arg(GetParam().index));
-    EXPECT_EQ(logo->geometry(),
-              twips::rect(GetParam().left, GetParam().top, GetParam().width, GetParam().height));
+    EXPECT_EQ(inTwips(logo->x()), GetParam().left);
+    EXPECT_EQ(inTwips(logo->y()), GetParam().top);
+    EXPECT_EQ(inTwips(logo->width()), GetParam().width);
+    EXPECT_EQ(inTwips(logo->height()), GetParam().height);
     EXPECT_EQ(!logo->isHidden(), GetParam().visible);
     EXPECT_FALSE(logo->pixmap().isNull());
 }

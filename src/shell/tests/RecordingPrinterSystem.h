@@ -14,9 +14,9 @@ public:
         ++printerQueries;
         return printers;
     }
-    bool pdfReaderPresent() override {
-        ++readerQueries;
-        return readerPresent;
+    bool printingSystemAnswers() override {
+        ++schedulerQueries;
+        return schedulerAnswers;
     }
 
     platform::PrintResult printFile(const QString& printer, const QString& filePath,
@@ -32,10 +32,10 @@ public:
     };
 
     QStringList printers;
-    bool readerPresent = true;
+    bool schedulerAnswers = true;
     QList<Job> jobs;
     int printerQueries = 0;
-    int readerQueries = 0;
+    int schedulerQueries = 0;
 };
 
 // A screen of a height the test chooses.

@@ -37,11 +37,18 @@ protected:
     }
 
     void clickWeiter() {
-        QTest::mouseClick(window->registrationPanel->registerButton, Qt::LeftButton);
+        QTest::mouseClick(button(registrationPanel(), "registerButton"), Qt::LeftButton);
     }
 
-    QLineEdit* device() const { return window->registrationPanel->deviceCodeBox; }
-    QLineEdit* password() const { return window->registrationPanel->passwordBox; }
+    const ui::Panel& registrationPanel() const {
+        return *panel(QStringLiteral("RegistrationPanel"));
+    }
+    QLineEdit* device() const {
+        return paneltest::control<QLineEdit>(registrationPanel(), QStringLiteral("deviceCodeBox"));
+    }
+    QLineEdit* password() const {
+        return paneltest::control<QLineEdit>(registrationPanel(), QStringLiteral("passwordBox"));
+    }
 };
 
 TEST_F(RegistrationTest, BlanksAreRemovedAndTheCardNumberPanelFollows) {
@@ -96,7 +103,7 @@ TEST_F(RegistrationTest, KeysArrivingWhileTheCardNumberPanelShowsBelongToIt) {
 TEST_F(RegistrationTest, WindowSeesEveryKeyBeforeTheControl) {
     ASSERT_EQ(focusName(), QStringLiteral("deviceCodeBox"));
     QStringList seen;
-    QObject::connect(window.get(), &shell::MainWindow::keyPreview,
+    QObject::connect(window.get(), &shell::MainWindow::keyBeforeControl,
                      [&](QKeyEvent* key, bool& handled) {
                          seen << key->text() + QLatin1Char('|') + device()->text();
                          handled = key->key() == Qt::Key_X;
@@ -234,7 +241,8 @@ TEST_F(RegistrationTest, AbbrechenAfterRegistrationEndsWithoutRequest) {
     clickWeiter();
     ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
     const auto requests = journal().size();
-    QTest::mouseClick(button(*window->cardNumberPanel, "cancelButton"), Qt::LeftButton);
+    QTest::mouseClick(button(*panel(QStringLiteral("CardNumberPanel")), "cancelButton"),
+                      Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(journal().size(), requests) << "no session was open";
 }
@@ -245,7 +253,8 @@ TEST_F(ShellTest, AbbrechenLogsTheSessionOutAndEndsTheProgram) {
     ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
     api().openSession();  // as the first card check does
     ASSERT_EQ(simulator().openSessions().size(), 1u);
-    QTest::mouseClick(button(*window->cardNumberPanel, "cancelButton"), Qt::LeftButton);
+    QTest::mouseClick(button(*panel(QStringLiteral("CardNumberPanel")), "cancelButton"),
+                      Qt::LeftButton);
     EXPECT_TRUE(simulator().openSessions().empty());
     EXPECT_EQ(journal().back().method, "DELETE");
     EXPECT_FALSE(window->isVisible());
@@ -261,14 +270,14 @@ protected:
         }
         setting(Key::apikey, QStringLiteral("eigener-schluessel"));
         MachineSettings::writeValue(locations(), MachineSettings::Scope::LocalMachine,
-                                    settings::kMachineKeyPath, Key::token, demoDeviceToken());
+                                    settings::kMachineSection, Key::token, demoDeviceToken());
         createWindow();
         window->show();
     }
 
     QString machineToken() const {
         return MachineSettings::readValue(locations(), MachineSettings::Scope::LocalMachine,
-                                          settings::kMachineKeyPath, Key::token,
+                                          settings::kMachineSection, Key::token,
                                           QStringLiteral("-"));
     }
 };
@@ -312,7 +321,7 @@ QStringList storedNames(const platform::SettingsLocations& where) {
     if (!machine.allKeys()
              .filter(QRegularExpression(QStringLiteral("^Software/Vendaria/")))
              .isEmpty()) {
-        names.append(settings::kMachineKeyPath);
+        names.append(settings::kMachineSection);
     }
     return names;
 }
@@ -386,13 +395,15 @@ TEST_F(ShellTest, AboutBoxLeavesOutTheHintWhenConfighelpIsOne) {
 TEST_F(ShellTest, InstructionTextOpensTheAboutBoxOnlyOnACompactScreen) {
     enrol();
     startWindow(1080);
-    QTest::mouseDClick(label(*window->cardNumberPanel, "instructionLabel"), Qt::LeftButton);
+    QTest::mouseDClick(label(*panel(QStringLiteral("CardNumberPanel")), "instructionLabel"),
+                       Qt::LeftButton);
     EXPECT_TRUE(prompt.boxes.isEmpty());
     window.reset();
 
     startWindow(768);
     ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
-    QTest::mouseDClick(label(*window->cardNumberPanel, "instructionLabel"), Qt::LeftButton);
+    QTest::mouseDClick(label(*panel(QStringLiteral("CardNumberPanel")), "instructionLabel"),
+                       Qt::LeftButton);
     ASSERT_EQ(prompt.boxes.size(), 1);
     EXPECT_EQ(prompt.boxes[0].title, QStringLiteral("Info"));
 }

@@ -19,6 +19,10 @@ namespace {
 
 using settings::SettingsDialog;
 
+QCheckBox* checkBox(const SettingsDialog& dialog, const char* name) {
+    return paneltest::control<QCheckBox>(dialog, QString::fromLatin1(name));
+}
+
 // Records the key presses other than the modifier keys themselves that reach one control.
 class KeyRecorder : public QObject {
 public:
@@ -77,7 +81,7 @@ protected:
 
     QString machine(const QString& key) const {
         return MachineSettings::readValue(locations(), MachineSettings::Scope::LocalMachine,
-                                          settings::kMachineKeyPath, key, QStringLiteral("-"));
+                                          settings::kMachineSection, key, QStringLiteral("-"));
     }
 
     QWidget* modalOwner = nullptr;
@@ -98,7 +102,8 @@ class SettingsKey : public SettingsKeyTest, public ::testing::WithParamInterface
 
 TEST_P(SettingsKey, OpensTheDialogOnlyWithCtrlAndIsNotConsumed) {
     startWindow();
-    QLineEdit* box = window->registrationPanel->deviceCodeBox;
+    QLineEdit* box = paneltest::control<QLineEdit>(*panel(QStringLiteral("RegistrationPanel")),
+                                                   QStringLiteral("deviceCodeBox"));
     ASSERT_EQ(focusName(), QStringLiteral("deviceCodeBox"));
     KeyRecorder seen(box);
 
@@ -133,10 +138,13 @@ TEST_F(SettingsKeyTest, AbbrechenReturnsToTheWindowWithNothingSaved) {
     ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
     const auto requests = journal().size();
     ASSERT_TRUE(withDialog(
-        [&] { pressIn(box(*window->cardNumberPanel, "cardNumberBoxes", 0), Qt::ControlModifier); },
+        [&] {
+            pressIn(box(*panel(QStringLiteral("CardNumberPanel")), "cardNumberBoxes", 0),
+                    Qt::ControlModifier);
+        },
         [](SettingsDialog& dialog) {
-            QTest::mouseClick(dialog.touchBox, Qt::LeftButton);
-            QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+            QTest::mouseClick(checkBox(dialog, "touchBox"), Qt::LeftButton);
+            QTest::mouseClick(button(dialog, "cancelButton"), Qt::LeftButton);
             EXPECT_FALSE(dialog.isVisible());
         }));
     EXPECT_TRUE(window->isVisible());
@@ -151,10 +159,13 @@ TEST_F(SettingsKeyTest, SpeichernEndsTheProgramAtOnceAndTheNextStartReadsTheSett
     startWindow();
     const auto requests = journal().size();
     ASSERT_TRUE(withDialog(
-        [&] { pressIn(box(*window->cardNumberPanel, "cardNumberBoxes", 0), Qt::ControlModifier); },
+        [&] {
+            pressIn(box(*panel(QStringLiteral("CardNumberPanel")), "cardNumberBoxes", 0),
+                    Qt::ControlModifier);
+        },
         [](SettingsDialog& dialog) {
-            QTest::mouseClick(dialog.printerLabel, Qt::LeftButton);
-            QTest::mouseClick(dialog.saveButton, Qt::LeftButton);
+            QTest::mouseClick(label(dialog, "printerLabel"), Qt::LeftButton);
+            QTest::mouseClick(button(dialog, "saveButton"), Qt::LeftButton);
         }));
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(window->activated()) << "the window's closing steps did not run";
@@ -166,8 +177,14 @@ TEST_F(SettingsKeyTest, SpeichernEndsTheProgramAtOnceAndTheNextStartReadsTheSett
     startWindow();
     QString selected;
     ASSERT_TRUE(withDialog(
-        [&] { pressIn(box(*window->cardNumberPanel, "cardNumberBoxes", 0), Qt::ControlModifier); },
-        [&](SettingsDialog& dialog) { selected = dialog.printerBox->currentText(); }));
+        [&] {
+            pressIn(box(*panel(QStringLiteral("CardNumberPanel")), "cardNumberBoxes", 0),
+                    Qt::ControlModifier);
+        },
+        [&](SettingsDialog& dialog) {
+            selected =
+                paneltest::control<QComboBox>(dialog, QStringLiteral("printerBox"))->currentText();
+        }));
     EXPECT_EQ(selected, QStringLiteral("A"));
 }
 
@@ -178,7 +195,7 @@ protected:
         enrol();
         setting(Key::touch, QStringLiteral("1"));
         MachineSettings::writeValue(locations(), MachineSettings::Scope::LocalMachine,
-                                    settings::kMachineKeyPath, Key::token, demoDeviceToken());
+                                    settings::kMachineSection, Key::token, demoDeviceToken());
         startWindow();
         requestsAtStart = journal().size();
     }
@@ -187,13 +204,14 @@ protected:
     void signOffThroughTheDialog() {
         ASSERT_TRUE(withDialog(
             [&] {
-                pressIn(box(*window->cardNumberPanel, "cardNumberBoxes", 0), Qt::ControlModifier);
+                pressIn(box(*panel(QStringLiteral("CardNumberPanel")), "cardNumberBoxes", 0),
+                        Qt::ControlModifier);
             },
             [](SettingsDialog& dialog) {
-                QTest::mouseClick(dialog.touchBox, Qt::LeftButton);
-                QTest::mouseClick(dialog.signOffBox, Qt::LeftButton);
-                EXPECT_TRUE(dialog.signOffBox->isChecked());
-                QTest::mouseClick(dialog.saveButton, Qt::LeftButton);
+                QTest::mouseClick(checkBox(dialog, "touchBox"), Qt::LeftButton);
+                QTest::mouseClick(checkBox(dialog, "signOffBox"), Qt::LeftButton);
+                EXPECT_TRUE(checkBox(dialog, "signOffBox")->isChecked());
+                QTest::mouseClick(button(dialog, "saveButton"), Qt::LeftButton);
             }));
     }
 

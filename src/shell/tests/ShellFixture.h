@@ -6,8 +6,11 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <utility>
 
 #include "booking/FileJournal.h"
 #include "booking/StatusJournal.h"
@@ -136,12 +139,59 @@ protected:
         return *window;
     }
 
-    // The panel that is shown (exactly one is visible once the window is up).
+    // The window's panel of this objectName, found as an outside tool would.
+    ui::Panel* panel(const QString& name) const {
+        auto* found = window->findChild<ui::Panel*>(name, Qt::FindDirectChildrenOnly);
+        EXPECT_NE(found, nullptr) << "no panel " << name.toStdString();
+        return found;
+    }
+    template <class PanelType>
+    PanelType& panel(const char* name) const {
+        auto* found = qobject_cast<PanelType*>(panel(QString::fromLatin1(name)));
+        if (found == nullptr) {
+            throw std::runtime_error("no such panel");
+        }
+        return *found;
+    }
+    // A timer of the window, by its objectName.
+    QTimer* timer(const char* name) const {
+        auto* found = window->findChild<QTimer*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << "no timer " << name;
+        return found;
+    }
+
+    // Shows the panel of this objectName the way the window's flows do.
+    void showPanelNamed(const QString& name) const {
+        if (name == QLatin1String("RegistrationPanel")) {
+            window->showRegistrationPanel();
+        } else if (name == QLatin1String("ConnectPanel")) {
+            window->showConnectPanel();
+        } else {
+            window->showPanel(bookingPanelId(name));
+        }
+    }
+
+    static workflows::PanelId bookingPanelId(const QString& name) {
+        using workflows::PanelId;
+        for (auto [id, idName] : {std::pair{PanelId::CardNumberPanel, "CardNumberPanel"},
+                                  std::pair{PanelId::ProcessingPanel, "ProcessingPanel"},
+                                  std::pair{PanelId::SalePanel, "SalePanel"},
+                                  std::pair{PanelId::RedeemPanel, "RedeemPanel"},
+                                  std::pair{PanelId::EmployeeCodePanel, "EmployeeCodePanel"},
+                                  std::pair{PanelId::CommitPanel, "CommitPanel"}}) {
+            if (name == QLatin1String(idName)) {
+                return id;
+            }
+        }
+        throw std::invalid_argument("not a panel of the booking: " + name.toStdString());
+    }
+
+    // The panels that are shown (exactly one is visible once the window is up).
     QStringList visiblePanels() const {
         QStringList names;
-        for (auto frame : kAllPanels) {
-            if (window->panel(frame)->isVisible()) {
-                names.append(workflows::panelName(frame));
+        for (const char* name : kAllPanels) {
+            if (panel(QString::fromLatin1(name))->isVisible()) {
+                names.append(QString::fromLatin1(name));
             }
         }
         return names;
@@ -152,12 +202,10 @@ protected:
         return focus ? focus->objectName() : QString();
     }
 
-    static constexpr workflows::PanelId kAllPanels[] = {
-        workflows::PanelId::RegistrationPanel, workflows::PanelId::ConnectPanel,
-        workflows::PanelId::CardNumberPanel,   workflows::PanelId::ProcessingPanel,
-        workflows::PanelId::SalePanel,         workflows::PanelId::RedeemPanel,
-        workflows::PanelId::EmployeeCodePanel, workflows::PanelId::CommitPanel,
-        workflows::PanelId::KeypadPanel};
+    // The objectNames of the window's panels.
+    static constexpr const char* kAllPanels[] = {
+        "RegistrationPanel", "ConnectPanel",      "CardNumberPanel", "ProcessingPanel", "SalePanel",
+        "RedeemPanel",       "EmployeeCodePanel", "CommitPanel",     "KeypadPanel"};
 
     ScriptedPrompt prompt;
     testsupport::RecordingPrinterSystem printers;

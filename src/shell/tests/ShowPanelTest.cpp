@@ -29,14 +29,14 @@ using workflows::PanelId;
 
 struct GeometryCase {
     int screenHeight;
-    PanelId frame;
+    const char* panel;
     int windowHeightTwips;
     int panelTopTwips;
     bool systemLogoVisible;
 };
 
 void PrintTo(const GeometryCase& c, std::ostream* out) {
-    *out << c.screenHeight << "px " << workflows::panelName(c.frame).toStdString();
+    *out << c.screenHeight << "px " << c.panel;
 }
 
 class ShowPanelGeometry : public WindowTest, public ::testing::WithParamInterface<GeometryCase> {};
@@ -49,11 +49,11 @@ TEST_P(ShowPanelGeometry, PlacesThePanelAndSizesTheWindow) {
     window->logos().setLogoVisible(0, false);
     window->logos().setLogoVisible(12, true);
 
-    window->showPanel(c.frame);
+    showPanelNamed(QString::fromLatin1(c.panel));
 
-    ui::Panel* panel = window->panel(c.frame);
-    EXPECT_EQ(visiblePanels(), QStringList{workflows::panelName(c.frame)});
-    EXPECT_EQ(panel->pos(), QPoint(twips::toPixels(120), twips::toPixels(c.panelTopTwips)));
+    const ui::Panel* shown = panel(QString::fromLatin1(c.panel));
+    EXPECT_EQ(visiblePanels(), QStringList{QString::fromLatin1(c.panel)});
+    EXPECT_EQ(shown->pos(), QPoint(twips::toPixels(120), twips::toPixels(c.panelTopTwips)));
     EXPECT_EQ(window->windowSizeTwips(), QSize(5760, c.windowHeightTwips));
     EXPECT_EQ(window->frameGeometry().size(), twips::size(5760, c.windowHeightTwips));
     EXPECT_EQ(window->logos().logo(12)->isVisible(), c.systemLogoVisible);
@@ -64,18 +64,18 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, ShowPanelGeometry,
     ::testing::Values(
         // 768 pixels = 11520 twips: lower than 8895 + 3280, so the screen counts as compact.
-        GeometryCase{768, PanelId::CardNumberPanel, 5415 + 520, 140, false},
-        GeometryCase{768, PanelId::RegistrationPanel, 8895 + 520, 140, false},
-        GeometryCase{768, PanelId::RedeemPanel, 8115 + 520, 140, false},
-        GeometryCase{768, PanelId::ConnectPanel, 2415 + 3280, 2760, true},
-        GeometryCase{768, PanelId::ProcessingPanel, 2055 + 3280, 2760, true},
-        GeometryCase{1080, PanelId::CardNumberPanel, 5415 + 3280, 2760, true},
-        GeometryCase{1080, PanelId::RegistrationPanel, 8895 + 3280, 2760, true},
-        GeometryCase{1080, PanelId::CommitPanel, 6615 + 3280, 2760, true},
-        GeometryCase{1080, PanelId::ConnectPanel, 2415 + 3280, 2760, true},
+        GeometryCase{768, "CardNumberPanel", 5415 + 520, 140, false},
+        GeometryCase{768, "RegistrationPanel", 8895 + 520, 140, false},
+        GeometryCase{768, "RedeemPanel", 8115 + 520, 140, false},
+        GeometryCase{768, "ConnectPanel", 2415 + 3280, 2760, true},
+        GeometryCase{768, "ProcessingPanel", 2055 + 3280, 2760, true},
+        GeometryCase{1080, "CardNumberPanel", 5415 + 3280, 2760, true},
+        GeometryCase{1080, "RegistrationPanel", 8895 + 3280, 2760, true},
+        GeometryCase{1080, "CommitPanel", 6615 + 3280, 2760, true},
+        GeometryCase{1080, "ConnectPanel", 2415 + 3280, 2760, true},
         // 812 pixels = 12180 twips is just high enough for the tallest panel with the logo.
-        GeometryCase{812, PanelId::RegistrationPanel, 8895 + 3280, 2760, true},
-        GeometryCase{811, PanelId::RegistrationPanel, 8895 + 520, 140, false}));
+        GeometryCase{812, "RegistrationPanel", 8895 + 3280, 2760, true},
+        GeometryCase{811, "RegistrationPanel", 8895 + 520, 140, false}));
 
 TEST_F(WindowTest, CompactRulesUseTheDefaultLogoForAnEmptySystem) {
     startWindow(768);
@@ -88,24 +88,24 @@ TEST_F(WindowTest, CompactRulesUseTheDefaultLogoForAnEmptySystem) {
 
 TEST_F(WindowTest, ShowingAnyPanelHidesTheKeypad) {
     createWindow();
-    window->keypadPanel->show();
+    panel(QStringLiteral("KeypadPanel"))->show();
     window->showPanel(PanelId::CardNumberPanel);
-    EXPECT_TRUE(window->keypadPanel->isHidden());
+    EXPECT_TRUE(panel(QStringLiteral("KeypadPanel"))->isHidden());
     EXPECT_EQ(window->windowSizeTwips().width(), 5760);
 }
 
 TEST_F(WindowTest, AnimationTimersRunOnlyWithTheirPanel) {
     createWindow();
     window->showPanel(PanelId::ProcessingPanel);
-    EXPECT_TRUE(window->processingTimer->isActive());
-    EXPECT_FALSE(window->connectTimer->isActive());
-    window->showPanel(PanelId::ConnectPanel);
-    EXPECT_FALSE(window->processingTimer->isActive());
-    EXPECT_TRUE(window->connectTimer->isActive());
+    EXPECT_TRUE(timer("processingTimer")->isActive());
+    EXPECT_FALSE(timer("connectTimer")->isActive());
+    window->showConnectPanel();
+    EXPECT_FALSE(timer("processingTimer")->isActive());
+    EXPECT_TRUE(timer("connectTimer")->isActive());
     window->showPanel(PanelId::CardNumberPanel);
-    EXPECT_FALSE(window->processingTimer->isActive());
-    EXPECT_FALSE(window->connectTimer->isActive());
-    EXPECT_TRUE(window->keepAliveTimer->isActive());
+    EXPECT_FALSE(timer("processingTimer")->isActive());
+    EXPECT_FALSE(timer("connectTimer")->isActive());
+    EXPECT_TRUE(timer("keepAliveTimer")->isActive());
 }
 
 class FocusTest : public WindowTest {
@@ -130,9 +130,9 @@ TEST_F(FocusTest, GoesToTheFirstBoxOrTheNextButtonOfThePanel) {
 }
 
 TEST_F(FocusTest, CommitButtonIsEnabledAgainAndTakesTheFocus) {
-    button(*window->commitPanel, "commitButton")->setEnabled(false);
+    button(*panel(QStringLiteral("CommitPanel")), "commitButton")->setEnabled(false);
     window->showPanel(PanelId::CommitPanel);
-    EXPECT_TRUE(button(*window->commitPanel, "commitButton")->isEnabled());
+    EXPECT_TRUE(button(*panel(QStringLiteral("CommitPanel")), "commitButton")->isEnabled());
     EXPECT_EQ(focusName(), QStringLiteral("commitButton"));
 }
 
@@ -143,7 +143,7 @@ TEST_F(FocusTest, RedeemPanelFocusesTheButtonWhileTheAmountIsASuggestion) {
 }
 
 TEST_F(FocusTest, RedeemPanelFocusesATypedAmountWithTheCaretAtTheEnd) {
-    workflows::AmountBox* box = amountBox(*window->redeemPanel, "redeemAmountBox");
+    workflows::AmountBox* box = amountBox(*panel(QStringLiteral("RedeemPanel")), "redeemAmountBox");
     box->setEntry();
     box->setText(QStringLiteral("12,50"));
     box->setCursorPosition(0);
@@ -153,7 +153,7 @@ TEST_F(FocusTest, RedeemPanelFocusesATypedAmountWithTheCaretAtTheEnd) {
 }
 
 TEST_F(FocusTest, RedeemPanelFocusesTheButtonForAnEmptyTypedAmount) {
-    workflows::AmountBox* box = amountBox(*window->redeemPanel, "redeemAmountBox");
+    workflows::AmountBox* box = amountBox(*panel(QStringLiteral("RedeemPanel")), "redeemAmountBox");
     // As the box is left when it gains the focus with a suggestion: emptied, then entry.
     box->setHint();
     box->clear();
@@ -165,8 +165,9 @@ TEST_F(FocusTest, RedeemPanelFocusesTheButtonForAnEmptyTypedAmount) {
 TEST_F(WindowTest, ProcessingDotWalksFivePlacesAndContinuesOnTheNextShow) {
     createWindow();
     window->showPanel(PanelId::ProcessingPanel);
-    window->processingTimer->stop();  // ticks come from the test
-    ui::ClickableLabel* label = window->processingPanel->processingLabel;
+    timer("processingTimer")->stop();  // ticks come from the test
+    ui::ClickableLabel* label =
+        paneltest::label(*panel(QStringLiteral("ProcessingPanel")), "processingLabel");
     const QString firstLine = QStringLiteral("Daten werden verarbeitet\r\n");
     for (int blanks : {0, 1, 2, 3, 4, 0, 1}) {
         window->onProcessingTick();
@@ -174,7 +175,7 @@ TEST_F(WindowTest, ProcessingDotWalksFivePlacesAndContinuesOnTheNextShow) {
     }
     window->showPanel(PanelId::CardNumberPanel);
     window->showPanel(PanelId::ProcessingPanel);
-    window->processingTimer->stop();
+    timer("processingTimer")->stop();
     window->onProcessingTick();
     EXPECT_EQ(label->text(), firstLine + QStringLiteral("  ."));
 }
@@ -182,7 +183,8 @@ TEST_F(WindowTest, ProcessingDotWalksFivePlacesAndContinuesOnTheNextShow) {
 TEST_F(WindowTest, ProcessingTimerDrivesTheDot) {
     createWindow();
     window->showPanel(PanelId::ProcessingPanel);
-    ui::ClickableLabel* label = window->processingPanel->processingLabel;
+    ui::ClickableLabel* label =
+        paneltest::label(*panel(QStringLiteral("ProcessingPanel")), "processingLabel");
     EXPECT_TRUE(QTest::qWaitFor(
         [label] { return label->text() == QStringLiteral("Daten werden verarbeitet\r\n."); },
         2000));
@@ -190,8 +192,9 @@ TEST_F(WindowTest, ProcessingTimerDrivesTheDot) {
 
 TEST_F(WindowTest, ConnectingDotWalksBelowTheFirstLine) {
     createWindow();
-    window->connectTimer->stop();  // ticks come from the test
-    ui::ClickableLabel* label = window->connectPanel->connectingLabel;
+    timer("connectTimer")->stop();  // ticks come from the test
+    ui::ClickableLabel* label =
+        paneltest::label(*panel(QStringLiteral("ConnectPanel")), "connectingLabel");
     const QString firstLine =
         QStringLiteral("Verbindung zum Vendaria Portal wird hergestellt.\r\n");
     EXPECT_EQ(label->text(), firstLine);
@@ -204,7 +207,7 @@ TEST_F(WindowTest, ConnectingDotWalksBelowTheFirstLine) {
 TEST_F(ShellTest, KeepAlivePingsTheSessionOnTheTwoHundredFortyFirstTick) {
     enrol();
     createWindow();
-    window->keepAliveTimer->stop();  // ticks come from the test
+    timer("keepAliveTimer")->stop();  // ticks come from the test
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([this] { return window->activated(); }, 10000));
     ASSERT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});

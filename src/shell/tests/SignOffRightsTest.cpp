@@ -57,9 +57,9 @@ protected:
         user.write(Key::system, QStringLiteral("11"));
         user.write(Key::token, QStringLiteral("geraetetoken"));
         MachineSettings::writeValue(m_locations.where(), Scope::LocalMachine,
-                                    settings::kMachineKeyPath, Key::system, QStringLiteral("11"));
+                                    settings::kMachineSection, Key::system, QStringLiteral("11"));
         MachineSettings::writeValue(m_locations.where(), Scope::LocalMachine,
-                                    settings::kMachineKeyPath, Key::token,
+                                    settings::kMachineSection, Key::token,
                                     QStringLiteral("geraetetoken"));
         // As the package leaves it: another owner (root on a till, "nobody" here, since the
         // test runs as root), the group may read; the till user is in the group, the outsider
@@ -91,7 +91,7 @@ protected:
     }
     bool machineEnrolmentStays() const {
         return MachineSettings::hasValues(m_locations.where(), Scope::LocalMachine,
-                                          settings::kMachineKeyPath);
+                                          settings::kMachineSection);
     }
 
     TempSettingsLocations m_locations;

@@ -49,7 +49,7 @@ TEST_P(StartUpBySystem, AdaptsTitleTextAndLogoAndChecksTheDevice) {
     startWindow();
 
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.title));
-    EXPECT_EQ(firstLine(window->connectPanel->connectingLabel->text()),
+    EXPECT_EQ(firstLine(label(*panel(QStringLiteral("ConnectPanel")), "connectingLabel")->text()),
               QString::fromUtf8(c.connectLine));
     for (int index : window->logos().indices()) {
         EXPECT_EQ(window->logos().logo(index)->isVisible(), index == c.logo) << "logo " << index;
@@ -103,12 +103,12 @@ TEST_F(ShellTest, StartUpAsksTheServiceAboutTheDevice) {
 TEST_F(ShellTest, WithoutTokenTheRegistrationPanelComesAtOnce) {
     setting(Key::system, QStringLiteral("11"));
     setting(Key::printer, QStringLiteral("Nicht vorhanden"));
-    printers.readerPresent = false;
+    printers.schedulerAnswers = false;
     startWindow();
 
     EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("RegistrationPanel")});
     EXPECT_TRUE(journal().empty()) << "no device check";
-    EXPECT_EQ(printers.readerQueries + printers.printerQueries, 0) << "no printer check";
+    EXPECT_EQ(printers.schedulerQueries + printers.printerQueries, 0) << "no printer check";
     EXPECT_TRUE(prompt.boxes.isEmpty());
     EXPECT_EQ(window->windowTitle(), shell::MainWindow::initialTitle());
     EXPECT_EQ(focusName(), QStringLiteral("deviceCodeBox"));
@@ -124,9 +124,9 @@ TEST_F(ShellTest, BlankTokenCountsAsNoToken) {
 TEST_F(ShellTest, MachineWideEnrolmentIsTakenOverByANewUser) {
     const auto& where = locations();
     MachineSettings::writeValue(where, MachineSettings::Scope::LocalMachine,
-                                settings::kMachineKeyPath, Key::token, demoDeviceToken());
+                                settings::kMachineSection, Key::token, demoDeviceToken());
     MachineSettings::writeValue(where, MachineSettings::Scope::LocalMachine,
-                                settings::kMachineKeyPath, Key::system, QStringLiteral("11"));
+                                settings::kMachineSection, Key::system, QStringLiteral("11"));
     startWindow();
     EXPECT_EQ(setting(Key::token), demoDeviceToken());
     EXPECT_EQ(visiblePanels(), QStringList{QStringLiteral("CardNumberPanel")});
@@ -156,7 +156,7 @@ TEST_F(ShellTest, StartUpAndKeepAliveAreRecordedForMonitoring) {
     enrol();
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     createWindow();
-    window->keepAliveTimer->stop();  // ticks come from the test
+    timer("keepAliveTimer")->stop();  // ticks come from the test
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([this] { return window->activated(); }, 10000));
     EXPECT_GE(recordedStatus().serviceAnswer, before);
@@ -169,7 +169,7 @@ struct PrinterCase {
     const char* name;
     const char* printer;
     QStringList installed;
-    bool readerPresent;
+    bool schedulerAnswers;
     QStringList titles;
     // What the status file records of the check: "ok", "failed", or "" when nothing.
     const char* recorded;
@@ -186,7 +186,7 @@ TEST_P(PrinterCheck, ShowsOnlyTheMessagesThatApplyAndGoesOn) {
     enrol();
     setting(Key::printer, QString::fromUtf8(c.printer));
     printers.printers = c.installed;
-    printers.readerPresent = c.readerPresent;
+    printers.schedulerAnswers = c.schedulerAnswers;
     startWindow();
     EXPECT_EQ(boxTitles(prompt), c.titles);
     for (const auto& box : prompt.boxes) {
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ShellTest, PrinterMessagesCarryTheirTexts) {
     enrol();
     setting(Key::printer, QStringLiteral("Bon"));
-    printers.readerPresent = false;
+    printers.schedulerAnswers = false;
     startWindow();
     ASSERT_EQ(prompt.boxes.size(), 2);
     EXPECT_EQ(prompt.boxes[0].text,
@@ -285,7 +285,7 @@ TEST_F(ShellTest, LaterActivationsDoNotStartAgainButPlaceTheFocus) {
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    box(*window->cardNumberPanel, "cardNumberBoxes", 2)->setFocus();
+    box(*panel(QStringLiteral("CardNumberPanel")), "cardNumberBoxes", 2)->setFocus();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_TRUE(

@@ -307,8 +307,7 @@ TEST_F(WindowTest, EveryControlWithTextIsMeasured) {
 
 TEST_F(WindowTest, TextIsSetInTheDesignFaceOrItsStandIn) {
     createWindow();
-    const QString family =
-        QFontInfo(window->panel(workflows::PanelId::CommitPanel)->font()).family();
+    const QString family = QFontInfo(panel(QStringLiteral("CommitPanel"))->font()).family();
     EXPECT_TRUE(family == qs("Segoe UI") || family == qs("Open Sans"))
         << family.toStdString() << " (scripts/install-deps.sh installs fonts-open-sans)";
     EXPECT_EQ(window->font().pointSize(), 9);

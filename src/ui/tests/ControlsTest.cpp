@@ -33,13 +33,9 @@ private:
     QWidget m_window;
 };
 
-TEST_F(Controls, ButtonKeepsNameCaptionAndTag) {
+TEST_F(Controls, ButtonKeepsItsNameAndText) {
     EXPECT_EQ(button->objectName(), QStringLiteral("testButton"));
-    EXPECT_EQ(button->caption(), QStringLiteral("Weiter"));
-    button->setCaption(QStringLiteral("Drucken"));
-    EXPECT_EQ(button->text(), QStringLiteral("Drucken"));
-    button->setTag(QStringLiteral("1"));
-    EXPECT_EQ(button->tag(), QStringLiteral("1"));
+    EXPECT_EQ(button->text(), QStringLiteral("Weiter"));
 }
 
 TEST_F(Controls, ButtonClicksByMouseAndByEnterReturnAndSpace) {
@@ -106,10 +102,8 @@ TEST_F(Controls, ButtonReportsDoubleClicks) {
 }
 
 TEST_F(Controls, LabelShowsItsTextAsPlainText) {
-    EXPECT_EQ(label->caption(), QStringLiteral("<b>7</b>"));
+    EXPECT_EQ(label->text(), QStringLiteral("<b>7</b>"));
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
-    label->setTag(QStringLiteral("0"));
-    EXPECT_EQ(label->tag(), QStringLiteral("0"));
 }
 
 TEST_F(Controls, LabelClicksWithoutTakingTheFocus) {

@@ -46,11 +46,15 @@ protected:
         ASSERT_EQ(shown(), qs("CardNumberPanel"));
     }
 
-    workflows::CardNumberPanel& scan() const { return *window->cardNumberPanel; }
-    workflows::SalePanel& create() const { return *window->salePanel; }
-    workflows::RedeemPanel& redeem() const { return *window->redeemPanel; }
-    workflows::EmployeeCodePanel& user() const { return *window->employeeCodePanel; }
-    workflows::CommitPanel& commit() const { return *window->commitPanel; }
+    workflows::CardNumberPanel& scan() const {
+        return panel<workflows::CardNumberPanel>("CardNumberPanel");
+    }
+    workflows::SalePanel& create() const { return panel<workflows::SalePanel>("SalePanel"); }
+    workflows::RedeemPanel& redeem() const { return panel<workflows::RedeemPanel>("RedeemPanel"); }
+    workflows::EmployeeCodePanel& user() const {
+        return panel<workflows::EmployeeCodePanel>("EmployeeCodePanel");
+    }
+    workflows::CommitPanel& commit() const { return panel<workflows::CommitPanel>("CommitPanel"); }
     const booking::BookingState& state() const { return window->booking().booking().state(); }
 
     QString shown() const { return visiblePanels().join(QLatin1Char(',')); }

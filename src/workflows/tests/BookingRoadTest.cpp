@@ -33,7 +33,7 @@ TEST_F(WholeBooking, SellsAFixedVoucher) {
     checkCard(Demo::fixedInactive);
     ASSERT_EQ(shown(), qs("SalePanel"));
     EXPECT_EQ(focusName(), qs("sellButton"));
-    EXPECT_EQ(label(create(), "cardCodeLabel")->caption(), qs("1000 0000 0000 0001 "));
+    EXPECT_EQ(label(create(), "cardCodeLabel")->text(), qs("1000 0000 0000 0001 "));
     EXPECT_EQ(amountBox(create(), "saleAmountBox")->text(), qs("25,00"));
 
     click(button(create(), "sellButton"));
@@ -44,10 +44,10 @@ TEST_F(WholeBooking, SellsAFixedVoucher) {
     click(button(user(), "nextButton"));
 
     ASSERT_EQ(shown(), qs("CommitPanel"));
-    EXPECT_EQ(label(commit(), "actionCaption")->caption(), qs("Verkaufen"));
-    EXPECT_EQ(button(commit(), "commitButton")->caption(), qs("Verkaufen"));
-    EXPECT_EQ(label(commit(), "amountLabel")->caption(), qs("25,00 Euro"));
-    EXPECT_EQ(label(commit(), "cardCodeLabel")->caption(), qs("1000 0000 0000 0001 "));
+    EXPECT_EQ(label(commit(), "actionCaption")->text(), qs("Verkaufen"));
+    EXPECT_EQ(button(commit(), "commitButton")->text(), qs("Verkaufen"));
+    EXPECT_EQ(label(commit(), "amountLabel")->text(), qs("25,00 Euro"));
+    EXPECT_EQ(label(commit(), "cardCodeLabel")->text(), qs("1000 0000 0000 0001 "));
     EXPECT_EQ(focusName(), qs("commitButton"));
     const auto activations = requests("POST", "cards/1000000000000001/activate");
     ASSERT_EQ(activations.size(), 1u);
@@ -80,7 +80,7 @@ TEST_F(WholeBooking, SellsAVariableVoucherAtATypedAmount) {
     confirmWith("A7B9");
 
     ASSERT_EQ(shown(), qs("CommitPanel"));
-    EXPECT_EQ(label(commit(), "amountLabel")->caption(), qs("7,50 Euro"));
+    EXPECT_EQ(label(commit(), "amountLabel")->text(), qs("7,50 Euro"));
     const auto activations = requests("POST", "cards/1000000000000003/activate");
     ASSERT_EQ(activations.size(), 1u);
     EXPECT_EQ(activations[0].param("varioamount"), "7.5");
@@ -92,7 +92,7 @@ TEST_F(WholeBooking, SellsAVariableVoucherAtATypedAmount) {
 TEST_F(WholeBooking, RedeemsPartOfAnActiveCard) {
     checkCard(Demo::fixedActive);
     ASSERT_EQ(shown(), qs("RedeemPanel"));
-    EXPECT_EQ(label(redeem(), "balanceLabel")->caption(), qs("12,50 Euro"));
+    EXPECT_EQ(label(redeem(), "balanceLabel")->text(), qs("12,50 Euro"));
     clickInto(amountBox(redeem(), "redeemAmountBox"));
     type("500");
     EXPECT_EQ(redeem().amountText(), qs("5,00"));
@@ -101,9 +101,9 @@ TEST_F(WholeBooking, RedeemsPartOfAnActiveCard) {
     confirmWith("1234");
 
     ASSERT_EQ(shown(), qs("CommitPanel"));
-    EXPECT_EQ(label(commit(), "actionCaption")->caption(), qs("Einlösen"));
-    EXPECT_EQ(button(commit(), "commitButton")->caption(), qs("Einlösen"));
-    EXPECT_EQ(label(commit(), "amountLabel")->caption(), qs("5,00 Euro"))
+    EXPECT_EQ(label(commit(), "actionCaption")->text(), qs("Einlösen"));
+    EXPECT_EQ(button(commit(), "commitButton")->text(), qs("Einlösen"));
+    EXPECT_EQ(label(commit(), "amountLabel")->text(), qs("5,00 Euro"))
         << "the service books -5.00; the minus sign is not shown";
     const auto redemptions = requests("POST", "cards/1000000000000002/redeem");
     ASSERT_EQ(redemptions.size(), 1u);
@@ -118,7 +118,7 @@ TEST_F(WholeBooking, RedeemsTheWholeBalanceOfferedInGrey) {
     click(button(redeem(), "redeemButton"));
     confirmWith("1234");
     EXPECT_EQ(requests("POST", "cards/1000000000000002/redeem").at(0).param("amount"), "12.5");
-    EXPECT_EQ(label(commit(), "amountLabel")->caption(), qs("12,50 Euro"));
+    EXPECT_EQ(label(commit(), "amountLabel")->text(), qs("12,50 Euro"));
 }
 
 TEST_F(WholeBooking, PrintsTheReceiptWhenAPrinterIsSetUp) {
@@ -151,7 +151,7 @@ TEST_F(WholeBooking, SecondBookingUsesTheSecondCard) {
         << "the last code is not offered again";
     confirmWith("1234");
     EXPECT_EQ(requests("POST", "cards/1000000000000004/redeem").size(), 1u);
-    EXPECT_EQ(label(commit(), "cardCodeLabel")->caption(), qs("1000 0000 0000 0004 "));
+    EXPECT_EQ(label(commit(), "cardCodeLabel")->text(), qs("1000 0000 0000 0004 "));
 }
 
 struct CloseCase {

@@ -29,18 +29,18 @@ TEST_P(CardKinds, LeadToTheirPanel) {
     EXPECT_TRUE(prompt.boxes.isEmpty());
     ASSERT_EQ(shown(), qs(c.panel));
     if (shown() == qs("SalePanel")) {
-        EXPECT_EQ(label(create(), "cardTypeLabel")->caption(), qs(c.type));
+        EXPECT_EQ(label(create(), "cardTypeLabel")->text(), qs(c.type));
         EXPECT_EQ(amountBox(create(), "saleAmountBox")->text(), qs(c.amount));
         EXPECT_EQ(amountBox(create(), "saleAmountBox")->isEnabled(), c.amountEnabled);
         EXPECT_EQ(button(create(), "keypadButton")->isEnabled(), c.amountEnabled);
         EXPECT_EQ(label(create(), "testCardLabel")->isVisible(), c.testMarker);
         EXPECT_EQ(focusName(), qs("sellButton"));
     } else if (shown() == qs("RedeemPanel")) {
-        EXPECT_EQ(label(redeem(), "cardTypeLabel")->caption(), qs(c.type));
+        EXPECT_EQ(label(redeem(), "cardTypeLabel")->text(), qs(c.type));
         EXPECT_EQ(amountBox(redeem(), "redeemAmountBox")->text(), qs(c.amount));
         EXPECT_TRUE(amountBox(redeem(), "redeemAmountBox")->isHint());
         EXPECT_EQ(label(redeem(), "testCardLabel")->isVisible(), c.testMarker);
-        EXPECT_EQ(label(redeem(), "balanceLabel")->caption(), qs(c.balance));
+        EXPECT_EQ(label(redeem(), "balanceLabel")->text(), qs(c.balance));
         EXPECT_EQ(redeem().amountText(), qs(c.amount));
         EXPECT_EQ(focusName(), qs("redeemButton"));
     } else {
@@ -135,7 +135,7 @@ TEST_P(OddAnswer, NeverLeavesTheProcessingPanelOnScreen) {
         EXPECT_EQ(prompt.boxes.last().title, qs("Kartenprüfung fehlgeschlagen"));
         EXPECT_EQ(cardBoxes(), QStringList(4, QString()));
     } else {
-        EXPECT_EQ(label(create(), "cardTypeLabel")->caption(), qs(GetParam().type));
+        EXPECT_EQ(label(create(), "cardTypeLabel")->text(), qs(GetParam().type));
     }
 }
 

@@ -89,14 +89,14 @@ TEST_F(ReceiptWiring, TheSerialPrinterGetsTheReceiptBeforeTheSuccessMessage) {
     EXPECT_EQ(atSuccess, expected) << "every byte is on the line when the success box opens";
     EXPECT_EQ(lastTransaction().state, sim::TransactionState::Stored);
     EXPECT_EQ(shown(), qs("CardNumberPanel"));
-    EXPECT_EQ(button(commit(), "commitButton")->caption(), qs("Verkaufen"))
+    EXPECT_EQ(button(commit(), "commitButton")->text(), qs("Verkaufen"))
         << "the serial road shows no printing sign";
 }
 
 TEST_F(ReceiptWiring, APdfReceiptBecomesAJobUnderTheReferenceWhileTheButtonSaysDrucken) {
     setting(Key::printer, qs("Bon"));
     QString captionAtSuccess;
-    prompt.onBox = [&] { captionAtSuccess = button(commit(), "commitButton")->caption(); };
+    prompt.onBox = [&] { captionAtSuccess = button(commit(), "commitButton")->text(); };
 
     sellAndCommit();
 

@@ -298,9 +298,9 @@ TEST_F(CtlRunTest, CheckWithoutDeviceTokenFailsWithoutARequest) {
 TEST_F(CtlRunTest, ANewUserGetsTheMachinesEnrolment) {
     using MachineSettings::Scope;
     const auto& where = m_profile.locations();
-    MachineSettings::writeValue(where, Scope::LocalMachine, settings::kMachineKeyPath, Key::system,
+    MachineSettings::writeValue(where, Scope::LocalMachine, settings::kMachineSection, Key::system,
                                 QStringLiteral("11"));
-    MachineSettings::writeValue(where, Scope::LocalMachine, settings::kMachineKeyPath, Key::token,
+    MachineSettings::writeValue(where, Scope::LocalMachine, settings::kMachineSection, Key::token,
                                 demoDeviceToken());
     m_profile.settings().remove(Key::token);
     m_profile.settings().remove(Key::system);
@@ -344,7 +344,7 @@ TEST_P(CtlSignOffTest, DeletesTheMachineWideEnrolmentOnlyWithTheRightToDoSo) {
     using MachineSettings::Scope;
     const SignOffCase& c = GetParam();
     const auto& where = m_profile.locations();
-    MachineSettings::writeValue(where, Scope::LocalMachine, settings::kMachineKeyPath, Key::token,
+    MachineSettings::writeValue(where, Scope::LocalMachine, settings::kMachineSection, Key::token,
                                 demoDeviceToken());
     const QString file = MachineSettings::storeFile(where, Scope::LocalMachine);
     for (const QString& path : {QFileInfo(file).absolutePath(), file}) {
@@ -361,7 +361,7 @@ TEST_P(CtlSignOffTest, DeletesTheMachineWideEnrolmentOnlyWithTheRightToDoSo) {
     const QString message = run.answer.value(q("message")).toText();
     EXPECT_TRUE(message.startsWith(q(c.message))) << run.out.toStdString();
     EXPECT_TRUE(message.contains(q(c.says))) << run.out.toStdString();
-    EXPECT_EQ(MachineSettings::hasValues(where, Scope::LocalMachine, settings::kMachineKeyPath),
+    EXPECT_EQ(MachineSettings::hasValues(where, Scope::LocalMachine, settings::kMachineSection),
               withoutRootsRights);
     EXPECT_EQ(m_profile.settings().read(Key::token), QString()) << "the caller's own copy goes";
     EXPECT_EQ(run.err.contains(q("Gerät abmelden: ")), withoutRootsRights);

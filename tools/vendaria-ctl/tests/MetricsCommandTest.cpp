@@ -200,9 +200,9 @@ public:
     void enrolMachine() const {
         using MachineSettings::Scope;
         const auto& where = m_profile.locations();
-        MachineSettings::writeValue(where, Scope::LocalMachine, settings::kMachineKeyPath,
+        MachineSettings::writeValue(where, Scope::LocalMachine, settings::kMachineSection,
                                     settings::Key::system, q("11"));
-        MachineSettings::writeValue(where, Scope::LocalMachine, settings::kMachineKeyPath,
+        MachineSettings::writeValue(where, Scope::LocalMachine, settings::kMachineSection,
                                     settings::Key::token, q("geraetetoken"));
     }
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -68,6 +69,11 @@ void printUsage() {
            "                      ausführen; mehrmals möglich\n";
 }
 
+[[noreturn]] void printUsageAndExit() {
+    printUsage();
+    std::exit(0);
+}
+
 sim::CertificateVariant certificateVariant(const std::string& name) {
     if (name == "valid") {
         return sim::CertificateVariant::Valid;
@@ -95,63 +101,77 @@ ProgramOptions::Delay delayOf(const std::string& text) {
             std::chrono::milliseconds(std::stoi(text.substr(resourceEnd + 1)))};
 }
 
+// Options without a value.
+const std::map<std::string, void (*)(ProgramOptions&)>& flagOptions() {
+    static const std::map<std::string, void (*)(ProgramOptions&)> table = {
+        {"--http", [](ProgramOptions& o) { o.sim.https = false; }},
+        {"--https", [](ProgramOptions& o) { o.sim.https = true; }},
+        {"--no-demo", [](ProgramOptions& o) { o.sim.demoData = false; }},
+        {"--log", [](ProgramOptions& o) { o.logRequests = true; }},
+        {"--print-demo", [](ProgramOptions& o) { o.printDemoOnly = true; }},
+        {"--help", [](ProgramOptions&) { printUsageAndExit(); }},
+        {"-h", [](ProgramOptions&) { printUsageAndExit(); }},
+    };
+    return table;
+}
+
+using ValueOption = void (*)(ProgramOptions&, const std::string&);
+
+// Options followed by their value.
+const std::map<std::string, ValueOption>& valueOptions() {
+    static const std::map<std::string, ValueOption> table = {
+        {"--port",
+         [](ProgramOptions& o, const std::string& v) {
+             o.sim.port = static_cast<std::uint16_t>(std::stoi(v));
+         }},
+        {"--cert", [](ProgramOptions& o,
+                      const std::string& v) { o.sim.certificate = certificateVariant(v); }},
+        {"--ca-file", [](ProgramOptions& o, const std::string& v) { o.sim.caFilePath = v; }},
+        {"--port-file", [](ProgramOptions& o, const std::string& v) { o.portFile = v; }},
+        {"--state", [](ProgramOptions& o, const std::string& v) { o.stateFile = v; }},
+        {"--system", [](ProgramOptions& o, const std::string& v) { o.sim.systemCode = v; }},
+        {"--api-key", [](ProgramOptions& o, const std::string& v) { o.sim.apiKey = v; }},
+        {"--api-version", [](ProgramOptions& o, const std::string& v) { o.sim.apiVersion = v; }},
+        {"--session-ttl",
+         [](ProgramOptions& o, const std::string& v) {
+             o.sim.sessionTtl = std::chrono::seconds(std::stoi(v));
+         }},
+        {"--extra-cards",
+         [](ProgramOptions& o, const std::string& v) { o.extraCards = std::stoi(v); }},
+        {"--random-faults",
+         [](ProgramOptions& o, const std::string& v) { o.sim.randomFaultRate = std::stod(v); }},
+        {"--fault-seed",
+         [](ProgramOptions& o, const std::string& v) {
+             o.sim.randomFaultSeed = static_cast<unsigned>(std::stoul(v));
+         }},
+        {"--fault-delay-ms",
+         [](ProgramOptions& o, const std::string& v) {
+             o.sim.randomFaultDelay = std::chrono::milliseconds(std::stoi(v));
+         }},
+        {"--records", [](ProgramOptions& o, const std::string& v) { o.recordsFile = v; }},
+        {"--delay",
+         [](ProgramOptions& o, const std::string& v) { o.delays.push_back(delayOf(v)); }},
+    };
+    return table;
+}
+
 ProgramOptions parseArguments(int argc, char** argv) {
     ProgramOptions o;
     o.sim.https = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                throw std::invalid_argument(arg + " braucht einen Wert");
-            }
-            return argv[++i];
-        };
-        if (arg == "--port") {
-            o.sim.port = static_cast<std::uint16_t>(std::stoi(value()));
-        } else if (arg == "--http") {
-            o.sim.https = false;
-        } else if (arg == "--https") {
-            o.sim.https = true;
-        } else if (arg == "--cert") {
-            o.sim.certificate = certificateVariant(value());
-        } else if (arg == "--ca-file") {
-            o.sim.caFilePath = value();
-        } else if (arg == "--port-file") {
-            o.portFile = value();
-        } else if (arg == "--state") {
-            o.stateFile = value();
-        } else if (arg == "--no-demo") {
-            o.sim.demoData = false;
-        } else if (arg == "--system") {
-            o.sim.systemCode = value();
-        } else if (arg == "--api-key") {
-            o.sim.apiKey = value();
-        } else if (arg == "--api-version") {
-            o.sim.apiVersion = value();
-        } else if (arg == "--session-ttl") {
-            o.sim.sessionTtl = std::chrono::seconds(std::stoi(value()));
-        } else if (arg == "--log") {
-            o.logRequests = true;
-        } else if (arg == "--extra-cards") {
-            o.extraCards = std::stoi(value());
-        } else if (arg == "--random-faults") {
-            o.sim.randomFaultRate = std::stod(value());
-        } else if (arg == "--fault-seed") {
-            o.sim.randomFaultSeed = static_cast<unsigned>(std::stoul(value()));
-        } else if (arg == "--fault-delay-ms") {
-            o.sim.randomFaultDelay = std::chrono::milliseconds(std::stoi(value()));
-        } else if (arg == "--records") {
-            o.recordsFile = value();
-        } else if (arg == "--delay") {
-            o.delays.push_back(delayOf(value()));
-        } else if (arg == "--print-demo") {
-            o.printDemoOnly = true;
-        } else if (arg == "--help" || arg == "-h") {
-            printUsage();
-            std::exit(0);
-        } else {
+        if (const auto flag = flagOptions().find(arg); flag != flagOptions().end()) {
+            flag->second(o);
+            continue;
+        }
+        const auto option = valueOptions().find(arg);
+        if (option == valueOptions().end()) {
             throw std::invalid_argument("unbekannte Option: " + arg);
         }
+        if (i + 1 >= argc) {
+            throw std::invalid_argument(arg + " braucht einen Wert");
+        }
+        option->second(o, argv[++i]);
     }
     return o;
 }
@@ -280,55 +300,75 @@ void serveUntilSignal(const sim::VoucherServiceSim& server, const sigset_t& sign
     }
 }
 
+// Each --delay as a fault that holds the answers back for as long as the simulator runs.
+void holdBackAnswers(sim::VoucherServiceSim& server,
+                     const std::vector<ProgramOptions::Delay>& delays) {
+    for (const ProgramOptions::Delay& d : delays) {
+        sim::Fault hold;
+        hold.kind = sim::FaultKind::Delay;
+        hold.times = -1;
+        hold.delay = d.delay;
+        server.injectFault(d.resource, hold, d.method);
+    }
+}
+
+// Blocks the stop signals before any thread starts, so that every thread inherits it.
+sigset_t blockStopSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signals;
+}
+
+// Where the started simulator is reached, and its demo data unless a saved state was loaded.
+void announce(const sim::VoucherServiceSim& server, const ProgramOptions& options, bool haveState) {
+    if (!options.portFile.empty()) {
+        writeFile(options.portFile, std::to_string(server.port()) + "\n");
+    }
+    std::cout << "Vendaria-Gutscheindienst (Simulator) läuft: " << server.baseUrl() << "\n";
+    if (!server.caFile().empty()) {
+        std::cout << "CA-Zertifikat: " << server.caFile() << "\n";
+    }
+    if (options.sim.demoData && !haveState) {
+        std::cout << server.describeDemoData();
+    }
+    std::cout.flush();
+}
+
+int runSimulator(ProgramOptions& options) {
+    if (!options.recordsFile.empty()) {
+        options.sim.onRecord = recordsWriter(options.recordsFile);
+    }
+    sim::VoucherServiceSim server(options.sim);
+    addExtraCards(server, options.extraCards);
+    holdBackAnswers(server, options.delays);
+    const bool haveState = !options.stateFile.empty() && fileExists(options.stateFile);
+    if (haveState) {
+        server.importState(readFile(options.stateFile));
+    }
+    if (options.printDemoOnly) {
+        std::cout << server.describeDemoData();
+        return 0;
+    }
+    const sigset_t signals = blockStopSignals();
+    server.start();
+    announce(server, options, haveState);
+    serveUntilSignal(server, signals, options.logRequests);
+    server.stop();
+    if (!options.stateFile.empty()) {
+        writePrivateFile(options.stateFile, server.exportState());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
         ProgramOptions options = parseArguments(argc, argv);
-        if (!options.recordsFile.empty()) {
-            options.sim.onRecord = recordsWriter(options.recordsFile);
-        }
-        sim::VoucherServiceSim server(options.sim);
-        addExtraCards(server, options.extraCards);
-        for (const ProgramOptions::Delay& d : options.delays) {
-            sim::Fault hold;
-            hold.kind = sim::FaultKind::Delay;
-            hold.times = -1;
-            hold.delay = d.delay;
-            server.injectFault(d.resource, hold, d.method);
-        }
-        const bool haveState = !options.stateFile.empty() && fileExists(options.stateFile);
-        if (haveState) {
-            server.importState(readFile(options.stateFile));
-        }
-        if (options.printDemoOnly) {
-            std::cout << server.describeDemoData();
-            return 0;
-        }
-        // Block the stop signals before any thread starts, so that every thread inherits it.
-        sigset_t signals;
-        sigemptyset(&signals);
-        sigaddset(&signals, SIGINT);
-        sigaddset(&signals, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-        server.start();
-        if (!options.portFile.empty()) {
-            writeFile(options.portFile, std::to_string(server.port()) + "\n");
-        }
-        std::cout << "Vendaria-Gutscheindienst (Simulator) läuft: " << server.baseUrl() << "\n";
-        if (!server.caFile().empty()) {
-            std::cout << "CA-Zertifikat: " << server.caFile() << "\n";
-        }
-        if (options.sim.demoData && !haveState) {
-            std::cout << server.describeDemoData();
-        }
-        std::cout.flush();
-        serveUntilSignal(server, signals, options.logRequests);
-        server.stop();
-        if (!options.stateFile.empty()) {
-            writePrivateFile(options.stateFile, server.exportState());
-        }
-        return 0;
+        return runSimulator(options);
     } catch (const std::exception& e) {
         std::cerr << "voucher-service-sim: " << e.what() << "\n";
         return 1;

@@ -66,14 +66,14 @@ TEST_F(PrivateScheduler, NoPrintersGiveAnEmptyList) {
 
 TEST_F(PrivateScheduler, AnsweringSchedulerCountsAsReader) {
     platform::CupsPrinterSystem printers;
-    EXPECT_TRUE(printers.pdfReaderPresent());
+    EXPECT_TRUE(printers.printingSystemAnswers());
 }
 
 TEST_F(PrivateScheduler, NoSchedulerMeansNoReaderAndNoPrinters) {
     addPrinter(QStringLiteral("Bon"));
     cupsSetServer(path("no-such.sock").toLocal8Bit().constData());
     platform::CupsPrinterSystem printers;
-    EXPECT_FALSE(printers.pdfReaderPresent());
+    EXPECT_FALSE(printers.printingSystemAnswers());
     EXPECT_TRUE(printers.installedPrinters().isEmpty());
 }
 

@@ -110,4 +110,60 @@ TEST_F(ProcessRunnerTest, MissingProgramIsNotStarted) {
     EXPECT_FALSE(result.error.isEmpty());
 }
 
+TEST_F(ProcessRunnerTest, ArgumentsReachTheProgramInOrderAndReplaceEarlierOutput) {
+    QFile capture(output);
+    ASSERT_TRUE(capture.open(QIODevice::WriteOnly));
+    capture.write(QByteArray(64, 'o'));
+    capture.close();
+    const auto result = runner.run({QStringLiteral("/usr/bin/printf"),
+                                    {QStringLiteral("%s|"), QStringLiteral("a"),
+                                     QStringLiteral("b c"), QStringLiteral("\u00e4"), QString()},
+                                    {},
+                                    output,
+                                    15000});
+    EXPECT_EQ(result.outcome, platform::ProcessResult::Outcome::Finished);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(QString::fromLocal8Bit(printed()), QStringLiteral("a|b c|\u00e4||"));
+}
+
+// A run whose output file cannot be used starts nothing and says which step failed.
+struct UnusableOutputCase {
+    const char* name;
+    // Prepares the output file in the private folder and returns its path.
+    QString (*prepare)(const QTemporaryDir& folder);
+    friend void PrintTo(const UnusableOutputCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnusableOutputTest : public ProcessRunnerTest,
+                           public ::testing::WithParamInterface<UnusableOutputCase> {};
+
+TEST_P(UnusableOutputTest, ProgramIsNotStarted) {
+    const QString target = GetParam().prepare(tmp);
+    const QString marker = tmp.filePath(QStringLiteral("started"));
+    const auto result = runner.run({QStringLiteral("/usr/bin/touch"), {marker}, {}, target, 15000});
+    EXPECT_EQ(result.outcome, platform::ProcessResult::Outcome::NotStarted);
+    EXPECT_TRUE(result.error.startsWith(QStringLiteral("output file: ")))
+        << result.error.toStdString();
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableOutputTest,
+    ::testing::Values(UnusableOutputCase{"Missing",
+                                         [](const QTemporaryDir& folder) {
+                                             return folder.filePath(QStringLiteral("missing"));
+                                         }},
+                      UnusableOutputCase{"SymbolicLink",
+                                         [](const QTemporaryDir& folder) {
+                                             const QString real =
+                                                 folder.filePath(QStringLiteral("real"));
+                                             QFile file(real);
+                                             (void)file.open(QIODevice::WriteOnly);
+                                             const QString link =
+                                                 folder.filePath(QStringLiteral("link"));
+                                             QFile::link(real, link);
+                                             return link;
+                                         }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QTest>
 #include <memory>
+#include <stdexcept>
 
 #include "platform/linux/CupsPrinterSystem.h"
 #include "platform/linux/SysfsSerialPortProbe.h"
@@ -103,7 +104,7 @@ protected:
     settings::UserSettings user() const { return settings::UserSettings(temp.where()); }
     QString machine(const QString& key) const {
         return MachineSettings::readValue(temp.where(), MachineSettings::Scope::LocalMachine,
-                                          settings::kMachineKeyPath, key, QStringLiteral("-"));
+                                          settings::kMachineSection, key, QStringLiteral("-"));
     }
     QStringList machineValues() const {
         QStringList values;
@@ -122,11 +123,32 @@ protected:
 
     QStringList entries() const {
         QStringList texts;
-        for (int i = 0; i < dialog->printerBox->count(); ++i) {
-            texts << dialog->printerBox->itemText(i);
+        for (int i = 0; i < printerBox()->count(); ++i) {
+            texts << printerBox()->itemText(i);
         }
         return texts;
     }
+
+    // The dialog's controls, found by their objectName as an outside tool would.
+    template <class T>
+    T* control(const char* name) const {
+        T* found = dialog->findChild<T*>(QString::fromLatin1(name));
+        if (found == nullptr) {
+            ADD_FAILURE() << "the dialog has no " << name;
+            throw std::runtime_error("no such control");
+        }
+        return found;
+    }
+    ui::ClickableLabel* noticeLabel() const { return control<ui::ClickableLabel>("noticeLabel"); }
+    QCheckBox* touchBox() const { return control<QCheckBox>("touchBox"); }
+    QCheckBox* closeBox() const { return control<QCheckBox>("closeBox"); }
+    QCheckBox* configHelpBox() const { return control<QCheckBox>("configHelpBox"); }
+    QCheckBox* logBox() const { return control<QCheckBox>("logBox"); }
+    ui::ClickableLabel* printerLabel() const { return control<ui::ClickableLabel>("printerLabel"); }
+    QComboBox* printerBox() const { return control<QComboBox>("printerBox"); }
+    QCheckBox* signOffBox() const { return control<QCheckBox>("signOffBox"); }
+    ui::Button* cancelButton() const { return control<ui::Button>("cancelButton"); }
+    ui::Button* saveButton() const { return control<ui::Button>("saveButton"); }
 
     void click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
 
@@ -148,8 +170,8 @@ const QStringList kFullList = {QStringLiteral("< Kein Ausdruck >"), QStringLiter
 TEST_F(SettingsDialogTest, ListHoldsNoReceiptThenThePrintersThenThePresentPorts) {
     open();
     EXPECT_EQ(entries(), kFullList);
-    EXPECT_EQ(dialog->printerBox->currentIndex(), 0);
-    EXPECT_FALSE(dialog->printerBox->isEditable());
+    EXPECT_EQ(printerBox()->currentIndex(), 0);
+    EXPECT_FALSE(printerBox()->isEditable());
 }
 
 TEST_F(SettingsDialogTest, WithoutSerialPortsTheListEndsWithThePrinters) {
@@ -170,28 +192,28 @@ TEST_F(SettingsDialogTest, LooksAsDesigned) {
 
     // From top to bottom, with their texts.
     const QList<std::pair<QWidget*, QString>> controls = {
-        {dialog->noticeLabel, "Einstellungen bitte nur in Rücksprache mit Vendaria ändern."},
-        {dialog->touchBox, "Touch-Bildschirm (Ziffernblock)"},
-        {dialog->closeBox, "Programm beenden"},
-        {dialog->configHelpBox, "Kein Hinweis zu diesem Dialog"},
-        {dialog->logBox, "Protokolldatei schreiben"},
-        {dialog->printerLabel, "Bon drucken"},
-        {dialog->signOffBox, "Gerät abmelden"},
-        {dialog->cancelButton, "Abbrechen"}};
+        {noticeLabel(), "Einstellungen bitte nur in Rücksprache mit Vendaria ändern."},
+        {touchBox(), "Touch-Bildschirm (Ziffernblock)"},
+        {closeBox(), "Programm beenden"},
+        {configHelpBox(), "Kein Hinweis zu diesem Dialog"},
+        {logBox(), "Protokolldatei schreiben"},
+        {printerLabel(), "Bon drucken"},
+        {signOffBox(), "Gerät abmelden"},
+        {cancelButton(), "Abbrechen"}};
     int lastTop = -1;
     for (const auto& [control, text] : controls) {
         EXPECT_EQ(control->property("text").toString(), text);
         EXPECT_GT(control->y(), lastTop) << text.toStdString();
         lastTop = control->y();
     }
-    EXPECT_EQ(dialog->saveButton->text(), QStringLiteral("Speichern"));
-    EXPECT_EQ(dialog->saveButton->y(), dialog->cancelButton->y());
-    EXPECT_GT(dialog->saveButton->x(), dialog->cancelButton->x());
-    EXPECT_GT(dialog->printerBox->x(), dialog->printerLabel->x());
-    EXPECT_EQ(dialog->noticeLabel->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-    EXPECT_EQ(dialog->signOffBox->palette().color(QPalette::WindowText), QColor(Qt::red));
-    EXPECT_NE(dialog->touchBox->palette().color(QPalette::WindowText), QColor(Qt::red));
-    EXPECT_FALSE(dialog->signOffBox->isChecked());
+    EXPECT_EQ(saveButton()->text(), QStringLiteral("Speichern"));
+    EXPECT_EQ(saveButton()->y(), cancelButton()->y());
+    EXPECT_GT(saveButton()->x(), cancelButton()->x());
+    EXPECT_GT(printerBox()->x(), printerLabel()->x());
+    EXPECT_EQ(noticeLabel()->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    EXPECT_EQ(signOffBox()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_NE(touchBox()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_FALSE(signOffBox()->isChecked());
 }
 
 // A check box is ticked only for the stored text "1".
@@ -213,8 +235,7 @@ TEST_P(FlagLoad, TicksTheBoxOnlyForExactlyOne) {
         }
     }
     open();
-    for (QCheckBox* box :
-         {dialog->touchBox, dialog->closeBox, dialog->logBox, dialog->configHelpBox}) {
+    for (QCheckBox* box : {touchBox(), closeBox(), logBox(), configHelpBox()}) {
         EXPECT_EQ(box->isChecked(), GetParam().ticked) << box->objectName().toStdString();
     }
 }
@@ -229,10 +250,10 @@ TEST_F(SettingsDialogTest, EachBoxFollowsItsOwnSetting) {
     store(Key::close, QStringLiteral("1"));
     store(Key::confighelp, QStringLiteral("1"));
     open();
-    EXPECT_FALSE(dialog->touchBox->isChecked());
-    EXPECT_TRUE(dialog->closeBox->isChecked());
-    EXPECT_FALSE(dialog->logBox->isChecked());
-    EXPECT_TRUE(dialog->configHelpBox->isChecked());
+    EXPECT_FALSE(touchBox()->isChecked());
+    EXPECT_TRUE(closeBox()->isChecked());
+    EXPECT_FALSE(logBox()->isChecked());
+    EXPECT_TRUE(configHelpBox()->isChecked());
 }
 
 // The stored printer selects the entry of exactly that text, else "< Kein Ausdruck >".
@@ -250,7 +271,7 @@ class PrinterLoad : public SettingsDialogTest, public ::testing::WithParamInterf
 TEST_P(PrinterLoad, SelectsTheEqualEntry) {
     store(Key::printer, QString::fromUtf8(GetParam().stored));
     open();
-    EXPECT_EQ(dialog->printerBox->currentIndex(), GetParam().selected);
+    EXPECT_EQ(printerBox()->currentIndex(), GetParam().selected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, PrinterLoad,
@@ -266,8 +287,8 @@ TEST_F(SettingsDialogTest, BonDruckenStepsThroughTheListAndWrapsAround) {
     open();
     QStringList seen;
     for (int i = 0; i < 4; ++i) {
-        click(dialog->printerLabel);
-        seen << dialog->printerBox->currentText();
+        click(printerLabel());
+        seen << printerBox()->currentText();
     }
     EXPECT_EQ(seen,
               (QStringList{QStringLiteral("A2 Micro an COM1"), QStringLiteral("A2 Micro an COM3"),
@@ -280,7 +301,7 @@ TEST_F(SettingsDialogTest, SavingUnchangedRewritesAllFiveInBothStoresAndEndsTheP
     store(Key::printer, QStringLiteral("Laser"));  // no longer installed
     store(Key::confighelp, QStringLiteral(" 1"));
     open();
-    click(dialog->saveButton);
+    click(saveButton());
 
     const QStringList expected = {"1", "0", "1", "", "0"};
     EXPECT_EQ(machineValues(), expected);
@@ -294,15 +315,15 @@ TEST_F(SettingsDialogTest, SavingUnchangedRewritesAllFiveInBothStoresAndEndsTheP
 TEST_F(SettingsDialogTest, SavesWhatWasChosenWithKeysAndClicks) {
     store(Key::close, QStringLiteral("1"));
     open();
-    click(dialog->touchBox);
-    click(dialog->closeBox);
-    dialog->logBox->setFocus();
-    QTest::keyClick(dialog->logBox, Qt::Key_Space);
-    dialog->printerBox->setFocus();
-    QTest::keyClick(dialog->printerBox, Qt::Key_Down);
-    QTest::keyClick(dialog->printerBox, Qt::Key_Down);
-    click(dialog->printerLabel);  // and one step further
-    click(dialog->saveButton);
+    click(touchBox());
+    click(closeBox());
+    logBox()->setFocus();
+    QTest::keyClick(logBox(), Qt::Key_Space);
+    printerBox()->setFocus();
+    QTest::keyClick(printerBox(), Qt::Key_Down);
+    QTest::keyClick(printerBox(), Qt::Key_Down);
+    click(printerLabel());  // and one step further
+    click(saveButton());
 
     const QStringList expected = {"1", "0", "1", "A2 Micro an COM1", "0"};
     EXPECT_EQ(machineValues(), expected);
@@ -317,8 +338,8 @@ TEST_F(SettingsDialogTest, MachineStoreThatCannotBeWrittenStillLeavesTheUserValu
     temp.where().systemConfigDirs = {temp.root() + "/blocker/xdg"};
     store(Key::printer, QStringLiteral("A"));
     open();
-    click(dialog->logBox);
-    click(dialog->saveButton);
+    click(logBox());
+    click(saveButton());
 
     EXPECT_EQ(machineValues(), QStringList(5, QStringLiteral("-")));
     EXPECT_EQ(userValues(), (QStringList{"0", "0", "1", "A", "0"}));
@@ -327,9 +348,9 @@ TEST_F(SettingsDialogTest, MachineStoreThatCannotBeWrittenStillLeavesTheUserValu
 
 TEST_F(SettingsDialogTest, AbbrechenClosesWithoutSavingOrEnding) {
     open();
-    click(dialog->touchBox);
-    click(dialog->printerLabel);
-    click(dialog->cancelButton);
+    click(touchBox());
+    click(printerLabel());
+    click(cancelButton());
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(userValues(), QStringList(5, QStringLiteral("-")));
@@ -339,10 +360,10 @@ TEST_F(SettingsDialogTest, AbbrechenClosesWithoutSavingOrEnding) {
 
 TEST_F(SettingsDialogTest, ReturnInTheDialogPressesNoButton) {
     open();
-    dialog->touchBox->setFocus();
-    QTest::keyClick(dialog->touchBox, Qt::Key_Return);
-    dialog->printerBox->setFocus();
-    QTest::keyClick(dialog->printerBox, Qt::Key_Enter);
+    touchBox()->setFocus();
+    QTest::keyClick(touchBox(), Qt::Key_Return);
+    printerBox()->setFocus();
+    QTest::keyClick(printerBox(), Qt::Key_Enter);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(host.programEnds, 0);
     EXPECT_EQ(userValues(), QStringList(5, QStringLiteral("-")));
@@ -351,14 +372,14 @@ TEST_F(SettingsDialogTest, ReturnInTheDialogPressesNoButton) {
 // The numeric keypad's Enter reaches a focused button as Key_Enter with the keypad modifier.
 TEST_F(SettingsDialogTest, KeypadEnterOnAFocusedButtonPressesIt) {
     open();
-    dialog->cancelButton->setFocus();
-    QTest::keyClick(dialog->cancelButton, Qt::Key_Enter, Qt::KeypadModifier);
+    cancelButton()->setFocus();
+    QTest::keyClick(cancelButton(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_FALSE(dialog->isVisible()) << "\"Abbrechen\" closes the dialog";
     EXPECT_EQ(host.programEnds, 0);
 
     open();
-    dialog->saveButton->setFocus();
-    QTest::keyClick(dialog->saveButton, Qt::Key_Enter, Qt::KeypadModifier);
+    saveButton()->setFocus();
+    QTest::keyClick(saveButton(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(userValues(), (QStringList{"0", "0", "0", "", "0"}));
     EXPECT_EQ(host.programEnds, 1) << "\"Speichern\" saves and ends the program";
 }
@@ -366,18 +387,18 @@ TEST_F(SettingsDialogTest, KeypadEnterOnAFocusedButtonPressesIt) {
 TEST_F(SettingsDialogTest, TickingGeraetAbmeldenAsksAndAnythingButYesClearsTheBox) {
     open();
     host.answers = {false, true};
-    click(dialog->signOffBox);
+    click(signOffBox());
     EXPECT_EQ(host.questions, 1);
-    EXPECT_FALSE(dialog->signOffBox->isChecked());
+    EXPECT_FALSE(signOffBox()->isChecked());
 
-    click(dialog->signOffBox);
+    click(signOffBox());
     EXPECT_EQ(host.questions, 2);
-    EXPECT_TRUE(dialog->signOffBox->isChecked());
+    EXPECT_TRUE(signOffBox()->isChecked());
 
-    dialog->signOffBox->setFocus();
-    QTest::keyClick(dialog->signOffBox, Qt::Key_Space);  // clearing asks nothing
+    signOffBox()->setFocus();
+    QTest::keyClick(signOffBox(), Qt::Key_Space);  // clearing asks nothing
     EXPECT_EQ(host.questions, 2);
-    EXPECT_FALSE(dialog->signOffBox->isChecked());
+    EXPECT_FALSE(signOffBox()->isChecked());
     EXPECT_EQ(host.signOffs, 0);
 }
 
@@ -389,9 +410,9 @@ TEST_F(SettingsDialogTest, SavingWithGeraetAbmeldenSignsOffAndWritesNothing) {
     }();
     open();
     host.answers = {true};
-    click(dialog->logBox);
-    click(dialog->signOffBox);
-    click(dialog->saveButton);
+    click(logBox());
+    click(signOffBox());
+    click(saveButton());
 
     EXPECT_EQ(host.signOffs, 1);
     EXPECT_EQ(host.programEnds, 0) << "the sign-off ends the program itself";
