@@ -33,6 +33,7 @@
 #include "booking/Booking.h"
 #include "booking/FileJournal.h"
 #include "booking/JournalReport.h"
+#include "booking/ServicePort.h"
 #include "booking/Settling.h"
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
@@ -331,7 +332,8 @@ int main(int argc, char** argv) {
     booking::FileJournal journal(
         profile.locations(), clock, QStringLiteral("soak_bookings"),
         [](const QString& reason) { std::fprintf(stderr, "%s\n", qPrintable(reason)); });
-    booking::Booking core(api, &journal);
+    booking::ServicePort port(api);
+    booking::Booking core(port, &journal);
     const QDate firstDay = QDate::currentDate();
     Tally tally;
     const QString employee = QString::fromLatin1(kEmployee);
@@ -351,11 +353,11 @@ int main(int argc, char** argv) {
         const bool bookable = checked.outcome == booking::CardCheckResult::Outcome::Sale ||
                               checked.outcome == booking::CardCheckResult::Outcome::Redemption;
         if (bookable && !core.chooseAmount(sell ? kSaleAmount : kRedeemAmount) &&
-            core.reserve(employee).outcome == booking::ReserveResult::Outcome::Reserved) {
+            core.reserve({employee}).outcome == booking::ReserveResult::Outcome::Reserved) {
             bookedId = core.state().transactionId;
             tally.clientBooked.insert(bookedId.toStdString());
             ++tally.bookingsOk;
-            commitOk = core.commit().committed;
+            commitOk = core.commitOnce().committed;
             tally.commitsOk += commitOk ? 1 : 0;
         }
         core.clear();

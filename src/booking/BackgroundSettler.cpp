@@ -10,7 +10,8 @@ namespace booking {
 BackgroundSettler::BackgroundSettler(service::VoucherService& service, BookingJournal& journal,
                                      platform::SettingsLocations locations,
                                      const platform::Clock& clock)
-    : m_booking(service, &journal),
+    : m_port(service),
+      m_booking(m_port, &journal),
       m_locations(std::move(locations)),
       m_clock(clock),
       m_schedule(clock) {}

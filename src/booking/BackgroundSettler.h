@@ -5,6 +5,7 @@
 
 #include "booking/Booking.h"
 #include "booking/JournalReport.h"
+#include "booking/ServicePort.h"
 #include "booking/SettleSchedule.h"
 #include "platform/SettingsLocations.h"
 
@@ -39,6 +40,7 @@ public:
 private:
     void readUncertain(const QDateTime& now);
 
+    ServicePort m_port;
     Booking m_booking;
     platform::SettingsLocations m_locations;
     const platform::Clock& m_clock;

@@ -1,6 +1,7 @@
 #include "booking/Booking.h"
 
-#include "booking/AnswerFields.h"
+#include "booking/AmountText.h"
+#include "service/AnswerText.h"
 #include "settings/SettingsKeys.h"
 
 namespace booking {
@@ -33,27 +34,27 @@ CardCheckResult Booking::checkCard(const QString& typedNumber) {
 
 CardCheckResult Booking::lookUpCard(const QString& typedNumber) {
     using Outcome = CardCheckResult::Outcome;
-    service::ServiceAnswer answer = m_service.cardInfo(typedNumber);
-    if (!statusIsOk(answer)) {
-        return {Outcome::Refused, std::nullopt, invalidCard(), std::move(answer)};
+    CardReply reply = m_service.lookUpCard(typedNumber);
+    if (!reply.accepted()) {
+        return {Outcome::Refused, std::nullopt, invalidCard(), std::move(reply.answer)};
     }
-    const std::optional<CardInfo> card = readCardInfo(answer);
+    const std::optional<CardInfo> card = reply.card;
     if (!card) {
-        return {Outcome::Unusable, std::nullopt, unusableCard(), std::move(answer)};
+        return {Outcome::Unusable, std::nullopt, unusableCard(), std::move(reply.answer)};
     }
     if (card->state == QLatin1String("active")) {
         m_state.action = Action::Redemption;
     } else if (card->state != QLatin1String("inactive")) {
-        return {Outcome::Refused, card, invalidCard(), std::move(answer)};
+        return {Outcome::Refused, card, invalidCard(), std::move(reply.answer)};
     } else if (card->isFixedVoucher() || card->isVariableVoucher()) {
         m_state.action = Action::Sale;
     } else {
-        return {Outcome::NotBookable, card, {}, std::move(answer)};
+        return {Outcome::NotBookable, card, {}, std::move(reply.answer)};
     }
     m_state.card = CardNumber(card->code);
     m_state.variableCard = card->isVariable;
     const Outcome outcome = m_state.action == Action::Sale ? Outcome::Sale : Outcome::Redemption;
-    return {outcome, card, {}, std::move(answer)};
+    return {outcome, card, {}, std::move(reply.answer)};
 }
 
 std::optional<Refusal> Booking::chooseAmount(const Decimal& amount) {
@@ -70,64 +71,91 @@ std::optional<Refusal> Booking::chooseAmount(const Decimal& amount) {
     return std::nullopt;
 }
 
-ReserveResult Booking::reserve(const QString& employeeCode) {
+ReserveResult Booking::reserve(const EmployeeCode& employee) {
     using Outcome = ReserveResult::Outcome;
-    if (employeeCode.size() != kEmployeeCodeLength) {
+    if (employee.text.size() != kEmployeeCodeLength) {
         return {Outcome::Incomplete, {}, incompleteEmployeeCode()};
     }
     if (!m_state.amountChosen) {
         return {Outcome::Incomplete, {}, nothingToBook()};
     }
-    // The service takes the amount as a number; a till's amounts have far fewer than the 15
-    // significant digits that its text form keeps exactly.
-    const double amount = m_state.amount.toDouble();
-    const QString& card = m_state.card.text();
-    const service::ServiceAnswer answer =
+    const ReservationReply reply =
         m_state.action == Action::Sale
-            ? m_service.activateCard(card, employeeCode, amount, service::BookAs::Reserved)
-            : m_service.redeemCard(card, employeeCode, amount, service::BookAs::Reserved);
-    ReserveResult result = reserved(answer);
+            ? m_service.reserveSale(m_state.card, employee, m_state.amount)
+            : m_service.reserveRedemption(m_state.card, employee, m_state.amount);
+    ReserveResult result = reserved(reply);
     recordReserve(result);
     return result;
 }
 
-ReserveResult Booking::reserved(const service::ServiceAnswer& answer) {
+ReserveResult Booking::reserved(const ReservationReply& reply) {
     using Outcome = ReserveResult::Outcome;
-    if (!statusIsOk(answer)) {
-        return {Outcome::Refused, {}, refusedBooking(m_state.action, messageText(answer)), answer};
+    if (!reply.accepted()) {
+        return {
+            Outcome::Refused, {}, refusedBooking(m_state.action, reply.message()), reply.answer};
     }
-    const QString id = dataText(answer, QStringLiteral("id"));
-    if (settings::trimSpaces(id).isEmpty()) {
+    if (settings::trimSpaces(reply.transactionId).isEmpty()) {
         // Without its id the reserved booking can never be committed.
-        return {Outcome::Refused, {}, refusedBooking(m_state.action, missingIdText()), answer};
+        return {
+            Outcome::Refused, {}, refusedBooking(m_state.action, missingIdText()), reply.answer};
     }
-    m_state.transactionId = id;
+    m_state.transactionId = reply.transactionId;
     // A redemption is booked as a negative amount; only its minus sign is dropped, so an
     // unsigned amount keeps every digit.
-    QString amount = dataText(answer, QStringLiteral("amount"));
+    QString amount = reply.bookedAmount;
     if (m_state.action == Action::Redemption && amount.startsWith(QLatin1Char('-'))) {
         amount.remove(0, 1);
     }
     m_state.bookedAmount = amount;
-    return {Outcome::Reserved, amount, {}, answer};
+    return {Outcome::Reserved, amount, {}, reply.answer};
 }
 
-CommitResult Booking::commit() {
+CommitResult Booking::commitOnce() {
     const BookingState booked = m_state;
     clear();
-    return sendCommit(booked.transactionId, booked);
+    return sendCommit(booked.transactionId, booked, RefusalBox::Shown);
 }
 
-CommitResult Booking::commitTransaction(const QString& transactionId) {
-    return sendCommit(transactionId, BookingState{});
+CommitResult Booking::completeBooking(const RepeatQuestion& askToRepeat) {
+    const BookingState booked = m_state;
+    clear();
+    return completeCommit(booked.transactionId, booked, askToRepeat);
 }
 
-CommitResult Booking::commitAgain(const QString& transactionId, const BookingState& booked) {
-    return sendCommit(transactionId, booked, service::ErrorBox::Suppressed);
+CommitResult Booking::completeTransaction(const QString& transactionId,
+                                          const RepeatQuestion& askToRepeat) {
+    return completeCommit(transactionId, BookingState{}, askToRepeat);
+}
+
+CommitResult Booking::completeCommit(const QString& transactionId, const BookingState& booked,
+                                     const RepeatQuestion& askToRepeat) {
+    CommitResult result = sendCommit(transactionId, booked, RefusalBox::Shown);
+    bool repeated = false;
+    while (result.uncertain && askToRepeat && askToRepeat(result.refusal)) {
+        // The service refuses the repeat of a commit it stored; that refusal is worded here,
+        // not in the service client's box.
+        result = sendCommit(transactionId, booked, RefusalBox::Suppressed);
+        repeated = true;
+    }
+    if (result.committed || !(result.uncertain || repeated)) {
+        return result;
+    }
+    // Left uncertain, or a repeat refused (as stored already): the service is asked once
+    // whether it has the booking.
+    if (settle(transactionId, booked) == Settlement::Stored) {
+        CommitResult stored;
+        stored.committed = true;
+        stored.confirmedByReceipt = true;
+        return stored;
+    }
+    if (repeated && !result.uncertain) {
+        result.refusal = refusedRepeat(transactionId, service::messageText(result.answer));
+    }
+    return result;
 }
 
 CommitResult Booking::sendCommit(const QString& transactionId, const BookingState& booked,
-                                 service::ErrorBox box) {
+                                 RefusalBox box) {
     CommitResult result;
     if (settings::trimSpaces(transactionId).isEmpty()) {
         result.refusal = failedCommit(missingIdText());
@@ -136,30 +164,55 @@ CommitResult Booking::sendCommit(const QString& transactionId, const BookingStat
     // Written ahead: should the program end before the answer arrives (killed, a power cut),
     // the journal still shows that the commit may have reached the service.
     record(commitLine(transactionId, booked, journal::kSent));
-    result.answer = m_service.commitTransaction(transactionId, QString(), box);
-    if (statusIsOk(result.answer)) {
+    const CommitReply reply = m_service.commitReservation(transactionId, box);
+    result.answer = reply.answer;
+    if (reply.accepted()) {
         result.committed = true;
-        result.reference = dataText(result.answer, QStringLiteral("code"));
-    } else if (!result.answer.cameFromService()) {
+        result.reference = reply.reference;
+    } else if (!reply.cameFromService()) {
         result.uncertain = true;
         result.refusal = uncertainCommit(transactionId);
     } else {
-        result.refusal = failedCommit(messageText(result.answer));
+        result.refusal = failedCommit(reply.message());
     }
     recordCommit(transactionId, booked, result);
     return result;
+}
+
+AfterCommit Booking::afterCommit(const CommitResult& result, const BookingOptions& options) {
+    if (!result.committed) {
+        // An uncertain commit was told with the question whether to send it again.
+        return {result.uncertain ? std::nullopt : std::optional<Refusal>(result.refusal)};
+    }
+    return {std::nullopt, options.receiptPrinterChosen, options.closeAfterBooking};
+}
+
+QString Booking::actionCaption(Action action) {
+    return action == Action::Sale ? QStringLiteral("Verkaufen") : QStringLiteral("Einlösen");
+}
+
+QString Booking::cardKindText(const CardInfo& card, Action action) {
+    if (card.isVariable) {
+        return action == Action::Sale ? QStringLiteral("Variabler Gutschein")
+                                      : QStringLiteral("variable Gutscheinkarte");
+    }
+    return card.isStaff ? QStringLiteral("Personalkarte") : QStringLiteral("Fester Gutschein");
+}
+
+QString Booking::offeredRedemption(const CardInfo& card) {
+    return card.isFixedVoucher() ? serviceAmountToDisplayText(card.amount) : QStringLiteral("0,00");
 }
 
 Settlement Booking::settle(const QString& transactionId, const BookingState& booked) {
     if (settings::trimSpaces(transactionId).isEmpty()) {
         return Settlement::NotShown;
     }
-    const Http::Document receipt = m_service.receiptDocument(transactionId, kSettleBound);
-    if (receipt.httpStatus == 0) {
+    const ReceiptReply receipt = m_service.askForReceipt(transactionId, kSettleBound);
+    if (receipt == ReceiptReply::NoAnswer) {
         return Settlement::NoAnswer;
     }
     // The service serves a receipt only for a stored booking (see the declaration).
-    if (receipt.httpStatus != 200 || !receipt.bytes.startsWith("%PDF-")) {
+    if (receipt == ReceiptReply::NotServed) {
         return Settlement::NotShown;
     }
     JsonObject step = commitLine(transactionId, booked, journal::kCommitted);
@@ -228,7 +281,7 @@ void Booking::recordCheck(const QString& number, const CardCheckResult& result) 
         addIfGiven(step, journal::kFaceValue, result.card->amountBase);
         addIfGiven(step, journal::kBalance, result.card->amount);
     }
-    addIfGiven(step, journal::kMessage, messageText(result.answer));
+    addIfGiven(step, journal::kMessage, service::messageText(result.answer));
     record(std::move(step));
 }
 
@@ -273,7 +326,7 @@ void Booking::recordCommit(const QString& transactionId, const BookingState& boo
     }
     JsonObject step = commitLine(transactionId, booked,
                                  result.uncertain ? journal::kNoAnswer : journal::kRefused);
-    step.add(journal::kMessage, messageText(result.answer));
+    step.add(journal::kMessage, service::messageText(result.answer));
     record(std::move(step));
 }
 

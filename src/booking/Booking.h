@@ -2,11 +2,12 @@
 
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "booking/CardInfo.h"
 #include "booking/Journal.h"
-#include "service/VoucherService.h"
+#include "booking/VoucherPort.h"
 #include "transport/Decimal.h"
 
 namespace booking {
@@ -17,12 +18,24 @@ enum class Action { Sale, Redemption };
 class CardNumber {
 public:
     static constexpr qsizetype kLength = 16;
+    // A scanned code is a web address of this many characters, the card number at its end.
+    static constexpr qsizetype kScannedAddressLength = 41;
 
     CardNumber() = default;
     explicit CardNumber(const QString& text);
 
     // Whether a typed number has the length of a card number.
     static bool isComplete(const QString& typed) { return typed.size() == kLength; }
+    // Whether typed text is the beginning of a scanned address rather than a card number.
+    static bool startsScannedAddress(const QString& typed) {
+        return typed == QLatin1String("http");
+    }
+    // Whether typed text is a whole scanned address.
+    static bool isScannedAddress(const QString& typed) {
+        return typed.size() == kScannedAddressLength;
+    }
+    // The card number that a scanned address ends with.
+    static QString numberOfScannedAddress(const QString& address) { return address.right(kLength); }
 
     const QString& text() const { return m_text; }
     // In groups of four, each followed by a blank ("1234 5678 9012 3456 ").
@@ -83,6 +96,10 @@ struct ReserveResult {
 
 struct CommitResult {
     bool committed = false;
+    // Committed as far as the service's receipt tells: its commit answer was lost or its
+    // repeat refused, but the service serves the transaction's receipt. No answer and no
+    // reference then.
+    bool confirmedByReceipt = false;
     // No answer came from the service (a dropped connection, a cut-off or unreadable answer, a
     // passed deadline): the commit may have been stored. Sending the same commit again can
     // never book twice, as it names its reserved transaction.
@@ -99,6 +116,25 @@ enum class Settlement {
     NoAnswer,  // no answer came (unreachable, dropped, or past the bound)
 };
 
+// Whether a commit whose answer was lost is sent again; asked with what the cashier is told.
+// None: never sent again.
+using RepeatQuestion = std::function<bool(const Refusal& uncertain)>;
+
+// What the till's settings say about the end of a booking.
+struct BookingOptions {
+    bool receiptPrinterChosen = false;  // a receipt printer is set (not "no printer")
+    bool closeAfterBooking = false;     // the program ends after each committed booking
+};
+
+// What follows a commit at the till.
+struct AfterCommit {
+    // The box for a booking that was not committed; none when it is committed, or when the
+    // question to repeat the commit told the cashier already.
+    std::optional<Refusal> refusal;
+    bool printReceipt = false;
+    bool closeSession = false;  // the session closed and the program ended
+};
+
 // The booking from card number to committed transaction, without any window: check the card,
 // choose the amount, reserve with the employee code, commit. Each step takes its input as
 // arguments and returns what the cashier is to see; the main window's panels and vendaria-ctl
@@ -110,7 +146,8 @@ public:
     // How long one question to the service about an uncertain booking may take.
     static constexpr std::chrono::seconds kSettleBound{10};
 
-    explicit Booking(service::VoucherService& service, BookingJournal* journal = nullptr)
+    // The port must outlive the booking.
+    explicit Booking(VoucherPort& service, BookingJournal* journal = nullptr)
         : m_service(service), m_journal(journal) {}
 
     const BookingState& state() const { return m_state; }
@@ -121,15 +158,19 @@ public:
     // a redemption needs an amount other than zero.
     std::optional<Refusal> chooseAmount(const Decimal& amount);
     // Reserves the sale or redemption with the employee code.
-    ReserveResult reserve(const QString& employeeCode);
-    // Commits the reserved booking. The booking has ended afterwards, whatever the answer.
-    CommitResult commit();
-    // Commits a transaction reserved earlier (by another run); no state is needed or kept.
-    CommitResult commitTransaction(const QString& transactionId);
-    // Sends the commit again whose answer was lost; booked is the booking as it was reserved
-    // (for the journal). A refusal shows no box of the service client: the service refuses
-    // the repeat of a commit it stored, which settle() then tells.
-    CommitResult commitAgain(const QString& transactionId, const BookingState& booked);
+    ReserveResult reserve(const EmployeeCode& employee);
+    // Sends the reserved booking's commit once. The booking has ended afterwards, whatever the
+    // answer.
+    CommitResult commitOnce();
+    // Completes the reserved booking: its commit is sent, and sent again as long as its answer
+    // is lost and askToRepeat says so; one left without an answer, or whose repeat the service
+    // refuses (as it does for a commit it stored), is settled by asking the service for its
+    // receipt. A refused repeat is worded as such. The booking has ended afterwards.
+    CommitResult completeBooking(const RepeatQuestion& askToRepeat);
+    // Completes a transaction reserved earlier (by another run) as completeBooking() does; no
+    // state is needed or kept.
+    CommitResult completeTransaction(const QString& transactionId,
+                                     const RepeatQuestion& askToRepeat);
     // Asks the service whether it stored the transaction whose commit got no answer, bounded
     // to kSettleBound, and records a commit line "committed" with "confirmation" "receipt"
     // (without a reference: the receipt's download gives none) when it did. It rests on an
@@ -142,6 +183,16 @@ public:
     void clear() { m_state = BookingState{}; }
     // Records what became of the receipt of a committed transaction: printed on printer, or not.
     void recordReceipt(const QString& transactionId, bool printed, const QString& printer);
+
+    // What the till does after a commit, as its settings say.
+    static AfterCommit afterCommit(const CommitResult& result, const BookingOptions& options);
+    // The action as the commit panel names it: "Verkaufen" or "Einlösen".
+    static QString actionCaption(Action action);
+    // The card's kind as the panel of the action names it.
+    static QString cardKindText(const CardInfo& card, Action action);
+    // The amount offered for a redemption (display text): a fixed voucher's whole balance,
+    // otherwise none ("0,00"), so that the cashier types it.
+    static QString offeredRedemption(const CardInfo& card);
 
     static Refusal incompleteCardNumber();
     static Refusal invalidCard();
@@ -160,9 +211,11 @@ public:
 
 private:
     CardCheckResult lookUpCard(const QString& number);
-    ReserveResult reserved(const service::ServiceAnswer& answer);
+    ReserveResult reserved(const ReservationReply& reply);
+    CommitResult completeCommit(const QString& transactionId, const BookingState& booked,
+                                const RepeatQuestion& askToRepeat);
     CommitResult sendCommit(const QString& transactionId, const BookingState& booked,
-                            service::ErrorBox box = service::ErrorBox::Shown);
+                            RefusalBox box);
     void recordCheck(const QString& number, const CardCheckResult& result);
     void recordReserve(const ReserveResult& result);
     void recordCommit(const QString& transactionId, const BookingState& booked,
@@ -171,7 +224,7 @@ private:
                                  const QString& outcome);
     void record(JsonObject step);
 
-    service::VoucherService& m_service;
+    VoucherPort& m_service;
     BookingJournal* m_journal;
     BookingState m_state;
 };

@@ -1,6 +1,6 @@
 #include "booking/CardInfo.h"
 
-#include "booking/AnswerFields.h"
+#include "service/AnswerText.h"
 
 namespace booking {
 
@@ -8,7 +8,7 @@ namespace {
 
 // A text that the next panel shows or books: present and not empty.
 std::optional<QString> usableText(const JsonValue& value) {
-    std::optional<QString> text = textForm(value);
+    std::optional<QString> text = service::textForm(value);
     if (text && text->isEmpty()) {
         return std::nullopt;
     }
@@ -29,7 +29,7 @@ bool readStateMembers(const JsonObject& data, CardInfo& card) {
     if (card.state == QLatin1String("invalid")) {
         return true;
     }
-    const std::optional<QString> code = textForm(data.value(QStringLiteral("code")));
+    const std::optional<QString> code = service::textForm(data.value(QStringLiteral("code")));
     if (!code) {
         return false;
     }
@@ -66,7 +66,7 @@ std::optional<CardInfo> readCardInfo(const JsonObject& answer) {
     if (data == nullptr) {
         return std::nullopt;
     }
-    const std::optional<QString> state = textForm(data->value(QStringLiteral("state")));
+    const std::optional<QString> state = service::textForm(data->value(QStringLiteral("state")));
     if (!state || !isKnownState(*state)) {
         return std::nullopt;
     }

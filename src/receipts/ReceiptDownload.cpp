@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "service/AnswerText.h"
 #include "service/CredentialMask.h"
 #include "service/VoucherService.h"
 #include "transport/Http.h"
@@ -27,14 +28,10 @@ QString refusalOf(const QString& body) {
         return {};
     }
     return QStringLiteral("Der Vendaria Dienst liefert den Beleg nicht: ") +
-           textOf(answer->value(QStringLiteral("message")));
+           service::messageText(*answer);
 }
 
 }  // namespace
-
-QString textOf(const JsonValue& value) {
-    return value.isNull() || value.isObject() || value.isArray() ? QString() : value.toText();
-}
 
 QString receiptAddress(const QString& baseUrl, const QString& transactionId,
                        const QString& sessionToken, ReceiptForm form) {

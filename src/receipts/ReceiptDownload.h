@@ -36,7 +36,4 @@ QString receiptAddress(const QString& baseUrl, const QString& transactionId,
 ReceiptDocument downloadReceipt(const service::VoucherService& api, const QString& transactionId,
                                 ReceiptForm form, std::chrono::milliseconds timeLeft);
 
-// The text form of an answer's member, or "" for one without (null, an object or an array).
-QString textOf(const JsonValue& value);
-
 }  // namespace receipts

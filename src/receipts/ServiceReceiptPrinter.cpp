@@ -10,6 +10,7 @@
 #include "receipts/DesktopFileName.h"
 #include "receipts/ReceiptDownload.h"
 #include "receipts/ReceiptMarkup.h"
+#include "service/AnswerText.h"
 #include "service/TempFile.h"
 #include "service/VoucherService.h"
 #include "settings/InstallationConfig.h"
@@ -134,9 +135,7 @@ QString ServiceReceiptPrinter::sendToSerialPrinter(const QString& text, int port
 
 bool ServiceReceiptPrinter::printThroughCups(const service::ServiceAnswer& commitAnswer,
                                              const QString& transactionId, const QString& queue) {
-    const JsonObject* data = commitAnswer.value(QStringLiteral("data")).asObject();
-    const QString reference =
-        data != nullptr ? textOf(data->value(QStringLiteral("code"))) : QString();
+    const QString reference = service::dataText(commitAnswer, QStringLiteral("code"));
     if (m_services.announcePrinting) {
         m_services.announcePrinting();
     }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "service/AnswerText.h"
 #include "service/ServiceAnswer.h"
 #include "transport/JsonValue.h"
 
@@ -12,15 +13,6 @@ inline const QString kStatus = QStringLiteral("status");
 inline const QString kMessage = QStringLiteral("message");
 inline const QString kToken = QStringLiteral("token");
 inline const QString kOk = QStringLiteral("ok");
-
-// Text form of a member; null or a container reads as "".
-inline QString textOf(const JsonValue& value) {
-    try {
-        return value.toText();
-    } catch (const JsonConversionError&) {
-        return {};
-    }
-}
 
 inline QString statusText(const JsonObject& answer) {
     return textOf(answer.value(kStatus));

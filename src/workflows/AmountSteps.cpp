@@ -13,14 +13,6 @@ namespace workflows {
 
 namespace {
 
-// The card's kind as the redeem panel names it.
-QString redeemTypeText(const booking::CardInfo& card) {
-    if (card.isVariable) {
-        return QStringLiteral("variable Gutscheinkarte");
-    }
-    return card.isStaff ? QStringLiteral("Personalkarte") : QStringLiteral("Fester Gutschein");
-}
-
 void leaveForScan(BookingFlow& flow) {
     flow.endBooking();
     flow.services().host.showPanel(PanelId::CardNumberPanel);
@@ -40,14 +32,11 @@ bool choose(BookingFlow& flow, const QString& displayText) {
 SaleStep::SaleStep(BookingFlow& flow) : m_flow(flow) {}
 
 void SaleStep::enter(const booking::CardInfo& card) {
-    SalePanel& panel = m_flow.panels().create;
+    SalePanel& panel = m_flow.panels().sale;
     m_flow.services().host.showPanel(PanelId::SalePanel);
-    const bool variable = card.isVariableVoucher();
-    panel.showCard(
-        booking::formatCardCode(card.code),
-        variable ? QStringLiteral("Variabler Gutschein") : QStringLiteral("Fester Gutschein"),
-        card.isTest);
-    if (variable) {
+    panel.showCard(booking::formatCardCode(card.code),
+                   booking::Booking::cardKindText(card, booking::Action::Sale), card.isTest);
+    if (card.isVariableVoucher()) {
         panel.askForAmount();
     } else {
         panel.showFaceValue(booking::serviceAmountToDisplayText(card.amountBase));
@@ -57,7 +46,7 @@ void SaleStep::enter(const booking::CardInfo& card) {
 }
 
 void SaleStep::next() {
-    if (choose(m_flow, m_flow.panels().create.amountText())) {
+    if (choose(m_flow, m_flow.panels().sale.amountText())) {
         m_flow.confirm().enter();
     }
 }
@@ -70,13 +59,13 @@ RedeemStep::RedeemStep(BookingFlow& flow) : m_flow(flow) {}
 
 void RedeemStep::enter(const booking::CardInfo& card) {
     RedeemPanel& panel = m_flow.panels().redeem;
-    const QString balance = booking::serviceAmountToDisplayText(card.amount);
     // The offer is in place before the panel shows: an amount typed in the booking before
     // would otherwise take the focus, and leaving it would bring back the balance.
-    panel.offerAmount(card.isFixedVoucher() ? balance : QStringLiteral("0,00"));
+    panel.offerAmount(booking::Booking::offeredRedemption(card));
     m_flow.services().host.showPanel(PanelId::RedeemPanel);
-    panel.showCard(booking::formatCardCode(card.code), redeemTypeText(card), card.isTest);
-    panel.showBalance(balance);
+    panel.showCard(booking::formatCardCode(card.code),
+                   booking::Booking::cardKindText(card, booking::Action::Redemption), card.isTest);
+    panel.showBalance(booking::serviceAmountToDisplayText(card.amount));
     m_flow.services().host.processPendingEvents();
     panel.focusRedeemButton();
 }

@@ -16,10 +16,12 @@ namespace workflows {
 BookingFlow::BookingFlow(BookingPanels panels, BookingServices services)
     : m_panels(panels),
       m_services(std::move(services)),
-      m_booking(m_services.api, m_services.journal),
+      m_port(m_services.api),
+      m_booking(m_port, m_services.journal),
       m_guard(std::make_unique<InputGuard>(
-          *panels.scan.window(), std::vector<const QWidget*>{&panels.create, &panels.redeem,
-                                                             &panels.user, &panels.commit})),
+          *panels.cardNumber.window(),
+          std::vector<const QWidget*>{&panels.sale, &panels.redeem, &panels.employeeCode,
+                                      &panels.commit})),
       m_cardCheck(std::make_unique<CardCheck>(*this)),
       m_sale(std::make_unique<SaleStep>(*this)),
       m_redeem(std::make_unique<RedeemStep>(*this)),
@@ -31,8 +33,8 @@ BookingFlow::BookingFlow(BookingPanels panels, BookingServices services)
 BookingFlow::~BookingFlow() = default;
 
 void BookingFlow::endBooking() {
-    m_panels.scan.clear();
-    m_panels.user.clear();
+    m_panels.cardNumber.clear();
+    m_panels.employeeCode.clear();
     m_booking.clear();
 }
 
@@ -40,16 +42,17 @@ void BookingFlow::connectPanels() {
     auto on = [this](auto* panel, auto signal, auto handler) {
         connect(panel, signal, this, handler);
     };
-    on(&m_panels.scan, &CardNumberPanel::nextRequested, [this] { m_cardCheck->checkCard(); });
-    on(&m_panels.scan, &CardNumberPanel::addressScanned,
+    on(&m_panels.cardNumber, &CardNumberPanel::nextRequested, [this] { m_cardCheck->checkCard(); });
+    on(&m_panels.cardNumber, &CardNumberPanel::addressScanned,
        [this](int index) { m_cardCheck->takeScannedAddress(index); });
-    on(&m_panels.create, &SalePanel::sellRequested, [this] { m_sale->next(); });
-    on(&m_panels.create, &SalePanel::backRequested, [this] { m_sale->back(); });
+    on(&m_panels.sale, &SalePanel::sellRequested, [this] { m_sale->next(); });
+    on(&m_panels.sale, &SalePanel::backRequested, [this] { m_sale->back(); });
     on(&m_panels.redeem, &RedeemPanel::redeemRequested, [this] { m_redeem->next(); });
     on(&m_panels.redeem, &RedeemPanel::backRequested, [this] { m_redeem->back(); });
-    on(&m_panels.user, &EmployeeCodePanel::nextRequested, [this] { m_confirm->confirmBooking(); });
-    on(&m_panels.user, &EmployeeCodePanel::backRequested, [this] { m_confirm->back(); });
-    on(&m_panels.commit, &CommitPanel::commitRequested, [this] { m_commit->commitTransaction(); });
+    on(&m_panels.employeeCode, &EmployeeCodePanel::nextRequested,
+       [this] { m_confirm->confirmBooking(); });
+    on(&m_panels.employeeCode, &EmployeeCodePanel::backRequested, [this] { m_confirm->back(); });
+    on(&m_panels.commit, &CommitPanel::commitRequested, [this] { m_commit->completeBooking(); });
     on(&m_panels.commit, &CommitPanel::backRequested, [this] { m_commit->back(); });
 }
 

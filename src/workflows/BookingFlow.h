@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "booking/Booking.h"
+#include "booking/ServicePort.h"
 #include "workflows/BookingServices.h"
 
 namespace workflows {
@@ -47,6 +48,7 @@ private:
 
     BookingPanels m_panels;
     BookingServices m_services;
+    booking::ServicePort m_port;
     booking::Booking m_booking;
     std::unique_ptr<InputGuard> m_guard;
     std::unique_ptr<CardCheck> m_cardCheck;

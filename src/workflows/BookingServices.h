@@ -39,10 +39,10 @@ struct BookingServices {
 
 // The five booking panels of the main window.
 struct BookingPanels {
-    CardNumberPanel& scan;
-    SalePanel& create;
+    CardNumberPanel& cardNumber;
+    SalePanel& sale;
     RedeemPanel& redeem;
-    EmployeeCodePanel& user;
+    EmployeeCodePanel& employeeCode;
     CommitPanel& commit;
 };
 

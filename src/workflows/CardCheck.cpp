@@ -25,7 +25,7 @@ CardCheck::CardCheck(BookingFlow& flow) : m_flow(flow) {}
 void CardCheck::checkCard() {
     InputGuard::Busy busy(m_flow.guard());
     const BookingServices& services = m_flow.services();
-    CardNumberPanel& panel = m_flow.panels().scan;
+    CardNumberPanel& panel = m_flow.panels().cardNumber;
     const QString number = panel.cardNumber();
     if (!booking::CardNumber::isComplete(number)) {
         showRefusal(services.prompt, booking::Booking::incompleteCardNumber());
@@ -61,7 +61,7 @@ void CardCheck::takeScannedAddress(int index) {
     // Enter or Tab) must not act on the panels.
     InputGuard::Busy busy(m_flow.guard());
     m_flow.guard().expectScannerSuffix();
-    CardNumberPanel& panel = m_flow.panels().scan;
+    CardNumberPanel& panel = m_flow.panels().cardNumber;
     PanelHost& host = m_flow.services().host;
     panel.fillFromAddress(index);
     const bool typedIntoCapture = index == CardNumberPanel::kCaptureBox;

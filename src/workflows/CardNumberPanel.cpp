@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "booking/Booking.h"
 #include "ui/Button.h"
 #include "ui/ClickableLabel.h"
 #include "ui/EnterKey.h"
@@ -12,8 +13,6 @@ namespace workflows {
 namespace {
 
 constexpr qsizetype kGroupLength = 4;
-constexpr qsizetype kCardNumberLength = 16;
-constexpr qsizetype kScannedAddressLength = 41;
 
 }  // namespace
 
@@ -87,7 +86,7 @@ bool CardNumberPanel::eventFilter(QObject* watched, QEvent* event) {
 
 // A scanner types the address into the first box: its "http" opens the capture box.
 void CardNumberPanel::onCardBoxKeyReleased(int index) {
-    if (index == 0 && m_cardNumberBoxes.box(0)->text() == QLatin1String("http")) {
+    if (index == 0 && booking::CardNumber::startsScannedAddress(m_cardNumberBoxes.box(0)->text())) {
         startAddressCapture();
     }
 }
@@ -102,13 +101,14 @@ void CardNumberPanel::startAddressCapture() {
 }
 
 void CardNumberPanel::onCardBoxEdited(int index) {
-    if (m_cardNumberBoxes.box(index)->text().size() == kScannedAddressLength) {
+    if (booking::CardNumber::isScannedAddress(m_cardNumberBoxes.box(index)->text())) {
         emit addressScanned(index);
     }
 }
 
 void CardNumberPanel::fillFromAddress(int index) {
-    const QString number = m_cardNumberBoxes.box(index)->text().right(kCardNumberLength);
+    const QString number =
+        booking::CardNumber::numberOfScannedAddress(m_cardNumberBoxes.box(index)->text());
     m_cardNumberBoxes.box(kCaptureBox)->setText(number);
     for (int i = 0; i < BoxRow::kInputBoxes; ++i) {
         m_cardNumberBoxes.box(i)->setText(number.mid(i * kGroupLength, kGroupLength));

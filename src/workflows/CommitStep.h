@@ -5,26 +5,29 @@
 #include "service/ServiceAnswer.h"
 
 namespace booking {
-struct CommitResult;
-struct BookingState;
+struct Refusal;
 }  // namespace booking
+
+namespace settings {
+class PrinterChoice;
+}
 
 namespace workflows {
 
 class BookingFlow;
 
-// The commit panel's step: completes the reserved transaction, prints the receipt and reports
-// the booking reference. A commit whose answer is lost may be sent again; one that stays
-// without an answer, or whose repeat is refused, is settled by asking the service whether it
-// has the booking: when it has, the booking ends as committed (receipt and "Erfolgreich").
+// The commit panel's step: the booking core completes the reserved transaction (the cashier
+// answers whether a commit whose answer was lost is sent again); the step then shows what the
+// core decided: the refusal, or the receipt, "Erfolgreich" and the end of the program when the
+// settings say so.
 class CommitStep {
 public:
     explicit CommitStep(BookingFlow& flow);
 
     // Shows what was booked: the action's caption ("Verkaufen", "Einlösen") and the amount.
     void enter(const QString& actionCaption, const QString& amountText);
-    // The commit button.
-    void commitTransaction();
+    // The commit button: the booking completed in the core, then its receipt and box.
+    void completeBooking();
     // "Zurück": the employee code again; the service is not told.
     void back();
     // The receipt printer's sign that a PDF receipt is under way: the commit button reads
@@ -32,10 +35,9 @@ public:
     void announcePrinting();
 
 private:
-    bool askToRepeat(const booking::CommitResult& result);
-    bool settled(const booking::BookingState& booked);
-    void printReceipt(const service::ServiceAnswer& commitAnswer, const QString& transactionId);
-    void finishAfterSuccess();
+    bool askToRepeat(const booking::Refusal& uncertain);
+    void printReceipt(const service::ServiceAnswer& commitAnswer, const QString& transactionId,
+                      const settings::PrinterChoice& printer);
 
     BookingFlow& m_flow;
 };

@@ -29,10 +29,10 @@ void ConfirmStep::enter() {
 
 void ConfirmStep::confirmBooking() {
     InputGuard::Busy busy(m_flow.guard());
-    EmployeeCodePanel& panel = m_flow.panels().user;
+    EmployeeCodePanel& panel = m_flow.panels().employeeCode;
     const BookingServices& services = m_flow.services();
     const booking::Action action = m_flow.booking().state().action;
-    const booking::ReserveResult result = m_flow.booking().reserve(panel.employeeCode());
+    const booking::ReserveResult result = m_flow.booking().reserve({panel.employeeCode()});
     switch (result.outcome) {
         case Outcome::Incomplete:
             services.prompt.error(result.refusal.text, result.refusal.title);
@@ -49,8 +49,7 @@ void ConfirmStep::confirmBooking() {
             break;
         case Outcome::Reserved:
             m_flow.guard().answerArrived();
-            m_flow.commit().enter(action == booking::Action::Sale ? QStringLiteral("Verkaufen")
-                                                                  : QStringLiteral("Einlösen"),
+            m_flow.commit().enter(booking::Booking::actionCaption(action),
                                   booking::serviceAmountToDisplayText(result.bookedAmount));
             break;
     }

@@ -4,8 +4,10 @@
 #include <QSaveFile>
 
 #include "booking/Booking.h"
+#include "booking/ServicePort.h"
 #include "receipts/ReceiptDownload.h"
 #include "receipts/ServiceReceiptPrinter.h"
+#include "service/AnswerText.h"
 #include "service/CredentialMask.h"
 #include "settings/PrinterChoice.h"
 #include "settings/SignOffSteps.h"
@@ -50,7 +52,7 @@ ServiceAnswer answerOfFlag(const service::VoucherService& api, const QString& no
 
 ServiceAnswer ping(service::VoucherService& api) {
     const ServiceAnswer login = api.openSession();
-    if (!succeeded(login)) {
+    if (!service::statusIsOk(login)) {
         return login;
     }
     return api.pingSession().value_or(login);
@@ -77,7 +79,8 @@ QString wrongCardText(booking::CardCheckResult::Outcome outcome) {
 ServiceAnswer book(service::VoucherService& api, const Command& command,
                    const QString& employeeCode, booking::BookingJournal* journal) {
     using Outcome = booking::CardCheckResult::Outcome;
-    booking::Booking booking(api, journal);
+    booking::ServicePort port(api);
+    booking::Booking booking(port, journal);
     const booking::CardCheckResult check = booking.checkCard(command.argument);
     const Outcome wanted = command.kind == Kind::Activate ? Outcome::Sale : Outcome::Redemption;
     if (check.outcome != wanted) {
@@ -88,17 +91,23 @@ ServiceAnswer book(service::VoucherService& api, const Command& command,
     if (const auto refusal = booking.chooseAmount(command.amount)) {
         return refusalAnswer(*refusal);
     }
-    const booking::ReserveResult reserved = booking.reserve(employeeCode);
+    const booking::ReserveResult reserved = booking.reserve({employeeCode});
     if (reserved.outcome != booking::ReserveResult::Outcome::Reserved) {
         return refusalAnswer(reserved.refusal);
     }
     return reserved.answer;
 }
 
-ServiceAnswer commit(service::VoucherService& api, const QString& transactionId,
-                     booking::BookingJournal* journal) {
+// commit: completed as the terminal completes a booking, whose cashier does not send a commit
+// again here; a commit without an answer is settled by asking for its receipt.
+ServiceAnswer completeReservation(service::VoucherService& api, const QString& transactionId,
+                                  booking::BookingJournal* journal) {
+    booking::ServicePort port(api);
     const booking::CommitResult result =
-        booking::Booking(api, journal).commitTransaction(transactionId);
+        booking::Booking(port, journal).completeTransaction(transactionId, {});
+    if (result.confirmedByReceipt) {
+        return ownAnswer(QStringLiteral("ok"), booking::Booking::committedText(result.reference));
+    }
     // Without an answer the commit may be stored: said so, with the id to commit again.
     const bool ownWords = result.answer.isEmpty() || result.uncertain;
     return ownWords ? refusalAnswer(result.refusal) : result.answer;
@@ -171,7 +180,7 @@ ServiceAnswer receipt(service::VoucherService& api, const Command& command,
                              QStringLiteral(" Mit --output DATEI wird er in DATEI gespeichert."));
     }
     const ServiceAnswer login = api.openSession();
-    if (!succeeded(login)) {
+    if (!service::statusIsOk(login)) {
         return login;
     }
     return command.outputFile.isEmpty() ? printReceipt(command, output, login)
@@ -179,11 +188,6 @@ ServiceAnswer receipt(service::VoucherService& api, const Command& command,
 }
 
 }  // namespace
-
-bool succeeded(const ServiceAnswer& answer) {
-    const JsonValue& status = answer.value(QStringLiteral("status"));
-    return status.isText() && status.toText() == QLatin1String("ok");
-}
 
 bool Command::needsSecret() const {
     return kind == Kind::Register || kind == Kind::Activate || kind == Kind::Redeem;
@@ -302,7 +306,7 @@ ServiceAnswer runCommand(service::VoucherService& api, const Command& command,
             answer = book(api, command, secret, journal);
             break;
         case Kind::Commit:
-            answer = commit(api, command.argument, journal);
+            answer = completeReservation(api, command.argument, journal);
             break;
         case Kind::Receipt:
             answer = receipt(api, command, receipts);

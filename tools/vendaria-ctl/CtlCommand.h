@@ -70,9 +70,6 @@ service::ServiceAnswer runCommand(service::VoucherService& api, const Command& c
                                   const ReceiptOutput& receipts,
                                   booking::BookingJournal* journal = nullptr);
 
-// Whether the answer's status is exactly the text "ok".
-bool succeeded(const service::ServiceAnswer& answer);
-
 // The answer as printed: JSON text with every token masked.
 QString printable(const service::ServiceAnswer& answer);
 

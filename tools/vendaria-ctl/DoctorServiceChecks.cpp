@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/Clock.h"
+#include "service/AnswerText.h"
 #include "settings/MachineSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SystemCodes.h"
@@ -15,13 +16,6 @@ namespace ctl::doctor {
 namespace {
 
 using Outcome = Http::Probe::Outcome;
-
-// A member of a service answer as text; null, an object or an array read as "" (the service
-// may send any of them where a text is expected).
-QString memberText(const JsonObject& answer, const QString& name) {
-    const JsonValue& value = answer.value(name);
-    return value.isNull() || value.isObject() || value.isArray() ? QString() : value.toText();
-}
 
 QString registerAgain() {
     return QStringLiteral(
@@ -171,7 +165,7 @@ void checkDevice(Examination& e) {
     service::VoucherService& api = e.stack.api();
     const bool known = api.deviceCheck();
     const JsonObject& answer = api.lastAnswer();
-    const QString message = memberText(answer, QStringLiteral("message"));
+    const QString message = service::messageText(answer);
     if (!known) {
         e.add(fault(check,
                     QStringLiteral("der Dienst bestätigt das Gerät nicht: %1")
@@ -179,7 +173,8 @@ void checkDevice(Examination& e) {
                     registerAgain()));
         return;
     }
-    const bool notice = memberText(answer, QStringLiteral("code")) != QLatin1String("ok");
+    const bool notice =
+        service::textOf(answer.value(QStringLiteral("code"))) != QLatin1String("ok");
     e.add(ok(check, notice ? QStringLiteral("der Dienst kennt das Gerät; Hinweis: %1").arg(message)
                            : QStringLiteral("der Dienst kennt das Gerät")));
 }

@@ -19,6 +19,7 @@
 #include "booking/FileJournal.h"
 #include "booking/Journal.h"
 #include "booking/JournalReport.h"
+#include "booking/ServicePort.h"
 #include "booking/Settling.h"
 #include "cli/StandardOptions.h"
 #include "platform/CoreDumps.h"
@@ -29,6 +30,7 @@
 #include "platform/linux/SysfsSerialPortProbe.h"
 #include "platform/linux/UnixGroupMembership.h"
 #include "receipts/ServiceReceiptPrinter.h"
+#include "service/AnswerText.h"
 #include "service/ServiceStack.h"
 #include "service/UncaughtException.h"
 #include "settings/InstallationConfig.h"
@@ -149,7 +151,8 @@ booking::SettleTally settleJournal(const platform::SettingsLocations& locations,
     const platform::SystemClock clock;
     booking::FileJournal journal(locations, clock, QStringLiteral("vendaria-ctl"),
                                  journalFailureReport(prompt));
-    booking::Booking core(stack.api(), &journal);
+    booking::ServicePort port(stack.api());
+    booking::Booking core(port, &journal);
     const booking::SettleTally tally = booking::settleUncertainBookings(core, report);
     stack.api().closeSession();
     return tally;
@@ -200,14 +203,14 @@ int metrics(const std::optional<ctl::MetricsRequest>& request) {
 // The answer on stdout; exit status 0 only for status "ok".
 int report(const service::ServiceAnswer& answer) {
     std::fputs((ctl::printable(answer) + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
-    return ctl::succeeded(answer) ? 0 : 1;
+    return service::statusIsOk(answer) ? 0 : 1;
 }
 
 // vendaria-ctl signoff: the answer on stdout, a failure also as a message on stderr.
 int signOff() {
     const service::ServiceAnswer answer =
         ctl::signOffMachine(platform::SettingsLocations::fromEnvironment());
-    if (!ctl::succeeded(answer)) {
+    if (!service::statusIsOk(answer)) {
         ctl::StderrPrompt().error(answer.value(QStringLiteral("message")).toText(),
                                   QStringLiteral("Gerät abmelden"));
     }

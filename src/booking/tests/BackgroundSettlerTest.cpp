@@ -11,6 +11,7 @@
 #include "booking/FileJournal.h"
 #include "booking/Journal.h"
 #include "booking/JournalReport.h"
+#include "booking/ServicePort.h"
 #include "support/ServiceRig.h"
 #include "support/ShiftedClock.h"
 #include "support/SimulatorFixture.h"
@@ -34,15 +35,16 @@ protected:
 
     // A sale of the card whose commit answer is lost by the fault; its transaction id.
     QString uncertainSale(const char* card, const char* amountText, sim::FaultKind fault) {
-        booking::Booking core(rig.api, &journal);
+        booking::ServicePort port(rig.api);
+        booking::Booking core(port, &journal);
         EXPECT_NE(core.checkCard(q(card)).card, std::nullopt);
         EXPECT_EQ(core.chooseAmount(*Decimal::parse(QString::fromLatin1(amountText))),
                   std::nullopt);
-        EXPECT_EQ(core.reserve(q(Demo::employeeCodes[0])).outcome,
+        EXPECT_EQ(core.reserve({q(Demo::employeeCodes[0])}).outcome,
                   booking::ReserveResult::Outcome::Reserved);
         const QString id = core.state().transactionId;
         injectFault("transactions/" + id.toStdString(), fault, 1, "PUT");
-        EXPECT_TRUE(core.commit().uncertain);
+        EXPECT_TRUE(core.commitOnce().uncertain);
         return id;
     }
 

@@ -8,6 +8,7 @@
 
 #include "booking/AmountText.h"
 #include "booking/Booking.h"
+#include "booking/ServicePort.h"
 #include "support/ServiceRig.h"
 #include "support/SimulatorFixture.h"
 #include "transport/JsonWriter.h"
@@ -69,7 +70,8 @@ protected:
     }
 
     testsupport::ServiceRig rig;
-    Booking booking{rig.api};
+    booking::ServicePort port{rig.api};
+    Booking booking{port};
 };
 
 struct CheckCase {
@@ -118,7 +120,9 @@ TEST_F(BookingCoreTest, AnIncompleteNumberIsRefusedWithoutARequest) {
     for (const char* typed : {"", "100000000000000", "10000000000000011"}) {
         const CardCheckResult result = booking.checkCard(q(typed));
         EXPECT_EQ(result.outcome, Outcome::Incomplete) << typed;
-        EXPECT_EQ(result.refusal.text, Booking::incompleteCardNumber().text);
+        EXPECT_EQ(result.refusal.text,
+                  q("Die Gutscheinnummer wurde nicht vollständig eingegeben."));
+        EXPECT_EQ(result.refusal.title, q("Eingabe unvollständig"));
     }
     EXPECT_EQ(requestsTo("cards/"), 0u);
 }
@@ -159,7 +163,7 @@ TEST_P(AmountChoice, KeepsWhatTheCardsKindAllows) {
     EXPECT_EQ(refusal.has_value(), c.refused);
     EXPECT_EQ(booking.state().amountChosen, !c.refused);
     if (c.refused) {
-        EXPECT_EQ(refusal->text, Booking::missingRedeemAmount().text);
+        EXPECT_EQ(refusal->text, q("Bitte geben Sie den Einlöse-Betrag ein."));
     } else {
         EXPECT_EQ(booking.state().amount.toString(), q(c.booked));
     }
@@ -178,17 +182,18 @@ INSTANTIATE_TEST_SUITE_P(
         AmountCase{Demo::staffActive, "", true, ""}));
 
 TEST_F(BookingCoreTest, NothingIsChosenOrReservedBeforeACardIsChecked) {
-    EXPECT_EQ(booking.chooseAmount(amount("5,00"))->text, Booking::nothingToBook().text);
-    EXPECT_EQ(booking.reserve(q("1234")).outcome, ReserveResult::Outcome::Incomplete);
+    EXPECT_EQ(booking.chooseAmount(amount("5,00"))->text,
+              q("Bitte prüfen Sie zuerst die Karte und wählen Sie den Betrag."));
+    EXPECT_EQ(booking.reserve({q("1234")}).outcome, ReserveResult::Outcome::Incomplete);
     EXPECT_EQ(requestsTo("cards/"), 0u);
 }
 
 TEST_F(BookingCoreTest, AnEmployeeCodeOfOtherThanFourCharactersSendsNothing) {
     prepare(Demo::fixedInactive, "0,00");
     for (const char* code : {"", "123", "12345"}) {
-        const ReserveResult result = booking.reserve(q(code));
+        const ReserveResult result = booking.reserve({q(code)});
         EXPECT_EQ(result.outcome, ReserveResult::Outcome::Incomplete) << code;
-        EXPECT_EQ(result.refusal.text, Booking::incompleteEmployeeCode().text);
+        EXPECT_EQ(result.refusal.text, q("Ihr Mitarbeiterkennwort ist unvollständig"));
     }
     EXPECT_TRUE(journalFor(std::string("cards/") + Demo::fixedInactive + "/activate").empty());
 }
@@ -212,7 +217,7 @@ class ReserveAndCommit : public BookingCoreTest,
 TEST_P(ReserveAndCommit, BooksTheChosenAmountOnce) {
     const ReserveCase& c = GetParam();
     prepare(c.card, c.given);
-    const ReserveResult reserved = booking.reserve(q(Demo::employeeCodes[0]));
+    const ReserveResult reserved = booking.reserve({q(Demo::employeeCodes[0])});
     ASSERT_EQ(reserved.outcome, ReserveResult::Outcome::Reserved)
         << reserved.refusal.text.toStdString();
     EXPECT_EQ(sentParam(c.card, c.action, c.amountParam), c.sentAmount);
@@ -220,14 +225,14 @@ TEST_P(ReserveAndCommit, BooksTheChosenAmountOnce) {
     const QString id = booking.state().transactionId;
     ASSERT_FALSE(id.isEmpty());
 
-    const booking::CommitResult committed = booking.commit();
+    const booking::CommitResult committed = booking.commitOnce();
     EXPECT_TRUE(committed.committed) << committed.refusal.text.toStdString();
     EXPECT_FALSE(committed.reference.isEmpty());
     EXPECT_EQ(journalFor("transactions/" + id.toStdString(), "PUT").size(), 1u);
     // The booking has ended: nothing of it is left to be committed again.
     EXPECT_TRUE(booking.state().transactionId.isEmpty());
     EXPECT_TRUE(booking.state().card.isEmpty());
-    EXPECT_FALSE(booking.commit().committed);
+    EXPECT_FALSE(booking.commitOnce().committed);
     EXPECT_EQ(journalFor("transactions/" + id.toStdString(), "PUT").size(), 1u);
 }
 
@@ -241,10 +246,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BookingCoreTest, ARefusedReservationKeepsTheCardAndSaysWhy) {
     prepare(Demo::fixedInactive, "0,00");
-    const ReserveResult result = booking.reserve(q("9999"));
+    const ReserveResult result = booking.reserve({q("9999")});
     EXPECT_EQ(result.outcome, ReserveResult::Outcome::Refused);
-    EXPECT_TRUE(
-        result.refusal.text.startsWith(Booking::refusedBooking(Action::Sale, {}).text.trimmed()));
+    EXPECT_TRUE(result.refusal.text.startsWith(
+        q("Die Aufladung der Karte konnte NICHT erfolgreich abgeschlossen werden.\r\n\r\n")))
+        << result.refusal.text.toStdString();
     EXPECT_EQ(result.refusal.title, q("Nicht erfolgreich"));
     EXPECT_TRUE(booking.state().transactionId.isEmpty());
     EXPECT_EQ(booking.state().card.text(), q(Demo::fixedInactive));
@@ -252,18 +258,22 @@ TEST_F(BookingCoreTest, ARefusedReservationKeepsTheCardAndSaysWhy) {
 
 TEST_F(BookingCoreTest, ACommitTheServiceRefusesIsReportedAsFailed) {
     prepare(Demo::fixedActive, "1,00");
-    ASSERT_EQ(booking.reserve(q(Demo::employeeCodes[0])).outcome, ReserveResult::Outcome::Reserved);
+    ASSERT_EQ(booking.reserve({q(Demo::employeeCodes[0])}).outcome,
+              ReserveResult::Outcome::Reserved);
     const QString id = booking.state().transactionId;
     injectFault("transactions/" + id.toStdString(), sim::FaultKind::StatusError, 1, "PUT");
-    const booking::CommitResult result = booking.commit();
+    const booking::CommitResult result = booking.commitOnce();
     EXPECT_FALSE(result.committed);
-    EXPECT_EQ(result.refusal.title, Booking::failedCommit({}).title);
+    EXPECT_EQ(result.refusal.title, q("Fehlgeschlagen"));
+    EXPECT_TRUE(result.refusal.text.startsWith(
+        q("Die Buchung der Karte konnte NICHT erfolgreich abgeschlossen werden.\r\n\r\n")))
+        << result.refusal.text.toStdString();
     EXPECT_TRUE(result.reference.isEmpty());
 }
 
 TEST_F(BookingCoreTest, ATransactionIdWithoutTextIsNotSent) {
     for (const char* id : {"", "  "}) {
-        EXPECT_FALSE(booking.commitTransaction(q(id)).committed) << id;
+        EXPECT_FALSE(booking.completeTransaction(q(id), {}).committed) << id;
     }
     EXPECT_EQ(requestsTo("transactions/"), 0u);
 }
@@ -287,11 +297,12 @@ class LostCommitAnswer : public BookingCoreTest,
 TEST_P(LostCommitAnswer, IsUncertainAndTheRepeatSettlesIt) {
     const LostAnswerCase& c = GetParam();
     prepare(Demo::fixedActive, "1,00");
-    ASSERT_EQ(booking.reserve(q(Demo::employeeCodes[0])).outcome, ReserveResult::Outcome::Reserved);
+    ASSERT_EQ(booking.reserve({q(Demo::employeeCodes[0])}).outcome,
+              ReserveResult::Outcome::Reserved);
     const QString id = booking.state().transactionId;
     injectFault("transactions/" + id.toStdString(), c.fault, 1, "PUT");
 
-    const booking::CommitResult first = booking.commit();
+    const booking::CommitResult first = booking.commitOnce();
     EXPECT_FALSE(first.committed);
     EXPECT_EQ(first.uncertain, c.uncertain);
     EXPECT_EQ(stored(id), c.stored);
@@ -301,7 +312,7 @@ TEST_P(LostCommitAnswer, IsUncertainAndTheRepeatSettlesIt) {
     }
 
     // The same commit again never books twice: stored once, or refused as stored already.
-    const booking::CommitResult again = booking.commitTransaction(id);
+    const booking::CommitResult again = booking.completeTransaction(id, {});
     EXPECT_EQ(again.committed, !c.stored);
     EXPECT_FALSE(again.uncertain);
     EXPECT_TRUE(stored(id));
@@ -346,7 +357,7 @@ public:
 class JournalTest : public BookingCoreTest {
 protected:
     RecordingJournal journal;
-    Booking journaled{rig.api, &journal};
+    Booking journaled{port, &journal};
 
     // Every step as JSON text, for looking for what must never be there.
     QString allSteps() const {
@@ -361,10 +372,10 @@ protected:
 TEST_F(JournalTest, ASaleRecordsItsCheckReservationAndCommit) {
     ASSERT_EQ(journaled.checkCard(q(Demo::variableInactive)).outcome, Outcome::Sale);
     ASSERT_EQ(journaled.chooseAmount(amount("7,50")), std::nullopt);
-    ASSERT_EQ(journaled.reserve(q(Demo::employeeCodes[1])).outcome,
+    ASSERT_EQ(journaled.reserve({q(Demo::employeeCodes[1])}).outcome,
               ReserveResult::Outcome::Reserved);
     const QString id = journaled.state().transactionId;
-    const booking::CommitResult committed = journaled.commit();
+    const booking::CommitResult committed = journaled.commitOnce();
     ASSERT_TRUE(committed.committed);
     journaled.recordReceipt(id, false, q("Bondrucker"));
 
@@ -402,12 +413,12 @@ TEST_F(JournalTest, RefusalsAndALostAnswerAreRecordedAsSuch) {
     EXPECT_EQ(journaled.checkCard(q(Demo::blocked)).outcome, Outcome::Refused);
     ASSERT_EQ(journaled.checkCard(q(Demo::fixedActive)).outcome, Outcome::Redemption);
     ASSERT_EQ(journaled.chooseAmount(amount("2,00")), std::nullopt);
-    EXPECT_EQ(journaled.reserve(q("9999")).outcome, ReserveResult::Outcome::Refused);
-    ASSERT_EQ(journaled.reserve(q(Demo::employeeCodes[0])).outcome,
+    EXPECT_EQ(journaled.reserve({q("9999")}).outcome, ReserveResult::Outcome::Refused);
+    ASSERT_EQ(journaled.reserve({q(Demo::employeeCodes[0])}).outcome,
               ReserveResult::Outcome::Reserved);
     const QString id = journaled.state().transactionId;
     injectFault("transactions/" + id.toStdString(), sim::FaultKind::CutOffAnswer, 1, "PUT");
-    EXPECT_TRUE(journaled.commit().uncertain);
+    EXPECT_TRUE(journaled.commitOnce().uncertain);
 
     ASSERT_EQ(journal.steps.size(), 6u);
     EXPECT_EQ(journal.members(0, {q("step"), q("outcome")}),
@@ -420,7 +431,7 @@ TEST_F(JournalTest, RefusalsAndALostAnswerAreRecordedAsSuch) {
     EXPECT_EQ(journal.members(5, {q("step"), q("transaction"), q("outcome")}),
               (QStringList{q("\"commit\""), q("\"") + id + q("\""), q("\"no answer\"")}));
     // A booking the core refused before sending is not recorded: nothing happened.
-    EXPECT_EQ(journaled.reserve(q("12")).outcome, ReserveResult::Outcome::Incomplete);
+    EXPECT_EQ(journaled.reserve({q("12")}).outcome, ReserveResult::Outcome::Incomplete);
     EXPECT_EQ(journal.steps.size(), 6u);
 }
 
@@ -431,7 +442,7 @@ class GatewayAnswerToCommit : public JournalTest, public ::testing::WithParamInt
 TEST_P(GatewayAnswerToCommit, LeavesTheStoredCommitUncertainNotRefused) {
     ASSERT_EQ(journaled.checkCard(q(Demo::fixedActive)).outcome, Outcome::Redemption);
     ASSERT_EQ(journaled.chooseAmount(amount("1,00")), std::nullopt);
-    ASSERT_EQ(journaled.reserve(q(Demo::employeeCodes[0])).outcome,
+    ASSERT_EQ(journaled.reserve({q(Demo::employeeCodes[0])}).outcome,
               ReserveResult::Outcome::Reserved);
     const QString id = journaled.state().transactionId;
     sim::Fault gateway;
@@ -439,7 +450,7 @@ TEST_P(GatewayAnswerToCommit, LeavesTheStoredCommitUncertainNotRefused) {
     gateway.httpStatus = GetParam();
     injectFault("transactions/" + id.toStdString(), gateway, "PUT");
 
-    const booking::CommitResult result = journaled.commit();
+    const booking::CommitResult result = journaled.commitOnce();
 
     EXPECT_TRUE(stored(id));
     EXPECT_FALSE(result.committed);
@@ -459,7 +470,7 @@ INSTANTIATE_TEST_SUITE_P(HttpStatus, GatewayAnswerToCommit, ::testing::Values(50
 TEST_F(JournalTest, TheCommitIsRecordedAsSentBeforeItGoesOut) {
     ASSERT_EQ(journaled.checkCard(q(Demo::fixedInactive)).outcome, Outcome::Sale);
     ASSERT_EQ(journaled.chooseAmount(Decimal()), std::nullopt);
-    ASSERT_EQ(journaled.reserve(q(Demo::employeeCodes[0])).outcome,
+    ASSERT_EQ(journaled.reserve({q(Demo::employeeCodes[0])}).outcome,
               ReserveResult::Outcome::Reserved);
     const std::string path = "transactions/" + journaled.state().transactionId.toStdString();
     QStringList outcomesWithCommitsSent;
@@ -468,7 +479,7 @@ TEST_F(JournalTest, TheCommitIsRecordedAsSentBeforeItGoesOut) {
                                        QString::number(journalFor(path, "PUT").size());
     };
 
-    ASSERT_TRUE(journaled.commit().committed);
+    ASSERT_TRUE(journaled.commitOnce().committed);
 
     EXPECT_EQ(outcomesWithCommitsSent, (QStringList{q("sent0"), q("committed1")}));
 }
@@ -503,12 +514,12 @@ TEST_P(SettleTest, RecordsTheCommitOnlyWhenTheServiceServesItsReceipt) {
     const SettleCase& c = GetParam();
     ASSERT_EQ(journaled.checkCard(q(Demo::variableInactive)).outcome, Outcome::Sale);
     ASSERT_EQ(journaled.chooseAmount(amount("12,34")), std::nullopt);
-    ASSERT_EQ(journaled.reserve(q(Demo::employeeCodes[0])).outcome,
+    ASSERT_EQ(journaled.reserve({q(Demo::employeeCodes[0])}).outcome,
               ReserveResult::Outcome::Reserved);
     const booking::BookingState booked = journaled.state();
     const QString id = booked.transactionId;
     injectFault("transactions/" + id.toStdString(), c.lostAnswer, 1, "PUT");
-    ASSERT_TRUE(journaled.commit().uncertain);
+    ASSERT_TRUE(journaled.commitOnce().uncertain);
     if (c.receiptFault) {
         injectFault("transactions/" + id.toStdString() + "/print", *c.receiptFault, "GET");
     }

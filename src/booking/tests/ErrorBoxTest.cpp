@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "booking/Booking.h"
+#include "booking/ServicePort.h"
 #include "platform/linux/PosixProcessRunner.h"
 #include "service/ServiceStack.h"
 #include "service/tests/ServiceTestSupport.h"
@@ -48,7 +49,7 @@ protected:
         EXPECT_EQ(m_booking.checkCard(q(Demo::fixedInactive)).outcome,
                   booking::CardCheckResult::Outcome::Sale);
         EXPECT_EQ(m_booking.chooseAmount(Decimal()), std::nullopt);
-        EXPECT_EQ(m_booking.reserve(q(Demo::employeeCodes[0])).outcome,
+        EXPECT_EQ(m_booking.reserve({q(Demo::employeeCodes[0])}).outcome,
                   booking::ReserveResult::Outcome::Reserved);
         const QString id = m_booking.state().transactionId;
         injectFault("transactions/" + id.toStdString(), sim::FaultKind::StatusError, 1, "PUT");
@@ -61,7 +62,8 @@ protected:
     platform::PosixProcessRunner m_runner;
     service::ServiceStack m_stack{m_profile.locations(), QStringLiteral(VENDARIA_PROGRAM_DIR),
                                   m_prompt, m_runner, service::StackSeams{.clock = &m_clock}};
-    booking::Booking m_booking{m_stack.api()};
+    booking::ServicePort m_port{m_stack.api()};
+    booking::Booking m_booking{m_port};
 };
 
 // The audit's sequence: the commit is refused, its box runs a ping, and the box stays open
@@ -69,7 +71,7 @@ protected:
 TEST_P(ErrorBoxTest, ARefusedCommitIsReportedFailedAndThePingHasItsOwnBound) {
     reserveWithRefusedCommit();
 
-    const booking::CommitResult result = m_booking.commit();
+    const booking::CommitResult result = m_booking.commitOnce();
 
     EXPECT_FALSE(result.committed);
     EXPECT_FALSE(result.uncertain);

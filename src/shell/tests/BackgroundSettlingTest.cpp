@@ -7,6 +7,7 @@
 #include "booking/Booking.h"
 #include "booking/Journal.h"
 #include "booking/JournalReport.h"
+#include "booking/ServicePort.h"
 #include "shell/tests/ShellFixture.h"
 #include "workflows/CardNumberPanel.h"
 #include "workflows/RedeemPanel.h"
@@ -26,15 +27,16 @@ protected:
     // A sale whose commit the service stored, its answer lost, in the window's journal; the
     // session is closed again, as after a restart.
     QString storedButUncertainSale() {
-        booking::Booking core(api(), &bookingJournal());
+        booking::ServicePort port(api());
+        booking::Booking core(port, &bookingJournal());
         EXPECT_NE(core.checkCard(QString::fromLatin1(sim::DemoData::fixedInactive)).card,
                   std::nullopt);
         EXPECT_EQ(core.chooseAmount(Decimal()), std::nullopt);
-        EXPECT_EQ(core.reserve(QString::fromLatin1(sim::DemoData::employeeCodes[0])).outcome,
+        EXPECT_EQ(core.reserve({QString::fromLatin1(sim::DemoData::employeeCodes[0])}).outcome,
                   booking::ReserveResult::Outcome::Reserved);
         const QString id = core.state().transactionId;
         injectFault("transactions/" + id.toStdString(), sim::FaultKind::CutOffAnswer, 1, "PUT");
-        EXPECT_TRUE(core.commit().uncertain);
+        EXPECT_TRUE(core.commitOnce().uncertain);
         api().closeSession();
         return id;
     }

@@ -55,11 +55,12 @@ protected:
             QByteArray::fromStdString(simulator().receiptText(lastTransaction().id))));
     }
     QString successText() const {
-        return booking::Booking::committedText(QString::fromStdString(lastTransaction().reference));
+        return qs("Die Buchung wurde erfolgreich durchgeführt.\r\n\r\nBuchungsreferenz: ") +
+               QString::fromStdString(lastTransaction().reference);
     }
     void expectSuccessBox(const testsupport::RecordingPrompt::Box& box) const {
         EXPECT_EQ(box.icon, Prompt::Icon::Information);
-        EXPECT_EQ(box.title, booking::Booking::committedTitle());
+        EXPECT_EQ(box.title, qs("Erfolgreich"));
         EXPECT_EQ(box.text, successText());
     }
 

@@ -672,18 +672,37 @@ TEST_F(CtlReceiptTest, TheDownloadGetsWhatIsLeftOfTheLoginsBound) {
     EXPECT_FALSE(QFile::exists(file));
 }
 
-TEST_F(CtlRunTest, BookingsAreJournaledAndALostCommitAnswerIsUncertain) {
+// A commit whose answer is lost is settled as at the till, where the cashier does not send it
+// again: the service is asked once for the transaction's receipt. One it did not store stays
+// uncertain, with the id to commit again; one it stored is committed.
+struct LostCtlCommitCase {
+    const char* name;
+    sim::FaultKind fault;
+    int exitCode;
+    const char* message;   // "%1": the transaction id
+    const char* lastStep;  // the journal's last line: step and outcome
+};
+
+void PrintTo(const LostCtlCommitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LostCtlCommit : public CtlRunTest, public ::testing::WithParamInterface<LostCtlCommitCase> {};
+
+TEST_P(LostCtlCommit, IsJournaledAndSettledByTheReceipt) {
+    const LostCtlCommitCase& c = GetParam();
     const CtlRun sale = ctl({q("activate"), q(sim::DemoData::fixedInactive)}, "1234\n");
     ASSERT_EQ(sale.exitCode, 0) << sale.out.toStdString();
     const QString id = data(sale, "id");
     sim::Fault lost;
-    lost.kind = sim::FaultKind::CutOffAnswer;
+    lost.kind = c.fault;
     injectFault("transactions/" + id.toStdString(), lost, "PUT");
     const CtlRun commit = ctl({q("commit"), id});
-    EXPECT_EQ(commit.exitCode, 1);
-    const QString message = commit.answer.value(QStringLiteral("message")).toText();
-    EXPECT_TRUE(message.contains(q("möglicherweise gespeichert"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(q("Transaktion: ") + id));
+    EXPECT_EQ(commit.exitCode, c.exitCode);
+    EXPECT_EQ(commit.answer.value(QStringLiteral("message")).toText(),
+              q(c.message).replace(q("%1"), id));
+    EXPECT_EQ(journalFor("transactions/" + id.toStdString() + "/print", "GET").size(), 1u);
+    EXPECT_EQ(journalFor("transactions/" + id.toStdString(), "PUT").size(), 1u);
 
     // One line per step, in the file of today, from this program, without the employee code.
     const QString folder = m_profile.dataFolder() + q("/journal/");
@@ -698,9 +717,26 @@ TEST_F(CtlRunTest, BookingsAreJournaledAndALostCommitAnswerIsUncertain) {
             steps << step->value(q("step")).toText() + q(" ") + step->value(q("outcome")).toText();
         }
     }
-    EXPECT_EQ(steps, (QStringList{q("check sale"), q("reserve reserved"), q("commit sent"),
-                                  q("commit no answer")}));
+    QStringList expected{q("check sale"), q("reserve reserved"), q("commit sent"),
+                         q("commit no answer")};
+    if (QString::fromUtf8(c.lastStep) != expected.last()) {
+        expected << q(c.lastStep);
+    }
+    EXPECT_EQ(steps, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LostCtlCommit,
+    ::testing::Values(
+        LostCtlCommitCase{"NotStored", sim::FaultKind::DropConnection, 1,
+                          "Die Antwort des Vendaria Dienstes auf den Abschluss der Buchung ist "
+                          "nicht angekommen. Die Buchung ist möglicherweise gespeichert.\r\n\r\n"
+                          "Transaktion: %1",
+                          "commit no answer"},
+        LostCtlCommitCase{"Stored", sim::FaultKind::CutOffAnswer, 0,
+                          "Die Buchung wurde erfolgreich durchgeführt.\r\n\r\nBuchungsreferenz: ",
+                          "commit committed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Killed while the commit's answer is on its way: the journal holds the commit as sent, the
 // report calls the booking uncertain, and settling it asks the service, which has it.
@@ -758,6 +794,8 @@ TEST_F(CtlRunTest, SettlingLeavesABookingTheServiceDoesNotHaveUncertain) {
     const QString id = data(sale, "id");
     injectFault("transactions/" + id.toStdString(), sim::FaultKind::DropConnection, 1, "PUT");
     EXPECT_EQ(ctl({q("commit"), id}).exitCode, 1);
+    const std::size_t askedByTheCommit =
+        journalFor("transactions/" + id.toStdString() + "/print", "GET").size();
     ASSERT_EQ(ctl({q("commit"),
                    data(ctl({q("activate"), q(sim::DemoData::testInactive)}, "1234\n"), "id")})
                   .exitCode,
@@ -770,7 +808,8 @@ TEST_F(CtlRunTest, SettlingLeavesABookingTheServiceDoesNotHaveUncertain) {
         << settled.err.toStdString();
     EXPECT_TRUE(settled.out.contains(q("\";\"ungewiss\";\"\";\"") + id + q("\"")))
         << settled.out.toStdString();
-    EXPECT_EQ(journalFor("transactions/" + id.toStdString() + "/print", "GET").size(), 1u);
+    EXPECT_EQ(journalFor("transactions/" + id.toStdString() + "/print", "GET").size(),
+              askedByTheCommit + 1);
 }
 
 // A service (or proxy) that refuses the sale quoting the request's form, percent-encoded and
