@@ -4,9 +4,9 @@
 #include <QStandardPaths>
 #include <optional>
 
-#include "booking/FileJournal.h"
-#include "booking/StatusJournal.h"
 #include "cli/StandardOptions.h"
+#include "journal/FileJournal.h"
+#include "journal/StatusJournal.h"
 #include "platform/Clock.h"
 #include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
     };
 
     // Every booking step is recorded; a journal that cannot be written is reported once.
-    booking::StatusJournal journal(locations, clock, QStringLiteral("vendaria-retailer"), status,
+    journal::StatusJournal journal(locations, clock, QStringLiteral("vendaria-retailer"), status,
                                    [&prompt](const QString& reason) {
-                                       prompt.error(reason, booking::FileJournal::failureTitle());
+                                       prompt.error(reason, journal::FileJournal::failureTitle());
                                    });
 
     shell::MainWindow window(shell::ShellServices{prompt, printers, screen, locations, stack.api(),

@@ -24,7 +24,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "booking/FileJournal.h"
+#include "journal/FileJournal.h"
 #include "platform/Clock.h"
 #include "platform/linux/PosixProcessRunner.h"
 #include "platform/linux/SysfsSerialPortProbe.h"
@@ -118,7 +118,7 @@ public:
 class CountingWindow : public shell::MainWindow {
 public:
     using MainWindow::MainWindow;
-    void showPanel(workflows::PanelId frame) override {
+    void showPanel(panels::PanelId frame) override {
         ++panelChanges;
         MainWindow::showPanel(frame);
     }
@@ -262,7 +262,7 @@ private:
     testsupport::RecordingReceiptPrinter m_receipts;
     // The real journal in the profile's data folder: its flushed lines count in the figures.
     platform::SystemClock m_clock;
-    booking::FileJournal m_journal{
+    journal::FileJournal m_journal{
         m_profile.locations(), m_clock, QStringLiteral("bench_sale"), {}};
     std::unique_ptr<service::ServiceStack> m_stack;
     std::unique_ptr<CountingWindow> m_window;

@@ -31,10 +31,10 @@
 #include <string>
 
 #include "booking/Booking.h"
-#include "booking/FileJournal.h"
-#include "booking/JournalReport.h"
 #include "booking/ServicePort.h"
 #include "booking/Settling.h"
+#include "journal/FileJournal.h"
+#include "journal/JournalReport.h"
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
 #include "platform/linux/PosixProcessRunner.h"
@@ -225,12 +225,12 @@ constexpr int kSettleRounds = 8;
 
 void settleJournal(booking::Booking& core, const QString& folder, QDate firstDay) {
     const auto uncertainNow = [&] {
-        return booking::readJournal(folder, firstDay, QDate::currentDate());
+        return journal::readJournal(folder, firstDay, QDate::currentDate());
     };
     const int before = uncertainNow().totals.uncertain;
     int rounds = 0;
     int questions = 0;
-    for (booking::JournalReport report = uncertainNow();
+    for (journal::JournalReport report = uncertainNow();
          report.totals.uncertain > 0 && rounds < kSettleRounds; report = uncertainNow()) {
         ++rounds;
         questions += booking::settleUncertainBookings(core, report).asked;
@@ -242,11 +242,11 @@ void settleJournal(booking::Booking& core, const QString& folder, QDate firstDay
 // The day report of the journal against the service's records: every booking the service
 // stored is "gebucht"; every "gebucht" was stored.
 int checkJournal(const ServiceRecords& records, const QString& folder, QDate firstDay) {
-    using Outcome = booking::JournalBooking::Outcome;
-    const booking::JournalReport report =
-        booking::readJournal(folder, firstDay, QDate::currentDate());
+    using Outcome = journal::JournalBooking::Outcome;
+    const journal::JournalReport report =
+        journal::readJournal(folder, firstDay, QDate::currentDate());
     std::map<std::string, Outcome> outcomes;
-    for (const booking::JournalBooking& b : report.bookings) {
+    for (const journal::JournalBooking& b : report.bookings) {
         if (!b.transaction.isEmpty()) {
             outcomes[b.transaction.toStdString()] = b.outcome;
         }
@@ -269,7 +269,7 @@ int checkJournal(const ServiceRecords& records, const QString& folder, QDate fir
         } else if (found->second != Outcome::Booked) {
             storedUncertain += found->second == Outcome::Uncertain ? 1 : 0;
             journalFail("stored booking " + id + " is " +
-                        booking::outcomeText(found->second).toStdString());
+                        journal::outcomeText(found->second).toStdString());
         }
     }
     for (const auto& [id, outcome] : outcomes) {
@@ -279,7 +279,7 @@ int checkJournal(const ServiceRecords& records, const QString& folder, QDate fir
             journalFail("booking " + id + " is \"gebucht\", not stored by the service");
         }
     }
-    const booking::JournalTotals& t = report.totals;
+    const journal::JournalTotals& t = report.totals;
     std::printf(
         "journal: sold %d (%s), redeemed %d (%s), refused %d, not finished %d, uncertain %d; "
         "stored by the service %d, of them uncertain %d; lines skipped %lld; checks failed: %d\n",
@@ -329,7 +329,7 @@ int main(int argc, char** argv) {
     ServiceRecords records(simulator.recordsFile());
     // Booked as the terminal books, through the booking core and its journal.
     platform::SystemClock clock;
-    booking::FileJournal journal(
+    journal::FileJournal journal(
         profile.locations(), clock, QStringLiteral("soak_bookings"),
         [](const QString& reason) { std::fprintf(stderr, "%s\n", qPrintable(reason)); });
     booking::ServicePort port(api);
@@ -371,7 +371,7 @@ int main(int argc, char** argv) {
     report(done);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const QString journalFolder = booking::journal::journalFolder(profile.dataFolder());
+    const QString journalFolder = journal::journalFolder(profile.dataFolder());
     settleJournal(core, journalFolder, firstDay);
     api.closeSession();
     records.catchUp();

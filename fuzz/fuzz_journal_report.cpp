@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "booking/JournalLineReader.h"
-#include "booking/JournalReport.h"
+#include "journal/JournalLineReader.h"
+#include "journal/JournalReport.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void checkLineReader(const QByteArray& bytes, qint64 maxBytes, qsizetype maxLine
     QByteArray copy = bytes;
     QBuffer device(&copy);
     device.open(QIODevice::ReadOnly);
-    booking::JournalLineReader reader(device, maxBytes, maxLineLength);
+    journal::JournalLineReader reader(device, maxBytes, maxLineLength);
     const QByteArrayList expected = expectedLines(bytes, maxBytes);
     qsizetype index = 0;
     while (const auto line = reader.next()) {
@@ -120,7 +120,7 @@ void checkCsvRow(const QString& row) {
     }
 }
 
-void checkCsv(const QByteArray& csv, const booking::JournalReport& report) {
+void checkCsv(const QByteArray& csv, const journal::JournalReport& report) {
     if (!csv.startsWith("\xEF\xBB\xBF") || !csv.endsWith("\r\n")) {
         fail("the CSV lacks its BOM or its last row end", QString::fromUtf8(csv));
     }
@@ -135,8 +135,8 @@ void checkCsv(const QByteArray& csv, const booking::JournalReport& report) {
     }
 }
 
-void checkReport(const booking::JournalReport& report) {
-    for (const booking::JournalBooking& booking : report.bookings) {
+void checkReport(const journal::JournalReport& report) {
+    for (const journal::JournalBooking& booking : report.bookings) {
         if (booking.amount.isNegative()) {
             fail("a negative amount", booking.amount.toString());
         }
@@ -147,9 +147,9 @@ void checkReport(const booking::JournalReport& report) {
     if (report.warnings.size() > 102 || !report.failures.isEmpty()) {
         fail("too many warnings, or a failure", report.failures.join(u'\n'));
     }
-    checkShown(booking::formatJournalText(report), QStringLiteral("\n"), "text");
-    checkShown(booking::formatJournalSlip(report), QStringLiteral("\n"), "slip");
-    checkCsv(booking::formatJournalCsv(report), report);
+    checkShown(journal::formatJournalText(report), QStringLiteral("\n"), "text");
+    checkShown(journal::formatJournalSlip(report), QStringLiteral("\n"), "slip");
+    checkCsv(journal::formatJournalCsv(report), report);
 }
 
 // One folder for the whole run, in memory where the system has a folder there. Each input is
@@ -175,13 +175,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const QString folder = dayFolder();
-    QFile file(booking::journalFile(folder, kDay));
+    QFile file(journal::journalFile(folder, kDay));
     QFile::remove(file.fileName());
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
         file.write(bytes) != bytes.size()) {
         fail("the day file cannot be written", file.fileName());
     }
     file.close();
-    checkReport(booking::readJournal(folder, kDay, kDay));
+    checkReport(journal::readJournal(folder, kDay, kDay));
     return 0;
 }

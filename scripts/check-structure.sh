@@ -41,25 +41,19 @@ if posix=$(git ls-files -z '*.h' '*.cpp' | grep -zvE '^tools/|(^|/)linux/' |
   report "POSIX headers outside the platform's linux folders:"$'\n'"$posix"
 fi
 
-# Layers: each library includes only the libraries below it. transport < settings < service <
-# receipts, booking < workflows < input, shell; booking holds the booking's rules without widgets; ui (the window controls) sits below the widget libraries;
-# platform interfaces are open to every library, their Linux implementations only to app/,
-# tools/ and tests (test folders, tests/, bench/, fuzz/ include what they need).
-declare -A allowed=(
-  [cli]="cli generated"
-  [transport]="transport"
-  [platform]="platform"
-  [platform/linux]="platform platform/linux"
-  [settings]="platform transport settings"
-  [service]="platform transport settings service generated"
-  [receipts]="platform transport settings service receipts"
-  [ui]="platform ui"
-  [settings/dialog]="platform transport settings ui settings/dialog"
-  [booking]="platform transport settings service booking generated"
-  [workflows]="platform transport settings service receipts booking ui workflows"
-  [input]="platform transport settings ui input"
-  [shell]="platform transport settings service receipts booking ui settings/dialog workflows input shell generated cli"
-)
+# Layers: each library includes only the libraries its row in the README's layer table names
+# (between the markers "layers: begin" and "layers: end"); that table is the one statement of
+# the layers, for readers and for this check alike. Test folders, tests/, bench/ and fuzz/
+# include what they need.
+declare -A allowed=()
+while IFS='|' read -r _ lib uses _; do
+  lib=${lib//[\` ]/}
+  uses=${uses//[\`,]/ }
+  allowed[$lib]="$lib $uses"
+done < <(sed -n '/<!-- layers: begin -->/,/<!-- layers: end -->/p' README.md | grep '^| `')
+if [[ ${#allowed[@]} -eq 0 ]]; then
+  report "README.md has no layer table between <!-- layers: begin --> and <!-- layers: end -->"
+fi
 # The library a file under src/ belongs to, or nothing for test code.
 library_of() {
   case $1 in

@@ -1,13 +1,14 @@
 #include "booking/BackgroundSettler.h"
 
-#include "booking/Journal.h"
 #include "booking/Settling.h"
+#include "journal/Journal.h"
 #include "platform/Clock.h"
 #include "settings/InstallationConfig.h"
 
 namespace booking {
 
-BackgroundSettler::BackgroundSettler(service::VoucherService& service, BookingJournal& journal,
+BackgroundSettler::BackgroundSettler(service::VoucherService& service,
+                                     journal::BookingJournal& journal,
                                      platform::SettingsLocations locations,
                                      const platform::Clock& clock)
     : m_port(service),
@@ -46,10 +47,11 @@ void BackgroundSettler::readUncertain(const QDateTime& now) {
     const QString folder =
         journal::journalFolder(settings::InstallationConfig(m_locations).dataFolder());
     const QDate today = now.date();
-    const JournalReport report = readJournal(folder, today.addDays(1 - kDays), today);
+    const journal::JournalReport report =
+        journal::readJournal(folder, today.addDays(1 - kDays), today);
     m_uncertain.clear();
-    for (const JournalBooking& booking : report.bookings) {
-        if (booking.outcome == JournalBooking::Outcome::Uncertain &&
+    for (const journal::JournalBooking& booking : report.bookings) {
+        if (booking.outcome == journal::JournalBooking::Outcome::Uncertain &&
             !booking.transaction.isEmpty()) {
             m_uncertain.append(booking);
         }

@@ -4,9 +4,9 @@
 #include <QList>
 
 #include "booking/Booking.h"
-#include "booking/JournalReport.h"
 #include "booking/ServicePort.h"
 #include "booking/SettleSchedule.h"
+#include "journal/JournalReport.h"
 #include "platform/SettingsLocations.h"
 
 namespace platform {
@@ -28,7 +28,7 @@ public:
 
     // Everything referred to must outlive the settler. locations: the installation config that
     // names the data folder of the journal.
-    BackgroundSettler(service::VoucherService& service, BookingJournal& journal,
+    BackgroundSettler(service::VoucherService& service, journal::BookingJournal& journal,
                       platform::SettingsLocations locations, const platform::Clock& clock);
 
     // One round: the journal is read again when its last reading is a minute old, then each
@@ -45,7 +45,7 @@ private:
     platform::SettingsLocations m_locations;
     const platform::Clock& m_clock;
     SettleSchedule m_schedule;
-    QList<JournalBooking> m_uncertain;
+    QList<journal::JournalBooking> m_uncertain;
     QDateTime m_readAt;
 };
 

@@ -1,6 +1,6 @@
 #include "booking/Booking.h"
 
-#include "booking/AmountText.h"
+#include "money/AmountText.h"
 #include "service/AnswerText.h"
 #include "settings/SettingsKeys.h"
 
@@ -200,7 +200,8 @@ QString Booking::cardKindText(const CardInfo& card, Action action) {
 }
 
 QString Booking::offeredRedemption(const CardInfo& card) {
-    return card.isFixedVoucher() ? serviceAmountToDisplayText(card.amount) : QStringLiteral("0,00");
+    return card.isFixedVoucher() ? money::serviceAmountToDisplayText(card.amount)
+                                 : QStringLiteral("0,00");
 }
 
 Settlement Booking::settle(const QString& transactionId, const BookingState& booked) {

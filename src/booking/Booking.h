@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "booking/CardInfo.h"
-#include "booking/Journal.h"
 #include "booking/VoucherPort.h"
-#include "transport/Decimal.h"
+#include "journal/Journal.h"
+#include "money/Decimal.h"
 
 namespace booking {
 
@@ -147,7 +147,7 @@ public:
     static constexpr std::chrono::seconds kSettleBound{10};
 
     // The port must outlive the booking.
-    explicit Booking(VoucherPort& service, BookingJournal* journal = nullptr)
+    explicit Booking(VoucherPort& service, journal::BookingJournal* journal = nullptr)
         : m_service(service), m_journal(journal) {}
 
     const BookingState& state() const { return m_state; }
@@ -225,7 +225,7 @@ private:
     void record(JsonObject step);
 
     VoucherPort& m_service;
-    BookingJournal* m_journal;
+    journal::BookingJournal* m_journal;
     BookingState m_state;
 };
 

@@ -1,10 +1,10 @@
 #include "booking/Settling.h"
 
-#include "booking/Journal.h"
+#include "journal/Journal.h"
 
 namespace booking {
 
-BookingState bookedStateOf(const JournalBooking& booking) {
+BookingState bookedStateOf(const journal::JournalBooking& booking) {
     BookingState booked;
     if (booking.action.isEmpty() || booking.card.isEmpty()) {
         return booked;
@@ -15,10 +15,10 @@ BookingState bookedStateOf(const JournalBooking& booking) {
     return booked;
 }
 
-SettleTally settleUncertainBookings(Booking& core, const JournalReport& report) {
+SettleTally settleUncertainBookings(Booking& core, const journal::JournalReport& report) {
     SettleTally tally;
-    for (const JournalBooking& booking : report.bookings) {
-        if (booking.outcome != JournalBooking::Outcome::Uncertain ||
+    for (const journal::JournalBooking& booking : report.bookings) {
+        if (booking.outcome != journal::JournalBooking::Outcome::Uncertain ||
             booking.transaction.isEmpty()) {
             continue;
         }

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "booking/CardInfo.h"
+#include "money/Decimal.h"
 #include "service/AnswerText.h"
 #include "service/ServiceAnswer.h"
-#include "transport/Decimal.h"
 
 namespace booking {
 

@@ -1,7 +1,7 @@
 #include "service/RequestEncoding.h"
 
 #include "generated/Version.h"
-#include "transport/Decimal.h"
+#include "money/Decimal.h"
 #include "transport/Http.h"
 #include "transport/Windows1252.h"
 

@@ -7,6 +7,12 @@
 #include "booking/BackgroundSettler.h"
 #include "input/KeypadPanel.h"
 #include "input/TouchKeypad.h"
+#include "panels/CardNumberPanel.h"
+#include "panels/CommitPanel.h"
+#include "panels/EmployeeCodePanel.h"
+#include "panels/InputGuard.h"
+#include "panels/RedeemPanel.h"
+#include "panels/SalePanel.h"
 #include "platform/ScreenMetrics.h"
 #include "service/TerminalStatus.h"
 #include "service/VoucherService.h"
@@ -21,20 +27,14 @@
 #include "shell/RegistrationPanel.h"
 #include "shell/StartUp.h"
 #include "shell/StatusPanels.h"
+#include "steps/BookingFlow.h"
+#include "steps/CommitStep.h"
 #include "ui/DesignFont.h"
 #include "ui/Twips.h"
-#include "workflows/BookingFlow.h"
-#include "workflows/CardNumberPanel.h"
-#include "workflows/CommitPanel.h"
-#include "workflows/CommitStep.h"
-#include "workflows/EmployeeCodePanel.h"
-#include "workflows/InputGuard.h"
-#include "workflows/RedeemPanel.h"
-#include "workflows/SalePanel.h"
 
 namespace shell {
 
-using workflows::PanelId;
+using panels::PanelId;
 
 namespace {
 
@@ -77,13 +77,13 @@ MainWindow::MainWindow(ShellServices services, QWidget* parent)
     m_registration = std::make_unique<Registration>(*m_registrationPanel, *this, m_services);
     connect(m_registrationPanel, &RegistrationPanel::registerRequested, this,
             [this] { m_registration->registerDevice(); });
-    connect(m_cardNumberPanel, &workflows::CardNumberPanel::cancelRequested, this,
+    connect(m_cardNumberPanel, &panels::CardNumberPanel::cancelRequested, this,
             [this] { m_registration->cancelAndClose(); });
     m_keypad = std::make_unique<input::TouchKeypad>(
         input::KeypadPanels{*m_keypadPanel,
                             {m_cardNumberPanel, m_employeeCodePanel, m_salePanel, m_redeemPanel}},
         *this, m_services.locations);
-    connect(m_cardNumberPanel, &workflows::CardNumberPanel::instructionDoubleClicked, this, [this] {
+    connect(m_cardNumberPanel, &panels::CardNumberPanel::instructionDoubleClicked, this, [this] {
         if (m_compactScreen) {
             showAboutBox();
         }
@@ -93,13 +93,13 @@ MainWindow::MainWindow(ShellServices services, QWidget* parent)
     qApp->installEventFilter(this);
     // Created after the window's own key filter, so that input the booking holds back while it
     // waits for the service does not reach the window's keys either.
-    m_booking = std::make_unique<workflows::BookingFlow>(
-        workflows::BookingPanels{*m_cardNumberPanel, *m_salePanel, *m_redeemPanel,
-                                 *m_employeeCodePanel, *m_commitPanel},
-        workflows::BookingServices{m_services.api, m_services.prompt, m_services.receipts([this] {
-                                       m_booking->commit().announcePrinting();
-                                   }),
-                                   *this, m_services.locations, &m_services.journal});
+    m_booking = std::make_unique<steps::BookingFlow>(
+        steps::BookingPanels{*m_cardNumberPanel, *m_salePanel, *m_redeemPanel, *m_employeeCodePanel,
+                             *m_commitPanel},
+        steps::BookingServices{m_services.api, m_services.prompt, m_services.receipts([this] {
+                                   m_booking->commit().announcePrinting();
+                               }),
+                               *this, m_services.locations, &m_services.journal});
     m_settler = std::make_unique<booking::BackgroundSettler>(
         m_services.api, m_services.journal, m_services.locations, m_services.clock);
     prepareFirstPanel();
@@ -114,12 +114,12 @@ QString MainWindow::initialTitle() {
 void MainWindow::createPanels() {
     m_registrationPanel = new RegistrationPanel(this);
     m_connectPanel = new ConnectPanel(this);
-    m_cardNumberPanel = new workflows::CardNumberPanel(this);
+    m_cardNumberPanel = new panels::CardNumberPanel(this);
     m_processingPanel = new ProcessingPanel(this);
-    m_salePanel = new workflows::SalePanel(this);
-    m_redeemPanel = new workflows::RedeemPanel(this);
-    m_employeeCodePanel = new workflows::EmployeeCodePanel(this);
-    m_commitPanel = new workflows::CommitPanel(this);
+    m_salePanel = new panels::SalePanel(this);
+    m_redeemPanel = new panels::RedeemPanel(this);
+    m_employeeCodePanel = new panels::EmployeeCodePanel(this);
+    m_commitPanel = new panels::CommitPanel(this);
     m_keypadPanel = new input::KeypadPanel(this);
     m_panels = {m_registrationPanel, m_connectPanel, m_cardNumberPanel,
                 m_processingPanel,   m_salePanel,    m_redeemPanel,

@@ -4,10 +4,10 @@
 #include <array>
 #include <memory>
 
+#include "panels/PanelHost.h"
 #include "shell/DotAnimation.h"
 #include "shell/KeepAlive.h"
 #include "shell/ShellServices.h"
-#include "workflows/PanelHost.h"
 
 namespace ui {
 class Panel;
@@ -15,18 +15,21 @@ class Panel;
 class QKeyEvent;
 class QTimer;
 
-namespace workflows {
+namespace steps {
 class BookingFlow;
+}  // namespace steps
+
+namespace panels {
 class CardNumberPanel;
 class SalePanel;
 class RedeemPanel;
 class EmployeeCodePanel;
 class CommitPanel;
-}  // namespace workflows
+}  // namespace panels
 
 namespace booking {
 class BackgroundSettler;
-}
+}  // namespace booking
 
 namespace input {
 class KeypadPanel;
@@ -43,7 +46,7 @@ class Registration;
 class StartUp;
 
 // The terminal's one main window: a logo area above exactly one visible panel.
-class MainWindow : public QWidget, public workflows::PanelHost {
+class MainWindow : public QWidget, public panels::PanelHost {
     Q_OBJECT
 
 public:
@@ -53,7 +56,7 @@ public:
     static QString initialTitle();
 
     // PanelHost
-    void showPanel(workflows::PanelId panel) override;
+    void showPanel(panels::PanelId panel) override;
     void processPendingEvents() override;
     bool compactScreen() const override { return m_compactScreen; }
     QSize windowSizeTwips() const override { return m_outerTwips; }
@@ -68,7 +71,7 @@ public:
 
     bool activated() const { return m_activated; }
     LogoArea& logos() const { return *m_logos; }
-    workflows::BookingFlow& booking() const { return *m_booking; }
+    steps::BookingFlow& booking() const { return *m_booking; }
     // The logo index of the "system" setting (0 when empty).
     int systemLogoIndex() const;
 
@@ -100,7 +103,7 @@ private:
     void prepareFirstPanel();
     void onActivated();
     void openSettingsOnShortcut(const QKeyEvent& key);
-    ui::Panel* panelOf(workflows::PanelId panel) const;
+    ui::Panel* panelOf(panels::PanelId panel) const;
     void switchTo(ui::Panel* shown);
     void placePanel(ui::Panel* shown, int topTwips, int extraHeightTwips);
     void showAboutBox();
@@ -109,12 +112,12 @@ private:
     ShellServices m_services;
     RegistrationPanel* m_registrationPanel = nullptr;
     ConnectPanel* m_connectPanel = nullptr;
-    workflows::CardNumberPanel* m_cardNumberPanel = nullptr;
+    panels::CardNumberPanel* m_cardNumberPanel = nullptr;
     ProcessingPanel* m_processingPanel = nullptr;
-    workflows::SalePanel* m_salePanel = nullptr;
-    workflows::RedeemPanel* m_redeemPanel = nullptr;
-    workflows::EmployeeCodePanel* m_employeeCodePanel = nullptr;
-    workflows::CommitPanel* m_commitPanel = nullptr;
+    panels::SalePanel* m_salePanel = nullptr;
+    panels::RedeemPanel* m_redeemPanel = nullptr;
+    panels::EmployeeCodePanel* m_employeeCodePanel = nullptr;
+    panels::CommitPanel* m_commitPanel = nullptr;
     input::KeypadPanel* m_keypadPanel = nullptr;
     std::array<ui::Panel*, 9> m_panels{};
     QTimer* m_connectTimer = nullptr;
@@ -124,7 +127,7 @@ private:
     std::unique_ptr<StartUp> m_startUp;
     std::unique_ptr<Registration> m_registration;
     std::unique_ptr<input::TouchKeypad> m_keypad;
-    std::unique_ptr<workflows::BookingFlow> m_booking;
+    std::unique_ptr<steps::BookingFlow> m_booking;
     std::unique_ptr<booking::BackgroundSettler> m_settler;
     DotAnimation m_connectDots;
     DotAnimation m_processingDots;

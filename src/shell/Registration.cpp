@@ -1,14 +1,14 @@
 #include "shell/Registration.h"
 
+#include "panels/PanelHost.h"
 #include "platform/Prompt.h"
 #include "service/VoucherService.h"
 #include "settings/SettingsKeys.h"
 #include "shell/RegistrationPanel.h"
-#include "workflows/PanelHost.h"
 
 namespace shell {
 
-Registration::Registration(RegistrationPanel& panel, workflows::PanelHost& host,
+Registration::Registration(RegistrationPanel& panel, panels::PanelHost& host,
                            ShellServices services)
     : m_panel(panel), m_host(host), m_services(std::move(services)) {}
 
@@ -22,7 +22,7 @@ void Registration::registerDevice() {
         return;
     }
     if (m_services.api.registerDevice(deviceCode, password)) {
-        m_host.showPanel(workflows::PanelId::CardNumberPanel);
+        m_host.showPanel(panels::PanelId::CardNumberPanel);
     } else {
         m_services.prompt.error(incompleteText(), incompleteTitle());
     }

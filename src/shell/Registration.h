@@ -4,9 +4,9 @@
 
 #include "shell/ShellServices.h"
 
-namespace workflows {
+namespace panels {
 class PanelHost;
-}
+}  // namespace panels
 
 namespace shell {
 
@@ -15,7 +15,7 @@ class RegistrationPanel;
 // Enrolment of this PC with the service, and "Abbrechen" on the card number panel.
 class Registration {
 public:
-    Registration(RegistrationPanel& panel, workflows::PanelHost& host, ShellServices services);
+    Registration(RegistrationPanel& panel, panels::PanelHost& host, ShellServices services);
 
     // "Weiter" on the registration panel.
     void registerDevice();
@@ -27,7 +27,7 @@ public:
 
 private:
     RegistrationPanel& m_panel;
-    workflows::PanelHost& m_host;
+    panels::PanelHost& m_host;
     ShellServices m_services;
 };
 

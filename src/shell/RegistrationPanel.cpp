@@ -3,10 +3,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "panels/PanelStyle.h"
 #include "ui/Button.h"
 #include "ui/ClickableLabel.h"
 #include "ui/EnterKey.h"
-#include "workflows/PanelStyle.h"
 
 namespace shell {
 
@@ -28,7 +28,7 @@ RegistrationPanel::RegistrationPanel(QWidget* parent)
                  {120, 3960, 5415, 375}, true);
     m_passwordBox = addTextBox(QStringLiteral("passwordBox"), {120, 4380, 5415, 495});
     m_passwordBox->setAccessibleName(passwordLabel->text());
-    workflows::maskWithNumberSigns(m_passwordBox);
+    panels::maskWithNumberSigns(m_passwordBox);
     m_registerButton = addButton(QStringLiteral("registerButton"), QStringLiteral("Weiter"),
                                  {3840, 7920, 1695, 735});
     setTabOrder(m_deviceCodeBox, m_passwordBox);

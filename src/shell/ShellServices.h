@@ -21,9 +21,9 @@ namespace receipts {
 class ReceiptPrinter;
 }
 
-namespace booking {
+namespace journal {
 class BookingJournal;
-}
+}  // namespace journal
 
 namespace shell {
 
@@ -37,7 +37,7 @@ struct ShellServices {
     service::VoucherService& api;
     const platform::SerialPortProbe& serialPorts;
     // Where the bookings are recorded.
-    booking::BookingJournal& journal;
+    journal::BookingJournal& journal;
     // The booking's receipt printer, given the window's sign that a PDF receipt is under way
     // (it paints "Drucken" on the commit button). The printer stays with the caller and must
     // outlive the window; the window asks for it once.

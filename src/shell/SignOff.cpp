@@ -1,7 +1,7 @@
 #include "shell/SignOff.h"
 
+#include "panels/PanelHost.h"
 #include "platform/Prompt.h"
-#include "workflows/PanelHost.h"
 
 namespace shell {
 
@@ -10,7 +10,7 @@ bool askSignOff(platform::Prompt& prompt) {
 }
 
 void signOffDevice(platform::Prompt& prompt, const platform::SettingsLocations& locations,
-                   workflows::PanelHost& host) {
+                   panels::PanelHost& host) {
     if (askSignOff(prompt)) {
         const settings::MachineEnrolment left = settings::signOffMachine(locations);
         if (left != settings::MachineEnrolment::Removed) {

@@ -11,9 +11,9 @@ namespace platform {
 class Prompt;
 }
 
-namespace workflows {
+namespace panels {
 class PanelHost;
-}
+}  // namespace panels
 
 // Sign-off of this PC: forgets the enrolment and every setting of the terminal.
 namespace shell {
@@ -27,7 +27,7 @@ using settings::signOffSteps;
 // user may not delete it) or could be neither read nor removed (a user outside the till users'
 // group), says so and how an administrator signs the PC off. Either way the program then ends.
 void signOffDevice(platform::Prompt& prompt, const platform::SettingsLocations& locations,
-                   workflows::PanelHost& host);
+                   panels::PanelHost& host);
 
 QString signOffTitle();
 QString signOffText();

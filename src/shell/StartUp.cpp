@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-#include "booking/JournalRetention.h"
+#include "journal/JournalRetention.h"
 #include "platform/PrinterSystem.h"
 #include "platform/Prompt.h"
 #include "service/TerminalStatus.h"
@@ -47,7 +47,7 @@ void StartUp::run() {
         adaptToSystem(chosen.system);
     }
     if (m_services.api.deviceCheck()) {
-        m_window.showPanel(workflows::PanelId::CardNumberPanel);
+        m_window.showPanel(panels::PanelId::CardNumberPanel);
         m_window.settleInBackground();
     } else {
         m_window.showRegistrationPanel();
@@ -57,7 +57,7 @@ void StartUp::run() {
 
 // The booking journal's files go once they are older than the installation's keeping time.
 void StartUp::removeOldJournals() {
-    booking::removeExpiredJournalFiles(m_services.locations, QDate::currentDate());
+    journal::removeExpiredJournalFiles(m_services.locations, QDate::currentDate());
 }
 
 void StartUp::checkPrinter(const QString& printer) {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "transport/Decimal.h"
+#include "money/Decimal.h"
 
 class JsonObject;
 class JsonArray;

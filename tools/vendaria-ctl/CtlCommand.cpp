@@ -77,7 +77,7 @@ QString wrongCardText(booking::CardCheckResult::Outcome outcome) {
 
 // activate and redeem: checked, chosen and reserved as the terminal books them.
 ServiceAnswer book(service::VoucherService& api, const Command& command,
-                   const QString& employeeCode, booking::BookingJournal* journal) {
+                   const QString& employeeCode, journal::BookingJournal* journal) {
     using Outcome = booking::CardCheckResult::Outcome;
     booking::ServicePort port(api);
     booking::Booking booking(port, journal);
@@ -101,7 +101,7 @@ ServiceAnswer book(service::VoucherService& api, const Command& command,
 // commit: completed as the terminal completes a booking, whose cashier does not send a commit
 // again here; a commit without an answer is settled by asking for its receipt.
 ServiceAnswer completeReservation(service::VoucherService& api, const QString& transactionId,
-                                  booking::BookingJournal* journal) {
+                                  journal::BookingJournal* journal) {
     booking::ServicePort port(api);
     const booking::CommitResult result =
         booking::Booking(port, journal).completeTransaction(transactionId, {});
@@ -281,7 +281,7 @@ QString usage() {
 
 ServiceAnswer runCommand(service::VoucherService& api, const Command& command,
                          const std::function<QString()>& readSecret, const ReceiptOutput& receipts,
-                         booking::BookingJournal* journal) {
+                         journal::BookingJournal* journal) {
     const QString secret = command.needsSecret() ? readSecret() : QString();
     ServiceAnswer answer;
     switch (command.kind) {

@@ -5,18 +5,18 @@
 #include <functional>
 #include <optional>
 
+#include "money/Decimal.h"
 #include "platform/SettingsLocations.h"
 #include "service/VoucherService.h"
 #include "settings/PrinterChoice.h"
-#include "transport/Decimal.h"
 
 namespace receipts {
 class ServiceReceiptPrinter;
 }
 
-namespace booking {
+namespace journal {
 class BookingJournal;
-}
+}  // namespace journal
 
 namespace ctl {
 
@@ -68,7 +68,7 @@ struct ReceiptOutput {
 service::ServiceAnswer runCommand(service::VoucherService& api, const Command& command,
                                   const std::function<QString()>& readSecret,
                                   const ReceiptOutput& receipts,
-                                  booking::BookingJournal* journal = nullptr);
+                                  journal::BookingJournal* journal = nullptr);
 
 // The answer as printed: JSON text with every token masked.
 QString printable(const service::ServiceAnswer& answer);

@@ -1,7 +1,7 @@
 #include <QFileInfo>
 
-#include "booking/Journal.h"
-#include "booking/JournalReport.h"
+#include "journal/Journal.h"
+#include "journal/JournalReport.h"
 #include "platform/Clock.h"
 #include "vendaria-ctl/DoctorChecks.h"
 
@@ -12,7 +12,7 @@ namespace {
 // What the journal of the last days says: unreadable files and uncertain bookings are faults.
 // folderState says how the journal folder is.
 Finding journalFinding(const QString& check, const QString& folderState,
-                       const booking::JournalReport& report) {
+                       const journal::JournalReport& report) {
     if (!report.failures.isEmpty()) {
         return fault(check, report.failures.join(u' '),
                      QStringLiteral("die Datei prüfen: eine reguläre Datei der Gruppe %1 mit "
@@ -23,10 +23,10 @@ Finding journalFinding(const QString& check, const QString& folderState,
     // Only what is still open counts: a booking settled since (a commit line "committed",
     // confirmed by its receipt) is booked.
     QStringList commands;
-    for (const booking::JournalBooking& booking : report.bookings) {
-        if (booking.outcome == booking::JournalBooking::Outcome::Uncertain) {
+    for (const journal::JournalBooking& booking : report.bookings) {
+        if (booking.outcome == journal::JournalBooking::Outcome::Uncertain) {
             commands.append(QStringLiteral("vendaria-ctl receipt %1 --output beleg.pdf")
-                                .arg(booking::journalFieldText(booking.transaction)));
+                                .arg(journal::journalFieldText(booking.transaction)));
         }
     }
     const QString days = QStringLiteral("in den letzten %1 Tagen").arg(Doctor::kJournalDays);
@@ -56,7 +56,7 @@ void checkJournal(Examination& e) {
         e.add(skipped(check, QStringLiteral("der Datenordner ist nicht in Ordnung")));
         return;
     }
-    const QString folder = booking::journal::journalFolder(e.snapshot.dataFolder());
+    const QString folder = journal::journalFolder(e.snapshot.dataFolder());
     const QFileInfo info(folder);
     if (info.exists() && (info.isSymLink() || !info.isDir() || !info.isWritable())) {
         e.add(fault(check, QStringLiteral("%1 ist kein beschreibbarer Ordner").arg(folder),
@@ -69,7 +69,7 @@ void checkJournal(Examination& e) {
                       : QStringLiteral("%1 wird bei der ersten Buchung angelegt").arg(folder);
     e.add(journalFinding(
         check, state,
-        booking::readJournal(folder, today.addDays(1 - Doctor::kJournalDays), today)));
+        journal::readJournal(folder, today.addDays(1 - Doctor::kJournalDays), today)));
 }
 
 }  // namespace ctl::doctor

@@ -1,7 +1,7 @@
 #include "vendaria-ctl/JournalCommand.h"
 
-#include "booking/JournalReport.h"
 #include "booking/Settling.h"
+#include "journal/JournalReport.h"
 
 namespace ctl {
 
@@ -94,20 +94,20 @@ QString settledText(const booking::SettleTally& tally) {
 JournalOutput runJournal(const JournalRequest& request, const QString& journalFolder,
                          const JournalPrinter& print, const OutputSink& out,
                          const JournalSettler& settle) {
-    booking::JournalReport report = booking::readJournal(journalFolder, request.from, request.to);
+    journal::JournalReport report = journal::readJournal(journalFolder, request.from, request.to);
     JournalOutput output;
     if (request.settle && settle) {
         output.err = settledText(settle(report));
-        report = booking::readJournal(journalFolder, request.from, request.to);
+        report = journal::readJournal(journalFolder, request.from, request.to);
     }
     output.err += linesOf(report.warnings) + linesOf(report.failures);
     output.exitCode = report.failures.isEmpty() ? 0 : 1;
     if (request.csv) {
-        booking::writeJournalCsv(report, out);
+        journal::writeJournalCsv(report, out);
         return output;
     }
     if (!request.print) {
-        booking::writeJournalText(report, [&out](const QString& piece) { out(piece.toUtf8()); });
+        journal::writeJournalText(report, [&out](const QString& piece) { out(piece.toUtf8()); });
         return output;
     }
     const QString failure = print(report);

@@ -7,8 +7,11 @@
 #include <functional>
 #include <optional>
 
-namespace booking {
+namespace journal {
 struct JournalReport;
+}  // namespace journal
+
+namespace booking {
 struct SettleTally;
 }  // namespace booking
 
@@ -33,10 +36,10 @@ bool isJournal(const QStringList& arguments);
 std::optional<JournalRequest> parseJournal(const QStringList& arguments, QDate today);
 
 // Prints the report on the receipt printer; "" when it came out, else why not.
-using JournalPrinter = std::function<QString(const booking::JournalReport& report)>;
+using JournalPrinter = std::function<QString(const journal::JournalReport& report)>;
 
 // Asks the service about each uncertain booking of the report and records those it has.
-using JournalSettler = std::function<booking::SettleTally(const booking::JournalReport& report)>;
+using JournalSettler = std::function<booking::SettleTally(const journal::JournalReport& report)>;
 // Receives standard output piece by piece, so that a long report is never held whole.
 using OutputSink = std::function<void(const QByteArray& bytes)>;
 

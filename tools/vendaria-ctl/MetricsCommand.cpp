@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "booking/Journal.h"
 #include "generated/Version.h"
+#include "journal/Journal.h"
 #include "platform/Clock.h"
 #include "platform/FileAccess.h"
 #include "service/RequestLog.h"
@@ -20,7 +20,7 @@ namespace ctl {
 
 namespace {
 
-using Outcome = booking::JournalBooking::Outcome;
+using Outcome = journal::JournalBooking::Outcome;
 using Label = ExpositionText::Label;
 
 const QString kOutputOption = QStringLiteral("--output");
@@ -48,9 +48,8 @@ QString outcomeLabel(Outcome outcome) {
 }
 
 QString actionLabel(const QString& action) {
-    return action == booking::journal::kSale || action == booking::journal::kRedemption
-               ? action
-               : QStringLiteral("unknown");
+    return action == journal::kSale || action == journal::kRedemption ? action
+                                                                      : QStringLiteral("unknown");
 }
 
 QString number(qint64 value) {
@@ -82,14 +81,14 @@ void addIdentity(ExpositionText& text, const TillFigures& figures) {
     text.sample(flag(figures.enrolled));
 }
 
-void addToday(ExpositionText& text, const booking::JournalReport& today) {
+void addToday(ExpositionText& text, const journal::JournalReport& today) {
     text.metric(QStringLiteral("vendaria_bookings_today"), kGauge,
                 QStringLiteral("Today's bookings in the booking journal by action and outcome; "
                                "0 again after local midnight."));
     for (const QString& action : kActions) {
         for (const Outcome outcome : kOutcomes) {
             const auto count = std::count_if(today.bookings.begin(), today.bookings.end(),
-                                             [&](const booking::JournalBooking& booking) {
+                                             [&](const journal::JournalBooking& booking) {
                                                  return booking.outcome == outcome &&
                                                         actionLabel(booking.action) == action;
                                              });
@@ -100,16 +99,15 @@ void addToday(ExpositionText& text, const booking::JournalReport& today) {
     }
     text.metric(QStringLiteral("vendaria_booked_amount_today_euros"), kGauge,
                 QStringLiteral("Today's booked amount by action, in Euro."));
-    text.sample({{QStringLiteral("action"), booking::journal::kSale}},
-                today.totals.soldSum.toString());
-    text.sample({{QStringLiteral("action"), booking::journal::kRedemption}},
+    text.sample({{QStringLiteral("action"), journal::kSale}}, today.totals.soldSum.toString());
+    text.sample({{QStringLiteral("action"), journal::kRedemption}},
                 today.totals.redeemedSum.toString());
 }
 
-void addRecentDays(ExpositionText& text, const booking::JournalReport& days) {
+void addRecentDays(ExpositionText& text, const journal::JournalReport& days) {
     QList<QDateTime> uncertain;
     QDateTime latest;
-    for (const booking::JournalBooking& booking : days.bookings) {
+    for (const journal::JournalBooking& booking : days.bookings) {
         if (booking.outcome == Outcome::Uncertain) {
             uncertain.append(booking.time);
         }
@@ -227,16 +225,16 @@ DeviceCheck checkDevice(const platform::SettingsLocations& locations, const QStr
 TillFigures gatherFigures(const MetricsSources& sources, bool checkService) {
     // The installation config, read once for the figures.
     const QString dataFolder = settings::InstallationConfig(sources.locations).read().dataFolder();
-    const QString journalFolder = booking::journal::journalFolder(dataFolder);
+    const QString journalFolder = journal::journalFolder(dataFolder);
     const QDate today = sources.clock.currentLocalDateTime().date();
     TillFigures figures;
     figures.version = QString::fromLatin1(Version::text);
     const QString system = machineValue(sources.locations, settings::Key::system);
     figures.system = settings::findSystemCode(system) != nullptr ? system : QStringLiteral("none");
     figures.enrolled = !machineValue(sources.locations, settings::Key::token).isEmpty();
-    figures.today = booking::readJournal(journalFolder, today, today);
+    figures.today = journal::readJournal(journalFolder, today, today);
     figures.recentDays =
-        booking::readJournal(journalFolder, today.addDays(1 - kMetricsJournalDays), today);
+        journal::readJournal(journalFolder, today.addDays(1 - kMetricsJournalDays), today);
     figures.status = service::TerminalStatus::read(service::TerminalStatus::filePath(dataFolder));
     const QFileInfo log(service::RequestLog::fileIn(dataFolder));
     figures.requestLogBytes = log.isFile() ? log.size() : 0;

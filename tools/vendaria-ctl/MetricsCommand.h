@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "booking/JournalReport.h"
+#include "journal/JournalReport.h"
 #include "platform/SettingsLocations.h"
 #include "service/TerminalStatus.h"
 
@@ -63,8 +63,8 @@ struct TillFigures {
     QString version;
     QString system;  // the enrolment's system code when it is a known one, else "none"
     bool enrolled = false;
-    booking::JournalReport today;       // the journal of today alone, as the day report has it
-    booking::JournalReport recentDays;  // the last kMetricsJournalDays days
+    journal::JournalReport today;       // the journal of today alone, as the day report has it
+    journal::JournalReport recentDays;  // the last kMetricsJournalDays days
     service::RecordedStatus status;
     qint64 requestLogBytes = 0;
     std::optional<DeviceCheck> deviceCheck;

@@ -16,12 +16,12 @@
 #include <memory>
 #include <string>
 
-#include "booking/FileJournal.h"
-#include "booking/Journal.h"
-#include "booking/JournalReport.h"
 #include "booking/ServicePort.h"
 #include "booking/Settling.h"
 #include "cli/StandardOptions.h"
+#include "journal/FileJournal.h"
+#include "journal/Journal.h"
+#include "journal/JournalReport.h"
 #include "platform/CoreDumps.h"
 #include "platform/SettingsLocations.h"
 #include "platform/linux/CupsPrinterSystem.h"
@@ -82,7 +82,7 @@ int usageError() {
 // Failures of the journal go to the user as the terminal shows them.
 std::function<void(const QString&)> journalFailureReport(ctl::StderrPrompt& prompt) {
     return [&prompt](const QString& reason) {
-        prompt.error(reason, booking::FileJournal::failureTitle());
+        prompt.error(reason, journal::FileJournal::failureTitle());
     };
 }
 
@@ -108,7 +108,7 @@ int diagnose(const platform::SettingsLocations& locations) {
 // The journal's report on the receipt printer of the "printer" setting: as a slip of narrow
 // lines on the serial printer, as the receipts go, or as a PDF job on a CUPS printer.
 QString printOnReceiptPrinter(const platform::SettingsLocations& locations,
-                              const booking::JournalReport& report) {
+                              const journal::JournalReport& report) {
     const settings::PrinterChoice printer =
         settings::TerminalSettings::read(settings::UserSettings(locations)).printer;
     platform::CupsPrinterSystem printers;
@@ -117,7 +117,7 @@ QString printOnReceiptPrinter(const platform::SettingsLocations& locations,
     }
     if (printer.kind() == settings::PrinterChoice::Kind::PrintQueue) {
         QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/Buchungsjournal-XXXXXX.pdf"));
-        const QByteArray bytes = ctl::journalPdf(booking::formatJournalText(report));
+        const QByteArray bytes = ctl::journalPdf(journal::formatJournalText(report));
         if (!pdf.open() || pdf.write(bytes) != bytes.size() || !pdf.flush()) {
             return QStringLiteral("Das Journal kann nicht als PDF geschrieben werden.");
         }
@@ -136,20 +136,20 @@ QString printOnReceiptPrinter(const platform::SettingsLocations& locations,
     platform::QtSerialPort serialPort;
     receipts::ServiceReceiptPrinter receipts(
         receipts::ReceiptServices{stack.api(), prompt, printers, serialPort, locations, {}, {}});
-    return receipts.sendToSerialPrinter(booking::formatJournalSlip(report), printer.port());
+    return receipts.sendToSerialPrinter(journal::formatJournalSlip(report), printer.port());
 }
 
 // vendaria-ctl journal --settle: each uncertain booking of the report asked about, as the
 // terminal asks in the background; what the service has is recorded as committed.
 booking::SettleTally settleJournal(const platform::SettingsLocations& locations,
-                                   const booking::JournalReport& report) {
+                                   const journal::JournalReport& report) {
     settings::migrateMachineSettings(locations);
     ctl::StderrPrompt prompt;
     platform::PosixProcessRunner processRunner;
     service::ServiceStack stack(locations, QCoreApplication::applicationDirPath(), prompt,
                                 processRunner);
     const platform::SystemClock clock;
-    booking::FileJournal journal(locations, clock, QStringLiteral("vendaria-ctl"),
+    journal::FileJournal journal(locations, clock, QStringLiteral("vendaria-ctl"),
                                  journalFailureReport(prompt));
     booking::ServicePort port(stack.api());
     booking::Booking core(port, &journal);
@@ -166,16 +166,16 @@ int journal(const std::optional<ctl::JournalRequest>& request) {
     }
     const platform::SettingsLocations locations = platform::SettingsLocations::fromEnvironment();
     const QString folder =
-        booking::journal::journalFolder(settings::InstallationConfig(locations).dataFolder());
+        journal::journalFolder(settings::InstallationConfig(locations).dataFolder());
     const ctl::JournalOutput output = ctl::runJournal(
         *request, folder,
-        [&locations](const booking::JournalReport& report) {
+        [&locations](const journal::JournalReport& report) {
             return printOnReceiptPrinter(locations, report);
         },
         [](const QByteArray& bytes) {
             std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
         },
-        [&locations](const booking::JournalReport& report) {
+        [&locations](const journal::JournalReport& report) {
             return settleJournal(locations, report);
         });
     std::fputs(output.err.toLocal8Bit().constData(), stderr);
@@ -239,7 +239,7 @@ int callService(const ctl::Command& command) {
         [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); },
         {}});
     const platform::SystemClock clock;
-    booking::FileJournal journal(locations, clock, QStringLiteral("vendaria-ctl"),
+    journal::FileJournal journal(locations, clock, QStringLiteral("vendaria-ctl"),
                                  journalFailureReport(prompt));
     // The "printer" setting, read once for this run.
     const ctl::ReceiptOutput output{

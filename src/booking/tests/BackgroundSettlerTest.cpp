@@ -8,10 +8,10 @@
 #include <QDate>
 #include <chrono>
 
-#include "booking/FileJournal.h"
-#include "booking/Journal.h"
-#include "booking/JournalReport.h"
 #include "booking/ServicePort.h"
+#include "journal/FileJournal.h"
+#include "journal/Journal.h"
+#include "journal/JournalReport.h"
 #include "support/ServiceRig.h"
 #include "support/ShiftedClock.h"
 #include "support/SimulatorFixture.h"
@@ -19,7 +19,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using booking::JournalBooking;
+using journal::JournalBooking;
 using Demo = sim::DemoData;
 
 QString q(const char* text) {
@@ -51,11 +51,11 @@ protected:
     // The report's outcome of the transaction's booking.
     QString outcomeOf(const QString& id) const {
         const QDate today = clock.currentLocalDateTime().date();
-        const booking::JournalReport report = booking::readJournal(
-            booking::journal::journalFolder(rig.profile.dataFolder()), today, today);
+        const journal::JournalReport report =
+            journal::readJournal(journal::journalFolder(rig.profile.dataFolder()), today, today);
         for (const JournalBooking& b : report.bookings) {
             if (b.transaction == id) {
-                return booking::outcomeText(b.outcome);
+                return journal::outcomeText(b.outcome);
             }
         }
         return {};
@@ -66,7 +66,7 @@ protected:
 
     testsupport::ServiceRig rig;
     testsupport::ShiftedClock clock;
-    booking::FileJournal journal{rig.profile.locations(), clock, q("vendaria-retailer"), {}};
+    journal::FileJournal journal{rig.profile.locations(), clock, q("vendaria-retailer"), {}};
     booking::BackgroundSettler settler{rig.api, journal, rig.profile.locations(), clock};
 };
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "booking/AmountText.h"
 #include "booking/Booking.h"
 #include "booking/tests/FakeVoucherPort.h"
+#include "money/AmountText.h"
 
 namespace bookingtest {
 namespace {
@@ -74,7 +74,7 @@ QString withId(const char* text, const QString& id) {
 }
 
 Decimal amount(const char* displayText) {
-    return booking::displayTextToAmount(q(displayText));
+    return money::displayTextToAmount(q(displayText));
 }
 
 bool sameAmount(const Decimal& a, const Decimal& b) {

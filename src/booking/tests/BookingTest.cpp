@@ -6,9 +6,9 @@
 #include <functional>
 #include <optional>
 
-#include "booking/AmountText.h"
 #include "booking/Booking.h"
 #include "booking/ServicePort.h"
+#include "money/AmountText.h"
 #include "support/ServiceRig.h"
 #include "support/SimulatorFixture.h"
 #include "transport/JsonWriter.h"
@@ -27,7 +27,7 @@ QString q(const char* text) {
 }
 
 Decimal amount(const char* text) {
-    return booking::displayTextToAmount(q(text));
+    return money::displayTextToAmount(q(text));
 }
 
 class BookingCoreTest : public testsupport::SimulatorFixture {
@@ -221,7 +221,7 @@ TEST_P(ReserveAndCommit, BooksTheChosenAmountOnce) {
     ASSERT_EQ(reserved.outcome, ReserveResult::Outcome::Reserved)
         << reserved.refusal.text.toStdString();
     EXPECT_EQ(sentParam(c.card, c.action, c.amountParam), c.sentAmount);
-    EXPECT_EQ(booking::displayTextToAmount(reserved.bookedAmount).toString(), q(c.booked));
+    EXPECT_EQ(money::displayTextToAmount(reserved.bookedAmount).toString(), q(c.booked));
     const QString id = booking.state().transactionId;
     ASSERT_FALSE(id.isEmpty());
 
@@ -333,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the journal ----
 
 // Keeps the steps the core records, as the file journal would receive them.
-class RecordingJournal : public booking::BookingJournal {
+class RecordingJournal : public journal::BookingJournal {
 public:
     void record(const JsonObject& step) override {
         if (onRecord) {

@@ -7,20 +7,20 @@
 
 #include "input/KeypadIcon.h"
 #include "input/KeypadPanel.h"
+#include "panels/AmountBox.h"
+#include "panels/CardNumberPanel.h"
+#include "panels/EmployeeCodePanel.h"
+#include "panels/RedeemPanel.h"
+#include "panels/SalePanel.h"
 #include "shell/tests/ShellFixture.h"
 #include "ui/Button.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Twips.h"
-#include "workflows/AmountBox.h"
-#include "workflows/CardNumberPanel.h"
-#include "workflows/EmployeeCodePanel.h"
-#include "workflows/RedeemPanel.h"
-#include "workflows/SalePanel.h"
 
 namespace shelltest {
 namespace {
 
-using workflows::PanelId;
+using panels::PanelId;
 
 // The keys in the order they appear, row by row, and what each types.
 constexpr int kKeysInRows[] = {7, 8, 9, 4, 5, 6, 1, 2, 3, 0, 10};

@@ -5,12 +5,12 @@
 #include <chrono>
 
 #include "booking/Booking.h"
-#include "booking/Journal.h"
-#include "booking/JournalReport.h"
 #include "booking/ServicePort.h"
+#include "journal/Journal.h"
+#include "journal/JournalReport.h"
+#include "panels/CardNumberPanel.h"
+#include "panels/RedeemPanel.h"
 #include "shell/tests/ShellFixture.h"
-#include "workflows/CardNumberPanel.h"
-#include "workflows/RedeemPanel.h"
 
 namespace shelltest {
 namespace {
@@ -43,11 +43,11 @@ protected:
 
     QString outcomeOf(const QString& id) const {
         const QDate today = QDate::currentDate();
-        const booking::JournalReport report =
-            booking::readJournal(journalFolder(), today.addDays(-1), today.addDays(1));
-        for (const booking::JournalBooking& b : report.bookings) {
+        const journal::JournalReport report =
+            journal::readJournal(journalFolder(), today.addDays(-1), today.addDays(1));
+        for (const journal::JournalBooking& b : report.bookings) {
             if (b.transaction == id) {
-                return booking::outcomeText(b.outcome);
+                return journal::outcomeText(b.outcome);
             }
         }
         return {};

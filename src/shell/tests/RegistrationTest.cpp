@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QStyle>
 
+#include "panels/CardNumberPanel.h"
 #include "settings/MachineSettings.h"
 #include "shell/LogoArea.h"
 #include "shell/Registration.h"
@@ -15,7 +16,6 @@
 #include "shell/tests/ShellFixture.h"
 #include "ui/Button.h"
 #include "ui/ClickableLabel.h"
-#include "workflows/CardNumberPanel.h"
 
 namespace shelltest {
 namespace {

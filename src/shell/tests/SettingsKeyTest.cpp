@@ -6,13 +6,13 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include "panels/CardNumberPanel.h"
 #include "settings/MachineSettings.h"
 #include "settings/dialog/SettingsDialog.h"
 #include "shell/RegistrationPanel.h"
 #include "shell/tests/ShellFixture.h"
 #include "ui/Button.h"
 #include "ui/ClickableLabel.h"
-#include "workflows/CardNumberPanel.h"
 
 namespace shelltest {
 namespace {

@@ -12,8 +12,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "booking/FileJournal.h"
-#include "booking/StatusJournal.h"
+#include "journal/FileJournal.h"
+#include "journal/StatusJournal.h"
+#include "panels/tests/PanelControls.h"
 #include "platform/Clock.h"
 #include "platform/linux/PosixProcessRunner.h"
 #include "platform/linux/SysfsSerialPortProbe.h"
@@ -30,7 +31,6 @@
 #include "support/ShiftedClock.h"
 #include "support/SimulatorFixture.h"
 #include "ui/Panel.h"
-#include "workflows/tests/PanelControls.h"
 
 // Readable failure messages for Qt texts.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -106,12 +106,10 @@ protected:
     }
     const platform::SettingsLocations& locations() const { return m_profile.locations(); }
     // The folder of the window's booking journal (real files in the profile's data folder).
-    QString journalFolder() const {
-        return booking::journal::journalFolder(m_profile.dataFolder());
-    }
+    QString journalFolder() const { return journal::journalFolder(m_profile.dataFolder()); }
     service::VoucherService& api() const { return m_stack->api(); }
     // The journal the window records its bookings in, for bookings made before it starts.
-    booking::BookingJournal& bookingJournal() { return m_journal; }
+    journal::BookingJournal& bookingJournal() { return m_journal; }
     // Moves the clock of the journal and of the background settling on.
     void advanceClock(std::chrono::seconds by) { m_clock.advance(by); }
     // What the terminal's status file holds (the terminal records into it as it does in a
@@ -171,8 +169,8 @@ protected:
         }
     }
 
-    static workflows::PanelId bookingPanelId(const QString& name) {
-        using workflows::PanelId;
+    static panels::PanelId bookingPanelId(const QString& name) {
+        using panels::PanelId;
         for (auto [id, idName] : {std::pair{PanelId::CardNumberPanel, "CardNumberPanel"},
                                   std::pair{PanelId::ProcessingPanel, "ProcessingPanel"},
                                   std::pair{PanelId::SalePanel, "SalePanel"},
@@ -235,10 +233,10 @@ private:
     apitest::Profile m_profile;
     testsupport::ShiftedClock m_clock;
     service::TerminalStatus m_status{m_profile.locations(), m_clock};
-    booking::StatusJournal m_journal{m_profile.locations(), m_clock,
+    journal::StatusJournal m_journal{m_profile.locations(), m_clock,
                                      QStringLiteral("vendaria-retailer"), m_status,
                                      [this](const QString& reason) {
-                                         prompt.error(reason, booking::FileJournal::failureTitle());
+                                         prompt.error(reason, journal::FileJournal::failureTitle());
                                      }};
     testsupport::FixedScreen m_screen{1080};
     platform::PosixProcessRunner m_runner;

@@ -4,6 +4,12 @@
 #include <QTimer>
 
 #include "input/KeypadPanel.h"
+#include "panels/AmountBox.h"
+#include "panels/CardNumberPanel.h"
+#include "panels/CommitPanel.h"
+#include "panels/EmployeeCodePanel.h"
+#include "panels/RedeemPanel.h"
+#include "panels/SalePanel.h"
 #include "shell/LogoArea.h"
 #include "shell/StatusPanels.h"
 #include "shell/tests/ShellFixture.h"
@@ -11,12 +17,6 @@
 #include "ui/ClickableLabel.h"
 #include "ui/Panel.h"
 #include "ui/Twips.h"
-#include "workflows/AmountBox.h"
-#include "workflows/CardNumberPanel.h"
-#include "workflows/CommitPanel.h"
-#include "workflows/EmployeeCodePanel.h"
-#include "workflows/RedeemPanel.h"
-#include "workflows/SalePanel.h"
 
 namespace shelltest {
 namespace {
@@ -25,7 +25,7 @@ QString text(const service::ServiceAnswer& answer) {
     return answer.value(QStringLiteral("status")).toText();
 }
 
-using workflows::PanelId;
+using panels::PanelId;
 
 struct GeometryCase {
     int screenHeight;
@@ -143,7 +143,7 @@ TEST_F(FocusTest, RedeemPanelFocusesTheButtonWhileTheAmountIsASuggestion) {
 }
 
 TEST_F(FocusTest, RedeemPanelFocusesATypedAmountWithTheCaretAtTheEnd) {
-    workflows::AmountBox* box = amountBox(*panel(QStringLiteral("RedeemPanel")), "redeemAmountBox");
+    panels::AmountBox* box = amountBox(*panel(QStringLiteral("RedeemPanel")), "redeemAmountBox");
     box->setEntry();
     box->setText(QStringLiteral("12,50"));
     box->setCursorPosition(0);
@@ -153,7 +153,7 @@ TEST_F(FocusTest, RedeemPanelFocusesATypedAmountWithTheCaretAtTheEnd) {
 }
 
 TEST_F(FocusTest, RedeemPanelFocusesTheButtonForAnEmptyTypedAmount) {
-    workflows::AmountBox* box = amountBox(*panel(QStringLiteral("RedeemPanel")), "redeemAmountBox");
+    panels::AmountBox* box = amountBox(*panel(QStringLiteral("RedeemPanel")), "redeemAmountBox");
     // As the box is left when it gains the focus with a suggestion: emptied, then entry.
     box->setHint();
     box->clear();

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <thread>
 
+#include "panels/PanelHost.h"
 #include "settings/MachineSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/UserSettings.h"
@@ -17,7 +18,6 @@
 #include "support/RecordingPrompt.h"
 #include "support/TempSettingsLocations.h"
 #include "support/linux/FileOverride.h"
-#include "workflows/PanelHost.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ namespace Key = settings::Key;
 using MachineSettings::Scope;
 
 // The main window as far as the sign-off uses it: it only ends the program.
-class EndingHost : public workflows::PanelHost {
+class EndingHost : public panels::PanelHost {
 public:
-    void showPanel(workflows::PanelId) override {}
+    void showPanel(panels::PanelId) override {}
     void processPendingEvents() override {}
     bool compactScreen() const override { return false; }
     QSize windowSizeTwips() const override { return {}; }

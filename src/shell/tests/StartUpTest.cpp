@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include "panels/CardNumberPanel.h"
 #include "settings/MachineSettings.h"
 #include "shell/LogoArea.h"
 #include "shell/RegistrationPanel.h"
@@ -12,7 +13,6 @@
 #include "shell/StatusPanels.h"
 #include "shell/tests/ShellFixture.h"
 #include "ui/ClickableLabel.h"
-#include "workflows/CardNumberPanel.h"
 
 namespace shelltest {
 namespace {

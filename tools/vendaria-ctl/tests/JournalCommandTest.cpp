@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "booking/JournalReport.h"
-#include "booking/tests/HostileJournalLines.h"
+#include "journal/JournalReport.h"
+#include "journal/tests/HostileJournalLines.h"
 #include "receipts/ReceiptMarkup.h"
 #include "settings/SettingsKeys.h"
 #include "support/ApiTestProfile.h"
@@ -425,8 +425,8 @@ TEST_F(JournalCommandTest, PrintsTheTextOnTheSerialPrinter) {
     m_profile.settings().write(settings::Key::printer, q("A2 Micro an COM5"));
     write("2026-12-16", {reserve("16T09:01:00", "sale", "1000000000000001", "10", "101"),
                          commit("16T09:01:05", "101", "no answer")});
-    const QString text = booking::formatJournalSlip(
-        booking::readJournal(journalFolder(), QDate(2026, 12, 16), QDate(2026, 12, 16)));
+    const QString text = journal::formatJournalSlip(
+        journal::readJournal(journalFolder(), QDate(2026, 12, 16), QDate(2026, 12, 16)));
     ASSERT_TRUE(text.contains(q("vendaria-ctl receipt 101\n  --output beleg.pdf")));
     for (const QString& line : text.split(u'\n')) {
         EXPECT_LE(line.size(), 32) << line.toStdString();
@@ -727,8 +727,8 @@ TEST_P(HostileFieldTest, TheTextShowsNoControlCharacterAndOneTotalsBlock) {
 }
 
 TEST_P(HostileFieldTest, TheSlipShowsNoControlCharacterAndOneTotalsBlock) {
-    const QString slip = booking::formatJournalSlip(
-        booking::readJournal(journalFolder(), QDate(2026, 12, 16), QDate(2026, 12, 16)));
+    const QString slip = journal::formatJournalSlip(
+        journal::readJournal(journalFolder(), QDate(2026, 12, 16), QDate(2026, 12, 16)));
 
     expectNoControls(slip, q("\n"));
     QStringList lines = slip.split(u'\n');

@@ -15,9 +15,9 @@
 #include <QTimeZone>
 #include <iostream>
 
-#include "booking/FileJournal.h"
-#include "booking/Journal.h"
 #include "generated/Version.h"
+#include "journal/FileJournal.h"
+#include "journal/Journal.h"
 #include "service/TerminalStatus.h"
 #include "service/tests/ServiceTestSupport.h"
 #include "settings/MachineSettings.h"
@@ -33,7 +33,6 @@
 
 namespace {
 
-namespace journal = booking::journal;
 using namespace std::chrono_literals;
 
 QString q(const char* text) {
@@ -220,7 +219,7 @@ public:
 private:
     void record(const QDateTime& time, const JsonObject& step) {
         m_clock.set(time);
-        booking::FileJournal(m_profile.locations(), m_clock, q("vendaria-retailer"), {})
+        journal::FileJournal(m_profile.locations(), m_clock, q("vendaria-retailer"), {})
             .record(step);
     }
 
